@@ -1,0 +1,52 @@
+#include "flow_lock.h"
+
+void FlowGate::SetGuarded(std::initializer_list<QWidget*> controls)
+{
+    guarded_.clear();
+    for (QWidget* control : controls)
+        guarded_.append(control);
+}
+
+bool FlowGate::Deferred(QWidget* control) const
+{
+    return depth_ > 0 && control != own_ && wanted_.contains(control);
+}
+
+void FlowGate::Acquire(QWidget* ownButton)
+{
+    if (depth_++ > 0)
+        return;
+    own_ = ownButton;
+    wanted_.clear();
+    for (const QPointer<QWidget>& control : guarded_) {
+        if (!control || control == own_)
+            continue;
+        wanted_.insert(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+}
+
+void FlowGate::Release()
+{
+    if (depth_ == 0 || --depth_ > 0)
+        return;
+    for (const QPointer<QWidget>& control : guarded_) {
+        if (control && wanted_.contains(control))
+            control->setEnabled(wanted_.value(control));
+    }
+    wanted_.clear();
+    own_ = nullptr;
+}
+
+void FlowGate::SetEnabled(QWidget* control, bool enabled)
+{
+    if (Deferred(control))
+        wanted_[control] = enabled;
+    else
+        control->setEnabled(enabled);
+}
+
+bool FlowGate::WantsEnabled(QWidget* control) const
+{
+    return Deferred(control) ? wanted_.value(control) : control->isEnabled();
+}

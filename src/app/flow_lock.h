@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// One flow at a time. While a flow (a connection, an address change, the
+// current readings, an archive read, printing) holds the gate, every guarded
+// control is disabled, except the flow's own button (a read keeps its "Стоп").
+// Code that enables or disables a guarded control meanwhile only records the
+// wish; the gate applies the last wish of every control when the outermost
+// holder lets go, and otherwise puts the control back as it was.
+class FlowGate {
+public:
+    void SetGuarded(std::initializer_list<QWidget*> controls);
+
+    void Acquire(QWidget* ownButton);
+    void Release();
+    bool Held() const { return depth_ > 0; }
+
+    // Enables or disables a control now, or at release while the gate is held.
+    void SetEnabled(QWidget* control, bool enabled);
+    // The state a control will have once the gate is released.
+    bool WantsEnabled(QWidget* control) const;
+
+private:
+    bool Deferred(QWidget* control) const;
+
+    QList<QPointer<QWidget>> guarded_;
+    QHash<QWidget*, bool> wanted_;
+    QPointer<QWidget> own_;
+    int depth_ = 0;
+};
+
+// Holds the gate for one scope; leaving the scope by an error releases it too.
+// A flow that runs inside another flow (a read that reconnects) nests.
+class FlowLock {
+public:
+    explicit FlowLock(FlowGate& gate, QWidget* ownButton = nullptr) : gate_(gate) { gate_.Acquire(ownButton); }
+    ~FlowLock() { gate_.Release(); }
+    FlowLock(const FlowLock&) = delete;
+    FlowLock& operator=(const FlowLock&) = delete;
+
+private:
+    FlowGate& gate_;
+};

@@ -1,0 +1,108 @@
+#include "form1.h"
+
+#include "bcomport.h"
+#include "qlm_error.h"
+#include "widgets/date_picker.h"
+#include "widgets/up_down.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    CreateControls();
+    ConnectEvents();
+    gate_.SetGuarded(std::initializer_list<QWidget*>{telefon, cbPort, btnConnect, btnDisconnect, e_Nomer, UpDown1, DateTimePicker1, god, UpDown2,
+                      mes12, UpDown3, den31, UpDown4, cas_poyas, UpDown5, RadioButton1, RadioButton2, ButtonM,
+                      ButtonS, Button1, Button2});
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ConnectEvents()
+{
+    // Every handler entered from an event runs in the guard.
+    auto on = [this](auto handler) { return [this, handler] { Guard([this, handler] { (this->*handler)(); }); }; };
+
+    connect(Timer_error, &QTimer::timeout, this, on(&TForm1::Timer_errorTimer));
+    connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
+
+    connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));
+    connect(btnDisconnect, &QPushButton::clicked, this, on(&TForm1::btnDisconnectClick));
+    connect(e_Nomer, &QLineEdit::textChanged, this, on(&TForm1::e_NomerChange));
+    connect(UpDown1, &TUpDown::MouseUp, this, on(&TForm1::UpDown1MouseUp));
+    connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));
+
+    connect(DateTimePicker1, &TDateTimePicker::Change, this, on(&TForm1::DateTimePicker1Change));
+    connect(DateTimePicker1, &TDateTimePicker::CloseUp, this, on(&TForm1::DateTimePicker1CloseUp));
+    connect(god, &QLineEdit::textChanged, this, on(&TForm1::godChange));
+    connect(mes12, &QLineEdit::textChanged, this, on(&TForm1::mes12Change));
+    connect(den31, &QLineEdit::textChanged, this, on(&TForm1::den31Change));
+    connect(cas_poyas, &QLineEdit::textChanged, this, on(&TForm1::cas_poyasChange));
+    connect(UpDown2, &TUpDown::MouseDown, this, on(&TForm1::UpDown2MouseDown));
+    connect(UpDown2, &TUpDown::MouseUp, this, on(&TForm1::UpDown2MouseUp));
+    connect(UpDown3, &TUpDown::MouseUp, this, on(&TForm1::UpDown3MouseUp));
+    connect(UpDown4, &TUpDown::MouseUp, this, on(&TForm1::UpDown4MouseUp));
+    connect(UpDown5, &TUpDown::MouseUp, this, on(&TForm1::UpDown5MouseUp));
+    connect(ButtonM, &QPushButton::clicked, this, on(&TForm1::ButtonMClick));
+    connect(ButtonS, &QPushButton::clicked, this, on(&TForm1::ButtonSClick));
+
+    connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
+    connect(printerall, &QComboBox::editTextChanged, this, on(&TForm1::printerallChange));
+    connect(printerall, &QComboBox::textActivated, this, on(&TForm1::printerallClick));
+
+    // An editable combo box has no double-click signal: watch its edit line.
+    telefon->lineEdit()->installEventFilter(this);
+    connect(telekniga, &QPushButton::clicked, this, on(&TForm1::teleknigaClick));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == telefon->lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+        Guard([this] { telefonDblClick(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Guard(const std::function<void()>& handler)
+{
+    ++guardDepth_;
+    try {
+        handler();
+    } catch (const QlmError& error) {
+        ShowError(error.fullText());
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
+    --guardDepth_;
+}
+
+void TForm1::ShowError(const QString& text)
+{
+    if (ShowErrorMessage) {
+        ShowErrorMessage(text);
+    } else if (closing_) {
+        qWarning("%s", qUtf8Printable(text)); // the window is gone; the terminal still has it
+    } else {
+        QMessageBox::critical(this, windowTitle(), text);
+    }
+}
+
+void TForm1::SetEnabled(QWidget* control, bool enabled)
+{
+    gate_.SetEnabled(control, enabled);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A flow under way stops after its current step, as "Стоп" stops a read;
+    // every wait then ends at once, and the program quits when the flow has
+    // returned to the event loop.
+    closing_ = true;
+    if (gate_.Held() || waitDepth_ > 0)
+        S.LastRecordNo = S.RecordNo;
+    event->accept();
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "flow_lock.h"
+#include "shared_state.h"
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTimer;
+class TBComPort;
+class TDateTimePicker;
+class TStringGrid;
+class TUpDown;
+
+// A button that also carries one integer, the way the window keeps the
+// archive hour index in the hidden button `Arhiv`.
+class TTagButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    int Tag = 0;
+};
+
+// The main window. Controls keep the names of the window model (each is also
+// its objectName); handlers keep the names of their control and event, and
+// call one another directly. Handler bodies live beside the code of their
+// subsystem: src/link, src/archive, src/report, src/phonebook.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up sequence. Each step runs on its own: a failing step shows
+    // its message and the next step still runs.
+    void FormCreate();
+
+    // Where handler errors go: a message box unless a test records them.
+    std::function<void(const QString&)> ShowErrorMessage;
+    // "Now", for the read that ends at the present; tests set it.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // Runs one handler entered from an event: an error it raises ends it and
+    // is shown; nothing is thrown into the event loop.
+    void Guard(const std::function<void()>& handler);
+
+    // The only way the program waits: pump window events until `limit` ticks
+    // of the 6 ms clock have passed. Ends at once when the window is closing.
+    void WaitForTicks(int limit);
+    void Timer_errorTimer();
+
+    // Enables or disables a control, through the flow gate.
+    void SetEnabled(QWidget* control, bool enabled);
+    FlowGate& Gate() { return gate_; }
+    bool Closing() const { return closing_; }
+
+    int HourIndex() const { return Arhiv->Tag; }
+    void SetHourIndex(int value) { Arhiv->Tag = value; }
+
+    SharedState S;
+
+    // Controls, in the order of the window model.
+    QLabel* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label5;
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox3;
+    QGroupBox* GroupBox4;
+    QGroupBox* GroupBox5;
+    QGroupBox* GroupBox6;
+    QGroupBox* GroupBox7;
+    QGroupBox* R_Group1;
+    QComboBox* telefon;
+    QLineEdit* e1_DATA;
+    QComboBox* cbPort;
+    QPushButton* btnDisconnect;
+    QPushButton* btnConnect;
+    QLabel* Label3;
+    QLabel* Label9;
+    QLineEdit* e_Nomer;
+    TUpDown* UpDown1;
+    QLineEdit* nomerqlm;
+    QLineEdit* diameter;
+    QLineEdit* e_DATA;
+    QLineEdit* cas_poyas;
+    TUpDown* UpDown5;
+    QLineEdit* den31;
+    TUpDown* UpDown4;
+    QLineEdit* mes12;
+    TUpDown* UpDown3;
+    QLineEdit* god;
+    TUpDown* UpDown2;
+    TDateTimePicker* DateTimePicker1;
+    QLabel* Label4;
+    QLineEdit* NMEST;
+    QPushButton* ButtonM;
+    QPushButton* ButtonS;
+    QPushButton* Button2;
+    QComboBox* printerall;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    TStringGrid* StringGrid1;
+    // Hidden controls.
+    QPlainTextEdit* Memo1;
+    QPushButton* telekniga;
+    QLineEdit* edit_C1;
+    QLineEdit* edit_M1;
+    TTagButton* Arhiv;
+    TDateTimePicker* DateTimePicker2;
+    // Components without a window.
+    QTimer* Timer_error;
+    TBComPort* BComPort1;
+
+    // Meter link (src/link).
+    void btnConnectClick();
+    void btnDisconnectClick();
+    void e_NomerChange();
+    void UpDown1MouseUp();
+    void Button1Click();
+    void BComPort1RxChar();
+    void StartupSerialPorts();
+    int MeterNumber() const;
+    std::uint8_t AddressByte() const;
+    void Exchange(int n, int m);
+    bool ReplyField();
+
+    // Archive statistics (src/archive).
+    void DateTimePicker1Change();
+    void DateTimePicker1CloseUp();
+    void godChange();
+    void mes12Change();
+    void den31Change();
+    void cas_poyasChange();
+    void UpDown2MouseDown();
+    void UpDown2MouseUp();
+    void UpDown3MouseUp();
+    void UpDown4MouseUp();
+    void UpDown5MouseUp();
+    void ShowHourIndex();
+    void ButtonMClick();
+    void ButtonSClick();
+    void RunArchiveRead();
+    void ReadArchiveRecord();
+    void ReadRecordVolume();
+    void ReadRecordHours();
+    void ClearStatisticsTable();
+    void StartupTableHeadings();
+    void StartupPeriod();
+
+    // Printed report (src/report).
+    void Button2Click();
+    void printerallChange();
+    void printerallClick();
+    void StartupPrinters();
+
+    // Phone book (src/phonebook).
+    void telefonDblClick();
+    void teleknigaClick();
+    void StartupPhoneBook();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectEvents();
+    void ShowError(const QString& text);
+
+    FlowGate gate_;
+    bool closing_ = false;
+    int waitDepth_ = 0;
+    int guardDepth_ = 0;
+};

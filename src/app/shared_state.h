@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The program-wide variables. One instance lives in the window for the whole
+// run; everything is zero, false or empty at start. `HourIndex` lives in the
+// tag of the hidden button `Arhiv` and `RecordDate` in the hidden picker
+// `DateTimePicker2`, so they are not here.
+struct SharedState {
+    // The one request/reply buffer. Never cleared: a request overwrites only
+    // its own bytes and a read only the bytes that arrived.
+    std::array<std::uint8_t, 255> IoBuffer{};
+
+    int TickCount = 0;   // ticks since the last wait began
+    int WaitTicks = 0;   // reply wait of every exchange: 10 direct, 150 modem
+    QString FieldText;   // the 8 characters after the meter's address byte
+    int FieldPos = 0;    // 1-based position of that byte in the reply
+
+    std::array<int, 4> IndexDigits{}; // ASCII codes of HourIndex, thousands first
+
+    bool Reading = false;
+    bool DayMode = false;
+    int RecordNo = 0;
+    int LastRecordNo = 0;
+
+    QDateTime StartDate;
+    std::uint16_t StartYear = 0;
+    std::uint16_t StartMonth = 0;
+    std::uint16_t StartDay = 0;
+    std::uint16_t DayHour = 0;
+    int DaysInMonth = 0;
+
+    std::uint16_t RecordYear = 0;
+    std::uint16_t RecordMonth = 0;
+    std::uint16_t RecordDay = 0;
+    std::uint16_t NowHourIndex = 0;
+    QDateTime ReadStartTime;
+    int SavedHourIndex = 0;
+
+    QString PeriodFromText;
+    QString PeriodToText;
+
+    float CurVolume = 0;
+    float PrevVolume = 0;
+    float VolumeSum = 0;
+    int CurHours = 0;
+    int CurMinutes = 0;
+    int CurTimeMin = 0;
+    int PrevTimeMin = 0;
+    int TimeSumMin = 0;
+    // No record of the running read has answered yet, so none is the base.
+    bool HaveBase = false;
+
+    QString ReplyText;   // the first 8 characters of the modem's answer
+    QString NumberText;  // serial number or diameter, right-aligned in 5
+
+    int PrinterDpiX = 0;
+    int PrinterDpiY = 0;
+};

@@ -1,0 +1,20 @@
+#include "form1.h"
+
+#include <QCoreApplication>
+
+void TForm1::Timer_errorTimer()
+{
+    ++S.TickCount;
+}
+
+void TForm1::WaitForTicks(int limit)
+{
+    if (limit <= 0)
+        return;
+    S.TickCount = 0;
+    ++waitDepth_;
+    // Sleeps until the next event: an idle wait wakes only for the 6 ms tick.
+    while (S.TickCount < limit && !closing_)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --waitDepth_;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableWidget>
+
+// A grid of text cells addressed as (column, row). Column 0 is drawn as a
+// fixed column; no row is fixed, so row 0 holds the headings as ordinary
+// cells. Cells are not editable. Cells of rows beyond the shown row count are
+// kept, so writes below the last shown row are not lost.
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    TStringGrid(int columns, int rows, QWidget* parent = nullptr);
+
+    QString Cells(int column, int row) const;
+    void SetCell(int column, int row, const QString& text);
+
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int rows);
+    int ColCount() const { return columnCount(); }
+
+private:
+    void StyleCell(QTableWidgetItem* item, int column) const;
+
+    int rowCount_;
+    QList<QStringList> cells_; // every row ever written, shown or not
+};

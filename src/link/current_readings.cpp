@@ -1,0 +1,5 @@
+#include "form1.h"
+
+void TForm1::Button1Click()
+{
+}

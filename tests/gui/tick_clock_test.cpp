@@ -1,0 +1,129 @@
+#include "form_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class TickClockTest : public FormFixture {
+protected:
+    // Runs `action` once, outside the tick's own dispatch, as soon as the
+    // tick count of the running wait reaches `tick`.
+    void AtTick(int tick, std::function<void()> action)
+    {
+        auto fired = std::make_shared<bool>(false);
+        QObject::connect(form_->Timer_error, &QTimer::timeout, form_.get(), [this, tick, fired, action] {
+            if (*fired || form_->S.TickCount < tick)
+                return;
+            *fired = true;
+            QMetaObject::invokeMethod(form_.get(), action, Qt::QueuedConnection);
+        });
+    }
+
+    // Every tick of the clock, whoever waits.
+    int CountTicks()
+    {
+        QObject::connect(form_->Timer_error, &QTimer::timeout, form_.get(), [this] { ++ticks_; });
+        return 0;
+    }
+
+    int ticks_ = 0;
+};
+
+} // namespace
+
+TEST_F(TickClockTest, ZeroOrLessReturnsAtOnceWithoutProcessingEvents)
+{
+    TForm1& form = StartForm();
+    bool delivered = false;
+    QTimer::singleShot(0, &form, [&] { delivered = true; });
+    form.S.TickCount = 7;
+    form.WaitForTicks(0);
+    form.WaitForTicks(-5);
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(form.S.TickCount, 7); // not even reset
+}
+
+TEST_F(TickClockTest, WaitCountsTicksFromZero)
+{
+    TForm1& form = StartForm();
+    CountTicks();
+    form.S.TickCount = 1000;
+    form.WaitForTicks(10);
+    EXPECT_EQ(form.S.TickCount, 10);
+    EXPECT_EQ(ticks_, 10);
+}
+
+TEST_F(TickClockTest, AClickDuringAWaitRunsBeforeTheWaitEnds)
+{
+    TForm1& form = StartForm();
+    form.show();
+    QPushButton other(QStringLiteral("other"), &form);
+    other.show();
+    int clickedAtTick = -1;
+    QObject::connect(&other, &QPushButton::clicked, &form,
+                     [&] { form.Guard([&] { clickedAtTick = form.S.TickCount; }); });
+    AtTick(5, [&] { QTest::mouseClick(&other, Qt::LeftButton); });
+    form.WaitForTicks(20);
+    EXPECT_GE(clickedAtTick, 5);
+    EXPECT_LT(clickedAtTick, 20);
+}
+
+TEST_F(TickClockTest, ANestedWaitRestartsTheCount)
+{
+    struct Case {
+        int outer, nestedAt, nested, expectedTicks;
+    } const cases[] = {
+        {50, 10, 20, 10 + 20 + 30}, // the outer wait counts on from where the nested one left
+        {50, 10, 80, 10 + 80},      // a nested wait at least as long ends the outer at once
+    };
+    TForm1& form = StartForm();
+    CountTicks();
+    for (const Case& c : cases) {
+        ticks_ = 0;
+        bool nestedDone = false;
+        AtTick(c.nestedAt, [&] {
+            form.Guard([&] {
+                form.WaitForTicks(c.nested);
+                nestedDone = true;
+            });
+        });
+        form.WaitForTicks(c.outer);
+        EXPECT_TRUE(nestedDone);
+        // A tick or two may land between the count check and the queued call.
+        EXPECT_GE(ticks_, c.expectedTicks) << c.outer << "/" << c.nested;
+        EXPECT_LE(ticks_, c.expectedTicks + 2) << c.outer << "/" << c.nested;
+    }
+}
+
+TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
+{
+    TForm1& form = StartForm();
+    form.show();
+    bool waitReturned = false;
+    form.S.RecordNo = 3;
+    form.S.LastRecordNo = 30;
+    QTimer::singleShot(0, &form, [&] {
+        form.Guard([&] {
+            FlowLock flow(form.Gate());
+            form.WaitForTicks(1'000'000); // 100 minutes unless something ends it
+            waitReturned = true;
+        });
+    });
+    QTimer::singleShot(60, &form, [&] { form.close(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    safety.start(10'000);
+    QElapsedTimer clock;
+    clock.start();
+    const int code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(waitReturned);
+    EXPECT_EQ(form.S.LastRecordNo, 3); // the flow was stopped as "Стоп" stops a read
+    EXPECT_TRUE(form.isHidden());
+}
