@@ -1,5 +1,7 @@
 #include "flow_lock.h"
 
+#include <QApplication>
+
 void FlowGate::SetGuarded(std::initializer_list<QWidget*> controls)
 {
     guarded_.clear();
@@ -18,6 +20,16 @@ void FlowGate::Acquire(QWidget* ownButton)
         return;
     own_ = ownButton;
     wanted_.clear();
+    savedFocus_ = nullptr;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (const QPointer<QWidget>& control : guarded_) {
+            if (control && control != own_ && (focus == control || control->isAncestorOf(focus))) {
+                savedFocus_ = focus;
+                focus->window()->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     for (const QPointer<QWidget>& control : guarded_) {
         if (!control || control == own_)
             continue;
@@ -36,6 +48,9 @@ void FlowGate::Release()
     }
     wanted_.clear();
     own_ = nullptr;
+    if (savedFocus_ && savedFocus_->isEnabled() && QApplication::focusWidget() == savedFocus_->window())
+        savedFocus_->setFocus(Qt::OtherFocusReason);
+    savedFocus_ = nullptr;
 }
 
 void FlowGate::SetEnabled(QWidget* control, bool enabled)

@@ -11,6 +11,9 @@
 // Code that enables or disables a guarded control meanwhile only records the
 // wish; the gate applies the last wish of every control when the outermost
 // holder lets go, and otherwise puts the control back as it was.
+// Disabling the control that has the keyboard would send the focus, and the
+// user's next keystrokes, on to another control; the focus waits on the
+// window instead and returns to the control at release.
 class FlowGate {
 public:
     void SetGuarded(std::initializer_list<QWidget*> controls);
@@ -30,6 +33,7 @@ private:
     QList<QPointer<QWidget>> guarded_;
     QHash<QWidget*, bool> wanted_;
     QPointer<QWidget> own_;
+    QPointer<QWidget> savedFocus_;
     int depth_ = 0;
 };
 

@@ -3,7 +3,9 @@
 #include "widgets/date_picker.h"
 #include "widgets/up_down.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,4 +96,24 @@ TEST_F(FlowLockTest, TheFlowsOwnButtonChangesAtOnce)
         form.SetEnabled(form.ButtonM, true);
     }
     EXPECT_TRUE(form.ButtonM->isEnabled());
+}
+
+TEST_F(FlowLockTest, KeyboardFocusWaitsOnTheWindowAndComesBack)
+{
+    TForm1& form = StartForm();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.e_Nomer->setEnabled(true);
+    form.e_Nomer->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form.e_Nomer);
+    {
+        FlowLock flow(form.Gate());
+        // Not handed on to the next control, where keystrokes would change it.
+        EXPECT_EQ(QApplication::focusWidget(), &form);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), form.e_Nomer);
+    EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.cas_poyas->text(), QStringLiteral("0"));
 }
