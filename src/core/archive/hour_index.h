@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The meter addresses an hour of its archive by month, day and hour, without
+// a year: every month takes 744 = 31 x 24 values whatever its length.
+
+// (month - 1) x 744 + (day - 1) x 24 + hour. Hour 24 gives hour 0 of the next
+// day, and 8928 for 31 December.
+int HourIndexOf(int month, int day, int hour);
+
+// The index as HH:DD-MM, each on two digits; 8928 shows month 13 (00:01-13).
+QString HourIndexLabel(int index);
+
+// ASCII codes of the thousands, hundreds, tens and units digits, as the
+// positioning request sends them.
+std::array<int, 4> IndexDigits(int index);
+
+// Days of a month in a year, Gregorian rule.
+int DaysInMonthOf(int year, int month);
+
+// What `NMEST` shows: the hours of a month of that many days.
+int HoursInMonth(int daysInMonth);
+
+// Rows the statistics table shows for a month: heading, base record, one row
+// per day and the totals.
+int StatisticsRowCount(int daysInMonth);
+
+// The index of the hour before `now`, as a 16-bit unsigned number: at hour 0
+// of 1 January it wraps to 65535 and so matches no record.
+std::uint16_t NowHourIndexOf(const QDateTime& now);
+
+// Whether the record being positioned is the last one a read started at
+// `readStart` may read. A one-day read stops at the hour before the present
+// hour; a one-month read at today's day. The year takes no part.
+bool RecordReachesPresent(bool dayMode, int hourIndex, QDate recordDate, const QDateTime& readStart);

@@ -1,0 +1,90 @@
+#include "archive/hour_index.h"
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+TEST(HourIndex, IndexLabelAndDigitsOfAnHour)
+{
+    struct Case {
+        int month, day, hour;
+        int index;
+        const char* label;
+        const char* digits;
+    } const cases[] = {
+        {3, 5, 7, 1591, "07:05-03", "1591"},
+        {1, 1, 0, 0, "00:01-01", "0000"},
+        {1, 1, 7, 7, "07:01-01", "0007"},
+        {12, 31, 23, 8927, "23:31-12", "8927"},
+        // Hour 24 is hour 0 of the next day; after 31 December comes month 13.
+        {12, 31, 24, 8928, "00:01-13", "8928"},
+        {2, 28, 24, 1416, "00:29-02", "1416"},
+        {10, 14, 0, 7008, "00:14-10", "7008"},
+        {10, 14, 24, 7032, "00:15-10", "7032"},
+        {10, 15, 0, 7032, "00:15-10", "7032"},
+        {11, 30, 10, 8146, "10:30-11", "8146"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << " hour " << c.hour);
+        EXPECT_EQ(HourIndexOf(c.month, c.day, c.hour), c.index);
+        EXPECT_EQ(HourIndexLabel(c.index), QString::fromLatin1(c.label));
+        const std::array<int, 4> digits = IndexDigits(c.index);
+        const std::array<int, 4> expected = {c.digits[0], c.digits[1], c.digits[2], c.digits[3]};
+        EXPECT_EQ(digits, expected);
+    }
+}
+
+TEST(HourIndex, MonthLengthHoursAndTableRows)
+{
+    struct Case {
+        int year, month, days, hours, rows;
+    } const cases[] = {
+        {2015, 1, 31, 744, 34}, {2015, 2, 28, 672, 31}, {2016, 2, 29, 696, 32},
+        {2014, 4, 30, 720, 33}, {2014, 12, 31, 744, 34},
+        {1900, 2, 28, 672, 31}, {2000, 2, 29, 696, 32}, {2100, 2, 28, 672, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
+        const int days = DaysInMonthOf(c.year, c.month);
+        EXPECT_EQ(days, c.days);
+        EXPECT_EQ(HoursInMonth(days), c.hours);
+        EXPECT_EQ(StatisticsRowCount(days), c.rows);
+    }
+}
+
+TEST(HourIndex, NowIsTheHourBeforeThePresentAndWrapsOnNewYear)
+{
+    EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2015, 10, 14), QTime(10, 30))), 7017);
+    EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2015, 10, 14), QTime(0, 0))), 7007);
+    EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2016, 1, 1), QTime(0, 59, 59))), 65535);
+    EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2016, 1, 1), QTime(1, 0))), 0);
+}
+
+TEST(HourIndex, ReadEndsAtThePresent)
+{
+    const QDateTime tenThirty(QDate(2015, 10, 14), QTime(10, 30));
+    const QDateTime newYear(QDate(2016, 1, 1), QTime(0, 30));
+    struct Case {
+        const char* what;
+        bool dayMode;
+        int hourIndex;
+        QDate recordDate;
+        QDateTime now;
+        bool last;
+    } const cases[] = {
+        {"day read at hour 9 of today", true, 7017, QDate(2015, 10, 14), tenThirty, true},
+        {"day read at the present hour", true, 7018, QDate(2015, 10, 14), tenThirty, false},
+        {"day read two hours back", true, 7016, QDate(2015, 10, 14), tenThirty, false},
+        {"day read of today a year back", true, 7017, QDate(2014, 10, 14), tenThirty, true},
+        {"month read at today", false, 7008, QDate(2015, 10, 14), tenThirty, true},
+        {"month read at today, any hour", false, 7031, QDate(2015, 10, 14), tenThirty, true},
+        {"month read at yesterday", false, 6984, QDate(2015, 10, 13), tenThirty, false},
+        {"month read at today a year back", false, 7008, QDate(2014, 10, 14), tenThirty, true},
+        {"month read a month on", false, 7752, QDate(2015, 11, 14), tenThirty, false},
+        {"day read on New Year's first hour, hour 0", true, 0, QDate(2016, 1, 1), newYear, false},
+        {"day read on New Year's first hour, hour 23", true, 8927, QDate(2015, 12, 31), newYear, false},
+        {"day read on New Year's first hour, hour 24", true, 8928, QDate(2015, 12, 31), newYear, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordReachesPresent(c.dayMode, c.hourIndex, c.recordDate, c.now), c.last) << c.what;
+}
