@@ -32,64 +32,46 @@ TEST(DateSteps, MonthStepKeepsTheDayClampedToTheMonth)
         EXPECT_EQ(AddMonthsKeepingDay(c.from, c.months), c.to) << c.from.toString(Qt::ISODate).toStdString() << " " << c.months;
 }
 
-struct SpinnerCase {
-    const char* what;
-    QDate from;
-    int shown;
-    int position;
-    QDate to;
-};
-
-static void ExpectStep(const SpinnerStep& step, const SpinnerCase& c)
+TEST(DateSteps, SpinnersStepByTheShownNumberAgainstTheirPosition)
 {
-    EXPECT_EQ(step.date, c.to) << c.what;
-    // The month and day spinners go back to the new month and day.
-    EXPECT_EQ(step.monthPosition, c.to.month()) << c.what;
-    EXPECT_EQ(step.dayPosition, c.to.day()) << c.what;
-}
-
-TEST(DateSteps, YearSpinnerComparesTheShownYearWithItsPosition)
-{
-    const SpinnerCase cases[] = {
-        {"up", QDate(2014, 3, 5), 2014, 2015, QDate(2015, 3, 5)},
-        {"down", QDate(2014, 3, 5), 2014, 2013, QDate(2013, 3, 5)},
+    using Step = SpinnerStep (*)(QDate, int, int);
+    const Step year = YearSpinnerStep, month = MonthSpinnerStep, day = DaySpinnerStep;
+    struct Case {
+        const char* what;
+        Step step;
+        QDate from;
+        int shown;
+        int position;
+        QDate to;
+    } const cases[] = {
+        {"year up", year, QDate(2014, 3, 5), 2014, 2015, QDate(2015, 3, 5)},
+        {"year down", year, QDate(2014, 3, 5), 2014, 2013, QDate(2013, 3, 5)},
         // The day spinner moved the date into 2015 while the year spinner stayed
         // at 2014: its up-click to 2015 is not above the shown year.
-        {"position left behind", QDate(2015, 1, 1), 2015, 2015, QDate(2014, 1, 1)},
-        {"upper limit", QDate(2100, 6, 1), 2100, 2100, QDate(2099, 6, 1)},
-        {"lower limit", QDate(2000, 6, 1), 2000, 2000, QDate(1999, 6, 1)},
-        {"leap day", QDate(2016, 2, 29), 2016, 2017, QDate(2017, 2, 28)},
+        {"year position left behind", year, QDate(2015, 1, 1), 2015, 2015, QDate(2014, 1, 1)},
+        {"year at the upper limit", year, QDate(2100, 6, 1), 2100, 2100, QDate(2099, 6, 1)},
+        {"year at the lower limit", year, QDate(2000, 6, 1), 2000, 2000, QDate(1999, 6, 1)},
+        {"year from a leap day", year, QDate(2016, 2, 29), 2016, 2017, QDate(2017, 2, 28)},
+        {"month up to a shorter month", month, QDate(2015, 1, 31), 1, 2, QDate(2015, 2, 28)},
+        {"month up in a leap year", month, QDate(2016, 1, 31), 1, 2, QDate(2016, 2, 29)},
+        {"month down", month, QDate(2015, 5, 20), 5, 4, QDate(2015, 4, 20)},
+        {"month up past December", month, QDate(2014, 12, 31), 12, 13, QDate(2015, 1, 31)},
+        {"month down past January", month, QDate(2015, 1, 10), 1, 0, QDate(2014, 12, 10)},
+        {"day up", day, QDate(2015, 6, 10), 10, 11, QDate(2015, 6, 11)},
+        {"day down", day, QDate(2015, 6, 10), 10, 9, QDate(2015, 6, 9)},
+        {"day up from a month's last day", day, QDate(2015, 2, 28), 28, 29, QDate(2015, 3, 1)},
+        {"day up from 31 December", day, QDate(2014, 12, 31), 31, 32, QDate(2015, 1, 1)},
+        {"day down from 1 March, leap year", day, QDate(2016, 3, 1), 1, 0, QDate(2016, 2, 29)},
+        {"day down from 1 March, common year", day, QDate(2015, 3, 1), 1, 0, QDate(2015, 2, 28)},
+        {"day down from 1 January", day, QDate(2015, 1, 1), 1, 0, QDate(2014, 12, 31)},
     };
-    for (const SpinnerCase& c : cases)
-        ExpectStep(YearSpinnerStep(c.from, c.shown, c.position), c);
-}
-
-TEST(DateSteps, MonthSpinnerStepsOneMonth)
-{
-    const SpinnerCase cases[] = {
-        {"up to a shorter month", QDate(2015, 1, 31), 1, 2, QDate(2015, 2, 28)},
-        {"up in a leap year", QDate(2016, 1, 31), 1, 2, QDate(2016, 2, 29)},
-        {"down", QDate(2015, 5, 20), 5, 4, QDate(2015, 4, 20)},
-        {"up past December", QDate(2014, 12, 31), 12, 13, QDate(2015, 1, 31)},
-        {"down past January", QDate(2015, 1, 10), 1, 0, QDate(2014, 12, 10)},
-    };
-    for (const SpinnerCase& c : cases)
-        ExpectStep(MonthSpinnerStep(c.from, c.shown, c.position), c);
-}
-
-TEST(DateSteps, DaySpinnerStepsOneDayAcrossMonthsAndYears)
-{
-    const SpinnerCase cases[] = {
-        {"up", QDate(2015, 6, 10), 10, 11, QDate(2015, 6, 11)},
-        {"down", QDate(2015, 6, 10), 10, 9, QDate(2015, 6, 9)},
-        {"up from a month's last day", QDate(2015, 2, 28), 28, 29, QDate(2015, 3, 1)},
-        {"up from 31 December", QDate(2014, 12, 31), 31, 32, QDate(2015, 1, 1)},
-        {"down from 1 March, leap year", QDate(2016, 3, 1), 1, 0, QDate(2016, 2, 29)},
-        {"down from 1 March, common year", QDate(2015, 3, 1), 1, 0, QDate(2015, 2, 28)},
-        {"down from 1 January", QDate(2015, 1, 1), 1, 0, QDate(2014, 12, 31)},
-    };
-    for (const SpinnerCase& c : cases)
-        ExpectStep(DaySpinnerStep(c.from, c.shown, c.position), c);
+    for (const Case& c : cases) {
+        const SpinnerStep step = c.step(c.from, c.shown, c.position);
+        EXPECT_EQ(step.date, c.to) << c.what;
+        // The month and day spinners go back to the new month and day.
+        EXPECT_EQ(step.monthPosition, c.to.month()) << c.what;
+        EXPECT_EQ(step.dayPosition, c.to.day()) << c.what;
+    }
 }
 
 TEST(DateSteps, HourSpinnerWrapsIntoTheNeighbouringDay)
