@@ -1,13 +1,106 @@
 #include "form1.h"
 
+#include "phonebook/phonebook_file.h"
+#include "qlm_error.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+namespace {
+
+QString ReadErrorMessage()
+{
+    return QStringLiteral("Ошибка чтения файла ") + PhoneBookFileName();
+}
+
+QString WriteErrorMessage()
+{
+    return QStringLiteral("Ошибка записи файла ") + PhoneBookFileName();
+}
+
+QStringList ReadPhoneBookFile()
+{
+    QFile file(PhoneBookFileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Every first run has no phone book yet: that is an empty one.
+        if (!file.exists())
+            return {};
+        throw FileError(ReadErrorMessage(), file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(ReadErrorMessage(), file.errorString());
+    return DecodePhoneBook(bytes);
+}
+
+// Replaces the file in one step: a save that fails half-way leaves the old
+// phone book whole.
+void WritePhoneBookFile(const QByteArray& bytes)
+{
+    QSaveFile file(PhoneBookFileName());
+    // Unbuffered, so a write that stops short comes back to this loop, and
+    // the next write gives the system's reason (a full disk).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError(WriteErrorMessage(), file.errorString());
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    // commit() alone can report success after a short write or a failed
+    // flush, so both are checked before it.
+    if (written != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(WriteErrorMessage(), reason);
+    }
+    if (!file.commit())
+        throw FileError(WriteErrorMessage(), file.errorString());
+}
+
+// The editor's own lines: an entry shown wrapped over several rows is still
+// one line.
+QStringList EditorLines(const QPlainTextEdit& editor)
+{
+    QStringList lines;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+} // namespace
+
 void TForm1::StartupPhoneBook()
 {
+    const QStringList entries = ReadPhoneBookFile();
+    {
+        const QSignalBlocker blocker(telefon);
+        telefon->addItems(entries);
+    }
+    Memo1->setPlainText(entries.join(QLatin1Char('\n')));
+    telefon->setCurrentIndex(0);
 }
 
 void TForm1::telefonDblClick()
 {
+    Memo1->show();
+    Memo1->raise();
+    telekniga->show();
+    telekniga->raise();
+    Memo1->setFocus();
 }
 
 void TForm1::teleknigaClick()
 {
+    Memo1->hide();
+    telekniga->hide();
+    // The list of telefon keeps what was loaded at start: the saved entries
+    // reach it at the next start.
+    WritePhoneBookFile(EncodePhoneBook(EditorLines(*Memo1)));
 }

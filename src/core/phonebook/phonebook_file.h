@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+// The modem phone book file: one entry per line, each taken whole (no
+// trimming, no comments); an empty line is an empty entry.
+QString PhoneBookFileName();
+
+// The file has always held at least this many lines; shorter books are
+// padded with empty lines when written.
+inline constexpr int PhoneBookMinLines = 21;
+
+// The entries in a file's bytes. A line ends at LF, with or without a CR
+// before it; the end of the file ends the last line, and a 0x1A byte (the
+// old DOS end-of-file mark) ends the file. Text that is not valid UTF-8
+// comes from a Windows PC and is read as Windows-1251.
+QStringList DecodePhoneBook(QByteArrayView bytes);
+
+// The bytes to write for the editor's lines: every line in UTF-8 followed by
+// CR LF, then empty lines up to PhoneBookMinLines.
+QByteArray EncodePhoneBook(const QStringList& lines);

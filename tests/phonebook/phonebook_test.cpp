@@ -1,0 +1,297 @@
+#include "form_fixture.h"
+#include "widgets/date_picker.h"
+#include "widgets/string_grid.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kFile = QStringLiteral("Telekniga.txt");
+
+QByteArray EmptyLines(int count)
+{
+    return QByteArray("\r\n").repeated(count);
+}
+
+// The entries behind telefon's two fixed items.
+QStringList ListEntries(const TForm1& form)
+{
+    QStringList entries;
+    for (int i = 2; i < form.telefon->count(); ++i)
+        entries.append(form.telefon->itemText(i));
+    return entries;
+}
+
+QStringList EditorLines(const TForm1& form)
+{
+    QStringList lines;
+    for (QTextBlock block = form.Memo1->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+// An empty editor still has its one empty line.
+QStringList AsEditorLines(const QStringList& entries)
+{
+    return entries.isEmpty() ? QStringList{QString()} : entries;
+}
+
+class PhoneBookTest : public FormFixture {
+protected:
+    QByteArray ReadBack(const QString& name = kFile) const
+    {
+        QFile file(QDir(Folder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    void OpenEditor(TForm1& form)
+    {
+        form.show();
+        QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(form.Memo1->isVisible());
+        ASSERT_TRUE(form.telekniga->isVisible());
+    }
+
+    // Types a new last line into the editor, as the user would.
+    static void TypeNewEntry(TForm1& form, const QString& entry)
+    {
+        form.Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(form.Memo1, Qt::Key_Return);
+        QTest::keyClicks(form.Memo1, entry);
+    }
+};
+
+struct RoundTrip {
+    const char* name;
+    std::optional<QByteArray> file;
+    QStringList loaded;   // in telefon behind its fixed items, and in the editor
+    QByteArray saved;     // the file after "Сохранить"
+    QStringList reloaded; // in telefon after the next start
+    int wrappedLine;      // an editor line shown over several rows, or -1
+};
+
+void PrintTo(const RoundTrip& trip, std::ostream* out)
+{
+    *out << trip.name;
+}
+
+QStringList Numbered(int count)
+{
+    QStringList entries;
+    for (int i = 1; i <= count; ++i)
+        entries.append(QString::asprintf("890012345%02d", i));
+    return entries;
+}
+
+QByteArray WithCrLf(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+const QStringList kTwentyOneEmpty(21, QString());
+const QString kLongEntry = QStringLiteral("89001234567 Иванов Иван Иванович, насосная станция на Заречной улице");
+
+const RoundTrip kRoundTrips[] = {
+    {"NoFile", std::nullopt, {}, EmptyLines(21), kTwentyOneEmpty, -1},
+    {"EmptyFile", QByteArray(""), {}, EmptyLines(21), kTwentyOneEmpty, -1},
+    {"ThreeEntries", QByteArray("89001234567\r\nмодем GPRS\r\n+7 900 765-43-21 склад\r\n"),
+     {"89001234567", "модем GPRS", "+7 900 765-43-21 склад"},
+     QByteArray("89001234567\r\nмодем GPRS\r\n+7 900 765-43-21 склад\r\n") + EmptyLines(18),
+     QStringList{"89001234567", "модем GPRS", "+7 900 765-43-21 склад"} + QStringList(18, QString()), -1},
+    {"TwentyFiveEntriesAllKept", WithCrLf(Numbered(25)), Numbered(25), WithCrLf(Numbered(25)), Numbered(25), -1},
+    {"LineFeedOnly", QByteArray("89001234567\n\n89007654321\n"), {"89001234567", "", "89007654321"},
+     QByteArray("89001234567\r\n\r\n89007654321\r\n") + EmptyLines(18),
+     QStringList{"89001234567", "", "89007654321"} + QStringList(18, QString()), -1},
+    {"EndOfFileMark", QByteArray("89001234567\r\n\x1A" "89007654321\r\n"), {"89001234567"},
+     QByteArray("89001234567\r\n") + EmptyLines(20), QStringList{"89001234567"} + QStringList(20, QString()), -1},
+    // "Иванов 89001234567", "№5 скважина", "Ёлкино" as a Windows PC writes them.
+    {"Windows1251", QByteArray("\xC8\xE2\xE0\xED\xEE\xE2 89001234567\r\n\xB9" "5 \xF1\xEA\xE2\xE0\xE6\xE8\xED\xE0\r\n"
+                               "\xA8\xEB\xEA\xE8\xED\xEE\r\n"),
+     {"Иванов 89001234567", "№5 скважина", "Ёлкино"},
+     QByteArray("Иванов 89001234567\r\n№5 скважина\r\nЁлкино\r\n") + EmptyLines(18),
+     QStringList{"Иванов 89001234567", "№5 скважина", "Ёлкино"} + QStringList(18, QString()), -1},
+    {"LongEntryWrappedInTheEditor", WithCrLf({kLongEntry, "89007654321"}), {kLongEntry, "89007654321"},
+     WithCrLf({kLongEntry, "89007654321"}) + EmptyLines(19),
+     QStringList{kLongEntry, "89007654321"} + QStringList(19, QString()), 0},
+};
+
+class PhoneBookRoundTrip : public PhoneBookTest, public testing::WithParamInterface<RoundTrip> {};
+
+} // namespace
+
+TEST_P(PhoneBookRoundTrip, LoadSaveAndRestart)
+{
+    const RoundTrip& c = GetParam();
+    if (c.file)
+        WriteFile(kFile, *c.file);
+
+    TForm1& form = StartForm();
+    EXPECT_EQ(ListEntries(form), c.loaded);
+    EXPECT_EQ(form.telefon->itemText(0), QStringLiteral("нет модема"));
+    EXPECT_EQ(form.telefon->itemText(1), QStringLiteral("модем GPRS(TCP/IP)"));
+    EXPECT_EQ(form.telefon->currentIndex(), 0);
+    EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
+    EXPECT_EQ(EditorLines(form), AsEditorLines(c.loaded));
+    EXPECT_TRUE(form.Memo1->isHidden());
+
+    OpenEditor(form);
+    if (c.wrappedLine >= 0) {
+        const QTextBlock block = form.Memo1->document()->findBlockByNumber(c.wrappedLine);
+        EXPECT_GT(block.layout()->lineCount(), 1) << "the entry is not shown wrapped";
+    }
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(form.Memo1->isHidden());
+    EXPECT_TRUE(form.telekniga->isHidden());
+    EXPECT_EQ(ReadBack(), c.saved);
+    EXPECT_EQ(ListEntries(form), c.loaded);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{kFile});
+
+    form_.reset();
+    TForm1& restarted = StartForm();
+    EXPECT_EQ(ListEntries(restarted), c.reloaded);
+    EXPECT_EQ(EditorLines(restarted), c.reloaded);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhoneBookRoundTrip, testing::ValuesIn(kRoundTrips),
+                         [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+TEST_F(PhoneBookTest, EditsReachTheListAtTheNextStart)
+{
+    WriteFile(kFile, "89001234567\r\n89007654321\r\n");
+    TForm1& form = StartForm();
+    OpenEditor(form);
+    TypeNewEntry(form, QStringLiteral("89005556677"));
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadBack(), QByteArray("89001234567\r\n89007654321\r\n89005556677\r\n") + EmptyLines(18));
+    EXPECT_EQ(ListEntries(form), (QStringList{"89001234567", "89007654321"}));
+
+    // Opened again, the editor shows the edits; nothing is read again.
+    QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(form.Memo1->isVisible());
+    EXPECT_EQ(EditorLines(form), (QStringList{"89001234567", "89007654321", "89005556677"}));
+
+    form_.reset();
+    TForm1& restarted = StartForm();
+    EXPECT_EQ(ListEntries(restarted), QStringList({"89001234567", "89007654321", "89005556677"}) + QStringList(18, QString()));
+}
+
+TEST_F(PhoneBookTest, SaveOntoAFolderFailsAndKeepsTheEdits)
+{
+    TForm1& form = StartForm();
+    ASSERT_TRUE(QDir(Folder()).mkdir(kFile));
+    WriteFile(kFile + QStringLiteral("/inside.txt"), "kept");
+    OpenEditor(form);
+    TypeNewEntry(form, QStringLiteral("89005556677"));
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("Ошибка записи файла Telekniga.txt\nFilename refers to a directory")});
+    EXPECT_TRUE(form.Memo1->isHidden());
+    EXPECT_EQ(EditorLines(form), (QStringList{"", "89005556677"}));
+    EXPECT_EQ(ReadBack(kFile + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{kFile});
+}
+
+// A disk that fills up in the middle of a save, made with a file-size limit
+// in a child process so the limit does not reach the other tests. The child
+// saves and sends back the error it showed, the editor's text and whether
+// the editor is still shown.
+TEST_F(PhoneBookTest, SaveCutShortByAFullDiskKeepsTheOldFileAndTheEdits)
+{
+    const QByteArray old("89001234567\r\n89007654321\r\n");
+    WriteFile(kFile, old);
+    TForm1& form = StartForm();
+    OpenEditor(form);
+    QStringList edited;
+    for (int i = 1; i <= 40; ++i)
+        edited.append(QString::asprintf("890055566%02d  насосная станция %02d", i, i));
+    form.Memo1->setPlainText(edited.join(QLatin1Char('\n'))); // about 2,000 bytes to write
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QTest::mouseClick(form.telekniga, Qt::LeftButton);
+        const QByteArray report = errors_.join(QLatin1Char('|')).toUtf8() + '\0' + form.Memo1->toPlainText().toUtf8() +
+                                  '\0' + (form.Memo1->isHidden() ? "hidden" : "shown");
+        const ssize_t written = write(pipeEnds[1], report.constData(), size_t(report.size()));
+        _exit(written == report.size() ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+    const QList<QByteArray> parts = report.split('\0');
+    ASSERT_EQ(parts.size(), 3);
+    // The reason is the system's own text, in the user's language.
+    EXPECT_EQ(QString::fromUtf8(parts[0]),
+              QStringLiteral("Ошибка записи файла Telekniga.txt\n") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(QString::fromUtf8(parts[1]), edited.join(QLatin1Char('\n')));
+    EXPECT_EQ(parts[2], QByteArray("hidden"));
+    EXPECT_EQ(ReadBack(), old);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{kFile});
+}
+
+TEST_F(PhoneBookTest, UnreadablePhoneBookIsShownAndStartUpGoesOn)
+{
+    ASSERT_TRUE(QDir(Folder()).mkdir(kFile));
+    TForm1& form = StartForm();
+
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("Ошибка чтения файла Telekniga.txt\nfile to open is a directory")});
+    EXPECT_EQ(form.telefon->count(), 2);
+    EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
+    EXPECT_EQ(EditorLines(form), QStringList{QString()});
+    // The steps after the phone book ran: the grid headings, the period, the
+    // tick clock.
+    const char* headings[] = {"Дата", "V м3", "Vсут.м3", "Tн,ч", "Tн,мин", "Tн,ч.мин"};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(form.StringGrid1->Cells(column, 0), QString::fromUtf8(headings[column]));
+    EXPECT_TRUE(form.Timer_error->isActive());
+    const QDateTime recordDate = form.DateTimePicker2->DateTime();
+    const QDateTime startDate = form.S.StartDate;
+    const QString year = form.god->text(), month = form.mes12->text(), day = form.den31->text();
+
+    // The period comes out as in a start with no phone book at all.
+    form_.reset();
+    ASSERT_TRUE(QDir(Folder()).rmdir(kFile));
+    TForm1& clean = StartForm();
+    EXPECT_EQ(recordDate, clean.DateTimePicker2->DateTime());
+    EXPECT_EQ(startDate, clean.S.StartDate);
+    EXPECT_EQ(year, clean.god->text());
+    EXPECT_EQ(month, clean.mes12->text());
+    EXPECT_EQ(day, clean.den31->text());
+    EXPECT_EQ(errors_.size(), 1);
+}
