@@ -1,0 +1,95 @@
+#include "protocol/request_frames.h"
+
+#include <QList>
+
+namespace {
+
+constexpr char kValueClass = char(0xFA);
+constexpr char kArchiveClass = char(0xF5);
+constexpr int kValueReplyBytes = 18;
+constexpr int kArchiveReplyBytes = 15;
+constexpr int kRecordReplyBytes = 12;
+constexpr int kDialNumberLength = 12;
+
+MeterRequest ArchiveRequest(std::uint8_t addressByte, const std::array<char, 4>& digits)
+{
+    QByteArray bytes;
+    bytes.append(char(addressByte)).append(kArchiveClass).append(digits.data(), 4);
+    return {bytes, kArchiveReplyBytes};
+}
+
+} // namespace
+
+std::uint8_t AddressByteOf(int meterNumber)
+{
+    return std::uint8_t(unsigned(meterNumber) + 127u);
+}
+
+MeterRequest ValueRequest(std::uint8_t addressByte, char argument, int replyBytes)
+{
+    QByteArray bytes;
+    bytes.append(char(addressByte)).append(kValueClass).append(argument);
+    return {bytes, replyBytes};
+}
+
+MeterRequest SerialNumberRequest(std::uint8_t addressByte)
+{
+    return ValueRequest(addressByte, 'N', kValueReplyBytes);
+}
+
+MeterRequest DiameterRequest(std::uint8_t addressByte)
+{
+    return ValueRequest(addressByte, '7', kValueReplyBytes);
+}
+
+MeterRequest ArchiveStateRequest(std::uint8_t addressByte)
+{
+    return ArchiveRequest(addressByte, {'0', '0', '0', '0'});
+}
+
+MeterRequest PositionRequest(std::uint8_t addressByte, const std::array<int, 4>& indexDigits)
+{
+    return ArchiveRequest(addressByte, {char(indexDigits[0] & 0xFF), char(indexDigits[1] & 0xFF),
+                                        char(indexDigits[2] & 0xFF), char(indexDigits[3] & 0xFF)});
+}
+
+MeterRequest VolumeRequest(std::uint8_t addressByte, bool forward)
+{
+    return ValueRequest(addressByte, forward ? 'Q' : 'q', kRecordReplyBytes);
+}
+
+MeterRequest OperatingTimeRequest(std::uint8_t addressByte, bool forward)
+{
+    return ValueRequest(addressByte, forward ? 'T' : 't', kRecordReplyBytes);
+}
+
+MeterRequest ReadingRequest(std::uint8_t addressByte, int index)
+{
+    return ValueRequest(addressByte, char('0' + index), kValueReplyBytes);
+}
+
+QByteArray DialCommand(const QString& telephone)
+{
+    QByteArray command("ATDT");
+    int taken = 0;
+    for (const char32_t code : telephone.toUcs4()) {
+        if (taken == kDialNumberLength)
+            break;
+        const char byte = char(code & 0xFF);
+        if (byte == '\0')
+            break;
+        command.append(byte);
+        ++taken;
+    }
+    return command.append('\r');
+}
+
+QByteArray EscapeCommand()
+{
+    return QByteArrayLiteral("+++");
+}
+
+QByteArray HangUpCommand()
+{
+    return QByteArrayLiteral("ATH\r");
+}
