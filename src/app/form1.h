@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTimer;
 class TBComPort;
+struct MeterRequest;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
@@ -134,7 +135,12 @@ public:
     void StartupSerialPorts();
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
+    // Writes the first n bytes of IoBuffer, waits WaitTicks ticks and reads
+    // at most m bytes of reply over IoBuffer from its start.
     void Exchange(int n, int m);
+    // Puts the request into IoBuffer from its first byte and exchanges it.
+    void Exchange(const MeterRequest& request);
+    // Finds the meter's number in IoBuffer: sets FieldPos and FieldText.
     bool ReplyField();
 
     // Archive statistics (src/archive).

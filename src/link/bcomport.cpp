@@ -2,22 +2,63 @@
 
 #include "qlm_error.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPortInfo>
+#include <QTime>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLink, "qlm.link", QtInfoMsg)
+
+namespace {
+
+const QString kNoSuchPort = QStringLiteral("Попытка открыть несуществующий COM-порт");
+const QString kPortBusy = QStringLiteral("Порт занят другой программой");
+const QString kSetupComm = QStringLiteral("Ошибка функции SetupComm");
+const QString kSetCommState = QStringLiteral("Ошибка функции SetCommState");
+const QString kEscapeCommFunction = QStringLiteral("Ошибка функции EscapeCommFunction");
+const QString kPurgeComm = QStringLiteral("Ошибка функции PurgeComm");
+const QString kWriteFailed = QStringLiteral("Ошибка записи в порт");
+const QString kReadFailed = QStringLiteral("Ошибка чтения из порта");
+const QString kPortOpen = QStringLiteral("Нельзя менять свойство, пока порт открыт");
+
+constexpr qint64 kBufferSize = 2048;
+constexpr int kWriteMsPerByte = 100;
+constexpr int kWriteMsConstant = 1000;
+
+void Trace(const char* what, const char* bytes, qint64 count)
+{
+    if (!lcLink().isDebugEnabled())
+        return;
+    const QByteArray hex = count > 0 ? QByteArray(bytes, count).toHex(' ') : QByteArrayLiteral("-");
+    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << what
+                              << QString::number(count).rightJustified(3) << QString::fromLatin1(hex);
+}
+
+} // namespace
 
 TBComPort::TBComPort(QObject* parent) : QObject(parent)
 {
     connect(&serial_, &QSerialPort::readyRead, this, [this] { emit RxChar(int(serial_.bytesAvailable())); });
+    connect(&serial_, &QSerialPort::errorOccurred, this, &TBComPort::OnError);
 }
 
 TBComPort::~TBComPort()
 {
-    serial_.close();
+    if (serial_.isOpen()) {
+        SetControlLine(&QSerialPort::setDataTerminalReady, false);
+        SetControlLine(&QSerialPort::setRequestToSend, false);
+        serial_.close();
+    }
 }
 
 void TBComPort::SetPort(const QString& port)
 {
     if (serial_.isOpen() && port != port_)
-        throw QlmError(QStringLiteral("Нельзя менять свойство, пока порт открыт"));
+        throw QlmError(kPortOpen);
     port_ = port;
 }
 
@@ -36,47 +77,177 @@ bool TBComPort::Connected() const
     return serial_.isOpen();
 }
 
+void TBComPort::OnError(QSerialPort::SerialPortError error)
+{
+    // A vanished device keeps the descriptor readable, and Qt would report
+    // the failed read on every pass of the event loop: close at once and
+    // keep the reason for the next Read or Write.
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
+        return;
+    if (!serial_.isOpen())
+        return;
+    lostReason_ = serial_.errorString();
+    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "lost" << port_
+                              << lostReason_;
+    serial_.close();
+}
+
+QString TBComPort::Reason() const
+{
+    return serial_.error() == QSerialPort::NoError ? QString() : serial_.errorString();
+}
+
+bool TBComPort::SetControlLine(bool (QSerialPort::*set)(bool), bool on)
+{
+    serial_.clearError();
+    if ((serial_.*set)(on))
+        return true;
+    // A pseudo-terminal has no modem control lines: nothing to raise.
+    return serial_.error() == QSerialPort::UnsupportedOperationError;
+}
+
+QString TBComPort::OpenFailureMessage(QSerialPort::SerialPortError error) const
+{
+    if (error == QSerialPort::DeviceNotFoundError)
+        return kNoSuchPort;
+    // Qt reports a port locked by another program and a device this user may
+    // not open alike; only in the second case is the device itself closed to us.
+    const QString path = port_.startsWith(QLatin1Char('/')) ? port_ : QStringLiteral("/dev/") + port_;
+    if (error == QSerialPort::PermissionError && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0)
+        return kPortBusy;
+    return kSetupComm;
+}
+
+void TBComPort::FailOpen(const QString& message)
+{
+    const QString reason = Reason();
+    serial_.close();
+    lostReason_.clear();
+    throw QlmError(message, reason);
+}
+
 bool TBComPort::Open()
 {
     if (serial_.isOpen())
         return true;
+    lostReason_.clear();
     serial_.setPortName(port_);
-    if (!serial_.open(QIODevice::ReadWrite))
-        throw QlmError(QStringLiteral("Ошибка функции SetupComm"), serial_.errorString());
-    serial_.setBaudRate(QSerialPort::Baud9600);
-    serial_.setDataBits(QSerialPort::Data8);
-    serial_.setParity(parity_);
-    serial_.setStopBits(stopBits_);
-    serial_.setFlowControl(QSerialPort::NoFlowControl);
-    serial_.clear(QSerialPort::AllDirections);
+    serial_.setReadBufferSize(kBufferSize);
+    serial_.clearError();
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        const QString reason = Reason();
+        const QString message = OpenFailureMessage(serial_.error());
+        serial_.clearError();
+        throw QlmError(message, reason);
+    }
+    serial_.clearError();
+    if (!serial_.setBaudRate(QSerialPort::Baud9600) || !serial_.setDataBits(QSerialPort::Data8)
+        || !serial_.setParity(parity_) || !serial_.setStopBits(stopBits_)
+        || !serial_.setFlowControl(QSerialPort::NoFlowControl))
+        FailOpen(kSetCommState);
+    if (!SetControlLine(&QSerialPort::setDataTerminalReady, true)
+        || !SetControlLine(&QSerialPort::setRequestToSend, true))
+        FailOpen(kEscapeCommFunction);
+    // Closing does not drop what a pseudo-terminal holds: drop it here, so
+    // nothing from before the open is read.
+    serial_.clearError();
+    if (!serial_.clear(QSerialPort::AllDirections))
+        FailOpen(kPurgeComm);
+    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "open" << port_;
     return true;
 }
 
 bool TBComPort::Close()
 {
-    serial_.close();
+    if (serial_.isOpen()) {
+        const bool lowered = SetControlLine(&QSerialPort::setDataTerminalReady, false)
+                             && SetControlLine(&QSerialPort::setRequestToSend, false);
+        QString reason = Reason();
+        bool cleared = true;
+        if (serial_.isOpen()) {
+            serial_.clearError();
+            cleared = serial_.clear(QSerialPort::AllDirections);
+            if (!cleared && reason.isEmpty())
+                reason = Reason();
+        }
+        // A device that vanished under the calls above is closed already:
+        // there are no lines to lower and nothing left to drop.
+        const bool vanished = !serial_.isOpen();
+        if (!vanished)
+            serial_.close();
+        lostReason_.clear();
+        qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "close" << port_;
+        if (!vanished && !lowered)
+            throw QlmError(kEscapeCommFunction, reason);
+        if (!vanished && !cleared)
+            throw QlmError(kPurgeComm, reason);
+    }
+    lostReason_.clear();
     return true;
 }
 
 int TBComPort::Write(const void* buffer, int count)
 {
     if (!serial_.isOpen())
-        throw QlmError(QStringLiteral("Ошибка записи в порт"));
-    const qint64 written = serial_.write(static_cast<const char*>(buffer), count);
-    serial_.waitForBytesWritten(100 * count + 1000);
-    return int(written);
+        throw QlmError(kWriteFailed, lostReason_);
+    const auto* bytes = static_cast<const char*>(buffer);
+    Trace("write", bytes, count);
+    if (count <= 0)
+        return 0;
+    serial_.clearError();
+    if (serial_.write(bytes, count) != count) {
+        const QString reason = Reason();
+        serial_.close();
+        throw QlmError(kWriteFailed, reason);
+    }
+    const int limit = kWriteMsPerByte * count + kWriteMsConstant;
+    QElapsedTimer clock;
+    clock.start();
+    while (serial_.isOpen() && serial_.bytesToWrite() > 0) {
+        const int left = limit - int(clock.elapsed());
+        if (left <= 0 || !serial_.waitForBytesWritten(left))
+            break;
+    }
+    if (!serial_.isOpen())
+        throw QlmError(kWriteFailed, lostReason_);
+    if (serial_.bytesToWrite() > 0) {
+        // Out of time: what is still queued would reach the meter in the
+        // middle of a later request.
+        const QString reason = Reason();
+        serial_.clear(QSerialPort::Output);
+        throw QlmError(kWriteFailed, reason);
+    }
+    return count;
 }
 
 int TBComPort::Read(void* buffer, int count)
 {
     if (!serial_.isOpen())
-        throw QlmError(QStringLiteral("Ошибка чтения из порта"));
-    return int(serial_.read(static_cast<char*>(buffer), count));
+        throw QlmError(kReadFailed, lostReason_);
+    // Bytes the system holds that no event pass has fetched yet have
+    // arrived all the same.
+    if (serial_.bytesAvailable() < count)
+        serial_.waitForReadyRead(0);
+    if (!serial_.isOpen())
+        throw QlmError(kReadFailed, lostReason_);
+    serial_.clearError();
+    auto* bytes = static_cast<char*>(buffer);
+    const qint64 read = count > 0 ? serial_.read(bytes, count) : 0;
+    if (read < 0) {
+        const QString reason = Reason();
+        serial_.close();
+        throw QlmError(kReadFailed, reason);
+    }
+    Trace("read ", bytes, read);
+    return int(read);
 }
 
 void TBComPort::SetRTS(bool on)
 {
-    serial_.setRequestToSend(on);
+    if (!serial_.isOpen())
+        throw QlmError(kEscapeCommFunction);
+    if (!SetControlLine(&QSerialPort::setRequestToSend, on))
+        throw QlmError(kEscapeCommFunction, Reason());
 }
 
 QStringList TBComPort::ListSerialPorts()
@@ -84,7 +255,12 @@ QStringList TBComPort::ListSerialPorts()
     QStringList ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         ports.append(info.systemLocation());
-    std::sort(ports.begin(), ports.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    SortPortNames(ports);
     return ports;
+}
+
+void TBComPort::SortPortNames(QStringList& names)
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
 
+// Every byte written to and read from the meter line, as hex with a time
+// stamp: QT_LOGGING_RULES="qlm.link=true".
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
 // The serial line to the meter: 9600 baud, 8 data bits, no parity, 1 stop
 // bit, binary, no flow control, DTR and RTS raised while open. Every failure
-// is raised as QlmError with the text the technician knows.
+// is raised as QlmError with the text the technician knows, and the
+// system's own reason, when there is one, as its detail.
 class TBComPort : public QObject {
     Q_OBJECT
 public:
@@ -15,28 +21,50 @@ public:
     ~TBComPort() override;
 
     QString Port() const { return port_; }
+    // Raises when the port is open and the name differs.
     void SetPort(const QString& port);
     void SetStopBits(QSerialPort::StopBits stopBits);
     void SetParity(QSerialPort::Parity parity);
 
+    // Opens `Port` for this program alone; true at once when already open.
+    // Whatever the line held before the open is dropped.
     bool Open();
+    // Lowers DTR and RTS, drops what is queued either way and closes.
+    // Always true; a failure to lower the lines or drop the queues is raised
+    // once the port is closed.
     bool Close();
     bool Connected() const;
 
+    // Returns once the bytes are written, or raises when the write fails or
+    // outlasts 100 ms per byte plus 1000 ms.
     int Write(const void* buffer, int count);
+    // Returns at once with at most `count` bytes that have already arrived,
+    // stored from the start of `buffer`; the rest of `buffer` is untouched
+    // and bytes beyond `count` stay for the next read.
     int Read(void* buffer, int count);
     void SetRTS(bool on);
 
     // The system's serial ports as device paths, sorted as text without
     // regard to case.
     static QStringList ListSerialPorts();
+    // Ascending text order without regard to case: "ttyS10" before "ttyS2".
+    static void SortPortNames(QStringList& names);
 
 signals:
     void RxChar(int count);
 
 private:
+    void OnError(QSerialPort::SerialPortError error);
+    bool SetControlLine(bool (QSerialPort::*set)(bool), bool on);
+    [[noreturn]] void FailOpen(const QString& message);
+    QString OpenFailureMessage(QSerialPort::SerialPortError error) const;
+    QString Reason() const;
+
     QSerialPort serial_;
     QString port_ = QStringLiteral("COM2");
     QSerialPort::StopBits stopBits_ = QSerialPort::OneStop;
     QSerialPort::Parity parity_ = QSerialPort::NoParity;
+    // Why the line was closed under the program (a vanished device, a
+    // failed read or write); shown with the next Read or Write.
+    QString lostReason_;
 };

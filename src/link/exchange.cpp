@@ -1,10 +1,14 @@
 #include "bcomport.h"
 #include "form1.h"
 #include "number_text.h"
+#include "protocol/reply_field.h"
+#include "protocol/request_frames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 void TForm1::StartupSerialPorts()
 {
@@ -24,16 +28,34 @@ int TForm1::MeterNumber() const
 
 std::uint8_t TForm1::AddressByte() const
 {
-    return std::uint8_t(MeterNumber() + 127);
+    return AddressByteOf(MeterNumber());
 }
 
 void TForm1::Exchange(int n, int m)
 {
+    const int size = int(S.IoBuffer.size());
+    BComPort1->Write(S.IoBuffer.data(), std::clamp(n, 0, size));
+    S.FieldText.clear();
+    WaitForTicks(S.WaitTicks);
+    // Whatever arrives later, or beyond m bytes, comes first in the next read.
+    BComPort1->Read(S.IoBuffer.data(), std::clamp(m, 0, size));
+}
+
+void TForm1::Exchange(const MeterRequest& request)
+{
+    const auto length = std::min<std::size_t>(std::size_t(request.bytes.size()), S.IoBuffer.size());
+    std::copy_n(request.bytes.constData(), length, reinterpret_cast<char*>(S.IoBuffer.data()));
+    Exchange(int(length), request.replyBytes);
 }
 
 bool TForm1::ReplyField()
 {
-    return false;
+    const auto match = FindReplyField(S.IoBuffer, MeterNumber());
+    if (!match)
+        return false;
+    S.FieldPos = match->pos;
+    S.FieldText = match->text;
+    return true;
 }
 
 void TForm1::BComPort1RxChar()

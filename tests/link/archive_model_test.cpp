@@ -1,0 +1,44 @@
+#include "archive_model.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+TEST(ArchiveModel, GrowsHourByHourAndFitsTheField)
+{
+    const ArchiveModel model(7);
+    int idleHours = 0;
+    for (const bool forward : {true, false}) {
+        for (int index = 0; index <= 9999; ++index) {
+            SCOPED_TRACE(index);
+            ASSERT_EQ(model.VolumeField(index, forward).size(), 8);
+            ASSERT_EQ(model.TimeField(index, forward).size(), 8);
+            ASSERT_LT(model.Volume(index, forward), 10000.0);
+            if (index == 0)
+                continue;
+            ASSERT_GE(model.VolumeMilli(index, forward), model.VolumeMilli(index - 1, forward));
+            const int minutes = model.OperatingMinutes(index, forward) - model.OperatingMinutes(index - 1, forward);
+            ASSERT_GE(minutes, 0);
+            ASSERT_LE(minutes, 60);
+            idleHours += minutes == 0;
+        }
+    }
+    EXPECT_GT(idleHours, 100);
+    EXPECT_NE(model.VolumeMilli(7000, true), model.VolumeMilli(7000, false));
+}
+
+TEST(ArchiveModel, TheFieldsAreTheRawNumbersAsTheMeterWritesThem)
+{
+    const ArchiveModel model(3);
+    EXPECT_EQ(model.VolumeField(744, true), QString::asprintf("%8.3f", model.Volume(744, true)).toLatin1());
+    const int minutes = model.OperatingMinutes(744, false);
+    EXPECT_EQ(model.TimeField(744, false), QString::asprintf("%05d:%02d", minutes / 60, minutes % 60).toLatin1());
+}
+
+TEST(ArchiveModel, TheSeedDecidesEverything)
+{
+    const ArchiveModel a(1), b(1), c(2);
+    // Asked in another order, the same seed gives the same archive.
+    EXPECT_EQ(b.VolumeMilli(8928, true), a.VolumeMilli(8928, true));
+    EXPECT_EQ(a.OperatingMinutes(17, false), b.OperatingMinutes(17, false));
+    EXPECT_NE(a.VolumeMilli(100, true), c.VolumeMilli(100, true));
+}

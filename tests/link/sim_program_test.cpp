@@ -1,0 +1,49 @@
+#include "bcomport.h"
+#include "qt_printers.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The program a technician or scripts/run starts: its first line is the
+// port, the link points there, it answers and logs, and it cleans up on
+// SIGTERM.
+TEST(SimProgram, PrintsItsPortAnswersLogsAndRemovesItsLink)
+{
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("port"));
+    const QString log = folder.filePath(QStringLiteral("requests.log"));
+    QProcess sim;
+    sim.start(QStringLiteral(QLM_SIM_PROGRAM),
+              {QStringLiteral("--link"), link, QStringLiteral("--address"), QStringLiteral("3"), QStringLiteral("--log"),
+               log, QStringLiteral("--serial"), QStringLiteral("4711")});
+    ASSERT_TRUE(sim.waitForStarted());
+    while (!sim.canReadLine())
+        ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+    const QString portPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    EXPECT_TRUE(portPath.startsWith(QStringLiteral("/dev/pts/"))) << portPath.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), portPath);
+
+    TBComPort port;
+    port.SetPort(link);
+    ASSERT_TRUE(port.Open());
+    port.Write("\x82\xfa\x4e", 3);
+    QByteArray reply;
+    for (int i = 0; i < 200 && reply.size() < 11; ++i) {
+        QTest::qWait(10);
+        char buffer[32];
+        reply += QByteArray(buffer, port.Read(buffer, 32));
+    }
+    EXPECT_EQ(reply, QByteArray("\x03  4711.0\r\n"));
+    port.Close();
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    QFile requests(log);
+    ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
+    EXPECT_EQ(requests.readAll(), QByteArray("82 fa 4e\n"));
+}

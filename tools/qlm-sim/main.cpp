@@ -1,0 +1,146 @@
+#include "meter_sim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 0;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+[[noreturn]] void Fail(const QString& message)
+{
+    std::fprintf(stderr, "qlm-sim: %s\n", qUtf8Printable(message));
+    std::exit(2);
+}
+
+int IntegerOption(const QCommandLineParser& parser, const QString& name)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok)
+        Fail(QStringLiteral("--%1 takes a whole number, not \"%2\"").arg(name, parser.value(name)));
+    return value;
+}
+
+double NumberOption(const QCommandLineParser& parser, const QString& name)
+{
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (!ok)
+        Fail(QStringLiteral("--%1 takes a number, not \"%2\"").arg(name, parser.value(name)));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qlm-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A simulated QLM-A meter on a pseudo-terminal. Prints the port path as its first line,\n"
+        "then answers until it is stopped (Ctrl+C)."));
+    parser.addHelpOption();
+    const QList<QCommandLineOption> options = {
+        {QStringLiteral("link"), QStringLiteral("Make a symbolic link to the port at <path>."), QStringLiteral("path")},
+        {QStringLiteral("address"), QStringLiteral("The meter's address, 1 to 31 (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the archive model (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("modem"), QStringLiteral("A GSM modem in front of the meter: dial it with ATDT.")},
+        {QStringLiteral("dial-delay"), QStringLiteral("Milliseconds before the modem's CONNECT, or \"never\" (default 3000)."), QStringLiteral("ms"), QStringLiteral("3000")},
+        {QStringLiteral("echo"), QStringLiteral("The modem echoes its commands.")},
+        {QStringLiteral("log"), QStringLiteral("Append every request received, as hex, to <file>."), QStringLiteral("file")},
+        {QStringLiteral("serial"), QStringLiteral("The serial number (default 12345)."), QStringLiteral("number")},
+        {QStringLiteral("diameter"), QStringLiteral("The pipe diameter in mm (default 50)."), QStringLiteral("number")},
+        {QStringLiteral("silent"), QStringLiteral("Fault: the meter never answers.")},
+        {QStringLiteral("silent-from"), QStringLiteral("Fault: no answer from the n-th meter request on."), QStringLiteral("n")},
+        {QStringLiteral("late"), QStringLiteral("Fault: every answer comes with the next request.")},
+        {QStringLiteral("noise"), QStringLiteral("Fault: these bytes (hex) before every answer."), QStringLiteral("hex")},
+        {QStringLiteral("short"), QStringLiteral("Fault: only the first n characters of every answer."), QStringLiteral("n")},
+        {QStringLiteral("non-numeric"), QStringLiteral("Fault: the first digit of every answer is \"a\".")},
+        {QStringLiteral("trailing-space"), QStringLiteral("Fault: a blank after every number.")},
+        {QStringLiteral("missing"), QStringLiteral("Fault: no answer for these hour indexes (comma-separated)."), QStringLiteral("list")},
+        {QStringLiteral("no-archive"), QStringLiteral("Fault: no answer to any archive request.")},
+    };
+    parser.addOptions(options);
+    parser.process(application);
+
+    const int address = IntegerOption(parser, QStringLiteral("address"));
+    bool seedOk = false;
+    const quint64 seed = parser.value(QStringLiteral("seed")).toULongLong(&seedOk);
+    if (!seedOk)
+        Fail(QStringLiteral("--seed takes a whole number"));
+
+    std::unique_ptr<MeterSim> sim;
+    try {
+        sim = std::make_unique<MeterSim>(address, seed);
+    } catch (const std::exception& error) {
+        Fail(QString::fromLocal8Bit(error.what()));
+    }
+    if (parser.isSet(QStringLiteral("modem"))) {
+        sim->SetModem(true);
+        const QString delay = parser.value(QStringLiteral("dial-delay"));
+        sim->SetDialDelay(delay == QLatin1String("never") ? -1 : IntegerOption(parser, QStringLiteral("dial-delay")));
+        sim->SetEcho(parser.isSet(QStringLiteral("echo")));
+    }
+    if (parser.isSet(QStringLiteral("serial")))
+        sim->Values().serialNumber = NumberOption(parser, QStringLiteral("serial"));
+    if (parser.isSet(QStringLiteral("diameter")))
+        sim->Values().diameter = NumberOption(parser, QStringLiteral("diameter"));
+    sim->SetSilent(parser.isSet(QStringLiteral("silent")));
+    if (parser.isSet(QStringLiteral("silent-from")))
+        sim->SetSilentFrom(IntegerOption(parser, QStringLiteral("silent-from")));
+    sim->SetLateReplies(parser.isSet(QStringLiteral("late")));
+    if (parser.isSet(QStringLiteral("noise")))
+        sim->SetNoise(QByteArray::fromHex(parser.value(QStringLiteral("noise")).toLatin1()));
+    if (parser.isSet(QStringLiteral("short")))
+        sim->SetShortReplies(IntegerOption(parser, QStringLiteral("short")));
+    sim->SetNonNumeric(parser.isSet(QStringLiteral("non-numeric")));
+    sim->SetTrailingSpace(parser.isSet(QStringLiteral("trailing-space")));
+    if (parser.isSet(QStringLiteral("missing"))) {
+        QSet<int> missing;
+        for (const QString& item : parser.value(QStringLiteral("missing")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            missing.insert(item.trimmed().toInt(&ok));
+            if (!ok)
+                Fail(QStringLiteral("--missing takes hour indexes such as 7008,7010"));
+        }
+        sim->SetMissingRecords(missing);
+    }
+    sim->SetNoArchive(parser.isSet(QStringLiteral("no-archive")));
+    if (parser.isSet(QStringLiteral("log")) && !sim->SetLogFile(parser.value(QStringLiteral("log"))))
+        Fail(QStringLiteral("cannot write %1").arg(parser.value(QStringLiteral("log"))));
+    if (parser.isSet(QStringLiteral("link"))) {
+        QString error;
+        if (!sim->MakeLink(parser.value(QStringLiteral("link")), &error))
+            Fail(error);
+    }
+
+    // Ctrl+C and kill end the event loop, so the link is removed on the way out.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        Fail(QStringLiteral("no socket pair for signals"));
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);
+
+    std::printf("%s\n", qPrintable(sim->PortPath()));
+    std::fflush(stdout);
+    const int result = QCoreApplication::exec();
+    sim.reset();
+    return result;
+}

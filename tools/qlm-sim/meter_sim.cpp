@@ -1,0 +1,356 @@
+#include "meter_sim.h"
+
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kValueClass = char(0xFA);
+constexpr char kArchiveClass = char(0xF5);
+
+QByteArray Fixed(double value, int decimals)
+{
+    return QByteArray::number(value, 'f', decimals).rightJustified(8, ' ');
+}
+
+QByteArray HoursAndMinutes(int minutes)
+{
+    return QByteArray::number(minutes / 60).rightJustified(5, '0') + ':'
+           + QByteArray::number(minutes % 60).rightJustified(2, '0');
+}
+
+// The hour index of an archive request's four digits; -1 when they are not
+// four digits.
+int ArchiveIndex(const QByteArray& command)
+{
+    if (command.size() != 5 || command[0] != kArchiveClass)
+        return -1;
+    int index = 0;
+    for (qsizetype i = 1; i < 5; ++i) {
+        if (command[i] < '0' || command[i] > '9')
+            return -1;
+        index = index * 10 + (command[i] - '0');
+    }
+    return index;
+}
+
+void CloseOnExec(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+} // namespace
+
+MeterSim::MeterSim(int address, std::uint64_t seed, QObject* parent)
+    : QObject(parent), address_(address), model_(seed)
+{
+    if (::openpty(&masterFd_, &slaveFd_, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    CloseOnExec(masterFd_);
+    CloseOnExec(slaveFd_);
+    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+    // A serial line carries bytes: no echo, no CR/LF translation, 8 bits.
+    termios settings{};
+    ::tcgetattr(slaveFd_, &settings);
+    ::cfmakeraw(&settings);
+    ::cfsetspeed(&settings, B9600);
+    ::tcsetattr(slaveFd_, TCSANOW, &settings);
+    char name[128] = {};
+    if (::ptsname_r(masterFd_, name, sizeof name) != 0)
+        throw std::runtime_error(std::string("ptsname: ") + std::strerror(errno));
+    portPath_ = QFile::decodeName(name);
+    // The simulator keeps its own slave descriptor open, so the master never
+    // sees a hang-up while the program has the port closed.
+    notifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &MeterSim::OnReadable);
+    dialTimer_.setSingleShot(true);
+    connect(&dialTimer_, &QTimer::timeout, this, &MeterSim::OnDialed);
+}
+
+MeterSim::~MeterSim()
+{
+    ClosePeer();
+    if (!linkPath_.isEmpty() && QFileInfo(linkPath_).isSymLink())
+        QFile::remove(linkPath_);
+}
+
+bool MeterSim::MakeLink(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        QFile::remove(path);
+    } else if (info.exists()) {
+        if (error)
+            *error = QStringLiteral("%1 exists and is not a symbolic link").arg(path);
+        return false;
+    }
+    if (::symlink(QFile::encodeName(portPath_).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    linkPath_ = path;
+    return true;
+}
+
+QByteArray MeterSim::NormalField(const QByteArray& command) const
+{
+    if (ArchiveIndex(command) >= 0)
+        return Fixed(values_.archiveState, 1);
+    if (command.size() != 2 || command[0] != kValueClass)
+        return {};
+    switch (command[1]) {
+    case 'N': return Fixed(values_.serialNumber, 1);
+    case '7': return Fixed(values_.diameter, 1);
+    case '0': return Fixed(values_.reverseVolume, 3);
+    case '1': return Fixed(values_.forwardVolume, 3);
+    case '3': return HoursAndMinutes(values_.operatingMinutes);
+    case '4': return Fixed(values_.flowRate, 3);
+    case '6': return Fixed(values_.flowPercent, 2);
+    case 'Q': return selectedRecord_ < 0 ? QByteArray() : model_.VolumeField(selectedRecord_, true);
+    case 'q': return selectedRecord_ < 0 ? QByteArray() : model_.VolumeField(selectedRecord_, false);
+    case 'T': return selectedRecord_ < 0 ? QByteArray() : model_.TimeField(selectedRecord_, true);
+    case 't': return selectedRecord_ < 0 ? QByteArray() : model_.TimeField(selectedRecord_, false);
+    default: return {};
+    }
+}
+
+void MeterSim::OverrideField(const QByteArray& command, const QByteArray& field)
+{
+    overrides_.insert(command, field);
+}
+
+void MeterSim::OverrideField(char argument, const QByteArray& field)
+{
+    OverrideField(QByteArray(1, kValueClass) + argument, field);
+}
+
+void MeterSim::SetModem(bool on)
+{
+    modemOn_ = on;
+    modem_.SetConnected(false);
+    dialTimer_.stop();
+}
+
+void MeterSim::SetSilentFrom(int n)
+{
+    silentFrom_ = n > 0 ? meterRequests_ + n : 0;
+}
+
+void MeterSim::SetLateReplies(bool on)
+{
+    late_ = on;
+    if (!on && !held_.isEmpty()) {
+        Send(held_);
+        held_.clear();
+    }
+}
+
+void MeterSim::ClosePeer()
+{
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
+    dialTimer_.stop();
+    held_.clear();
+    if (masterFd_ >= 0)
+        ::close(masterFd_);
+    if (slaveFd_ >= 0)
+        ::close(slaveFd_);
+    masterFd_ = slaveFd_ = -1;
+}
+
+bool MeterSim::SetLogFile(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    log_ = std::move(file);
+    return true;
+}
+
+int MeterSim::OnRequest(Matcher matches, std::function<void()> callback, When when)
+{
+    hooks_.append({nextHookId_, std::move(matches), std::move(callback), when});
+    return nextHookId_++;
+}
+
+int MeterSim::OnRequest(const QByteArray& request, std::function<void()> callback, When when)
+{
+    return OnRequest([request](const QByteArray& received) { return received == request; }, std::move(callback),
+                     when);
+}
+
+void MeterSim::RemoveHook(int id)
+{
+    hooks_.removeIf([id](const Hook& hook) { return hook.id == id; });
+}
+
+MeterSim::Matcher MeterSim::ArchiveRequestOf(int index)
+{
+    const QByteArray digits = QByteArray::number(index).rightJustified(4, '0');
+    return [digits](const QByteArray& request) {
+        return request.size() == 6 && request[1] == kArchiveClass && request.mid(2) == digits;
+    };
+}
+
+MeterSim::Matcher MeterSim::ValueRequestOf(char argument)
+{
+    return [argument](const QByteArray& request) {
+        return request.size() == 3 && request[1] == kValueClass && request[2] == argument;
+    };
+}
+
+void MeterSim::OnReadable()
+{
+    char buffer[512];
+    while (masterFd_ >= 0) {
+        const ssize_t count = ::read(masterFd_, buffer, sizeof buffer);
+        if (count > 0) {
+            parser_.Feed(QByteArray(buffer, count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN && notifier_)
+            notifier_->setEnabled(false);
+        break;
+    }
+    Drain();
+}
+
+void MeterSim::Drain()
+{
+    // A hook may run a flow that waits, and this runs again inside it: each
+    // piece is taken out before it is handled, so none is handled twice.
+    while (masterFd_ >= 0) {
+        const auto piece = parser_.Next();
+        if (!piece)
+            break;
+        Dispatch(*piece);
+    }
+}
+
+void MeterSim::Dispatch(const RequestParser::Piece& piece)
+{
+    requests_.append(piece.bytes);
+    if (log_) {
+        log_->write(piece.bytes.toHex(' ') + '\n');
+        log_->flush();
+    }
+    if (!held_.isEmpty()) {
+        Send(held_);
+        held_.clear();
+    }
+    RunHooks(piece.bytes, When::BeforeAnswer);
+    if (masterFd_ < 0)
+        return;
+    bool toMeter = true;
+    if (modemOn_) {
+        const GsmModem::Action action = modem_.Handle(piece);
+        Send(action.reply);
+        if (action.dial) {
+            if (dialDelayMs_ == 0)
+                Send(modem_.Connect());
+            else if (dialDelayMs_ > 0)
+                dialTimer_.start(dialDelayMs_);
+        }
+        toMeter = action.toMeter;
+    }
+    if (toMeter && piece.kind == RequestParser::Kind::MeterRequest)
+        Answer(piece.bytes);
+    RunHooks(piece.bytes, When::AfterAnswer);
+}
+
+void MeterSim::RunHooks(const QByteArray& request, When when)
+{
+    const QList<Hook> hooks = hooks_;
+    for (const Hook& hook : hooks) {
+        if (hook.when != when || !hook.matches(request))
+            continue;
+        const bool stillThere = std::any_of(hooks_.cbegin(), hooks_.cend(), [&](const Hook& h) { return h.id == hook.id; });
+        if (stillThere)
+            hook.callback();
+    }
+}
+
+void MeterSim::Answer(const QByteArray& request)
+{
+    if (static_cast<unsigned char>(request[0]) != ((address_ + 127) & 0xFF))
+        return;
+    ++meterRequests_;
+    if (silent_ || (silentFrom_ > 0 && meterRequests_ >= silentFrom_))
+        return;
+    const QByteArray command = request.mid(1);
+    if (command[0] == kArchiveClass) {
+        const int index = ArchiveIndex(command);
+        if (noArchive_ || index < 0)
+            return;
+        if (missing_.contains(index)) {
+            selectedRecord_ = -1;
+            return;
+        }
+        selectedRecord_ = index;
+    }
+    const auto overridden = overrides_.constFind(command);
+    const QByteArray field = overridden != overrides_.cend() ? *overridden : NormalField(command);
+    if (field.isEmpty() && overridden == overrides_.cend())
+        return;
+    QByteArray reply = noise_ + char(address_) + Faulted(field);
+    if (shortReply_ >= 0)
+        reply.truncate(noise_.size() + 1 + std::min<qsizetype>(shortReply_, field.size()));
+    else
+        reply += "\r\n";
+    if (late_)
+        held_ = reply;
+    else
+        Send(reply);
+}
+
+QByteArray MeterSim::Faulted(QByteArray field) const
+{
+    if (nonNumeric_) {
+        for (char& c : field) {
+            if (c >= '0' && c <= '9') {
+                c = 'a';
+                break;
+            }
+        }
+    }
+    if (trailingSpace_ && !field.isEmpty())
+        field = field.mid(1) + ' ';
+    return field;
+}
+
+void MeterSim::Send(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (masterFd_ >= 0 && done < bytes.size()) {
+        const ssize_t count = ::write(masterFd_, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (count > 0) {
+            done += count;
+        } else if (count < 0 && errno == EAGAIN) {
+            pollfd ready{masterFd_, POLLOUT, 0};
+            if (::poll(&ready, 1, 100) <= 0)
+                return;
+        } else if (!(count < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+void MeterSim::OnDialed()
+{
+    Send(modem_.Connect());
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "archive_model.h"
+#include "gsm_modem.h"
+#include "request_parser.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+// The readings the meter gives besides its archive; each is sent as a
+// right-aligned decimal number with "." in 8 characters (the operating time
+// as hours, ":" and two minute digits).
+struct MeterValues {
+    double serialNumber = 12345;   // "N", 1 decimal
+    double diameter = 50;          // "7", 1 decimal
+    double archiveState = 0;       // any archive request, 1 decimal
+    double reverseVolume = 12.345; // "0", 3 decimals
+    double forwardVolume = 4321.5; // "1", 3 decimals
+    int operatingMinutes = 7425;   // "3", "00123:45"
+    double flowRate = 1.234;       // "4", 3 decimals
+    double flowPercent = 12.5;     // "6", 2 decimals
+};
+
+// A simulated meter (and, when asked, a GSM modem in front of it) on the
+// master side of a pseudo-terminal pair; a program opens PortPath() as its
+// serial port. It serves from the thread that made it, through the event
+// loop: in a window test it answers while the window waits, within the same
+// pass of the loop, with no threads and no sleeps.
+//
+// Answers: the meter's own address byte (the address, not the request's
+// address byte), the 8 characters of the field, CR LF. Requests for another
+// address get nothing. An archive request (0xF5 and four digits) selects the
+// record that the next "Q"/"q"/"T"/"t" answers from and is answered with the
+// archive state.
+class MeterSim : public QObject {
+    Q_OBJECT
+public:
+    // Opens the pseudo-terminal pair; raises std::runtime_error when the
+    // system gives none.
+    explicit MeterSim(int address = 1, std::uint64_t seed = 1, QObject* parent = nullptr);
+    ~MeterSim() override;
+
+    // The slave's device path, for the program's port box.
+    QString PortPath() const { return portPath_; }
+    // A symbolic link to the port, removed again with the simulator.
+    bool MakeLink(const QString& path, QString* error = nullptr);
+
+    int Address() const { return address_; }
+    void SetAddress(int address) { address_ = address; }
+    const ArchiveModel& Model() const { return model_; }
+    MeterValues& Values() { return values_; }
+
+    // The field the meter sends for a request (the bytes after the address
+    // byte: "\xFA" "N", "\xF5" "7008", ...) before any fault or override; an
+    // empty array for a request it does not answer.
+    QByteArray NormalField(const QByteArray& command) const;
+    // Sends `field` (any length, any bytes) instead of the normal field
+    // whenever the request `command` comes; the faults still apply.
+    void OverrideField(const QByteArray& command, const QByteArray& field);
+    // The same for a value request: 0xFA and `argument`.
+    void OverrideField(char argument, const QByteArray& field);
+    void ClearOverrides() { overrides_.clear(); }
+
+    // The GSM modem: off by default (a direct line). It starts in command
+    // mode; `delayMs` -1 makes a dial never connect.
+    void SetModem(bool on);
+    void SetDialDelay(int delayMs) { dialDelayMs_ = delayMs; }
+    void SetEcho(bool on) { modem_.SetEcho(on); }
+    bool ModemConnected() const { return modem_.Connected(); }
+
+    // Fault switches, for any moment.
+    void SetSilent(bool on) { silent_ = on; }
+    // The n-th meter request from now on (1: the next one) and every later
+    // one get no answer; 0 switches it off.
+    void SetSilentFrom(int n);
+    // Every answer is held back and sent when the next request comes, so it
+    // lands in the next read.
+    void SetLateReplies(bool on);
+    // Bytes sent before the address byte of every answer.
+    void SetNoise(const QByteArray& noise) { noise_ = noise; }
+    // Only the first `characters` of the field, and no CR LF; -1 switches it off.
+    void SetShortReplies(int characters) { shortReply_ = characters; }
+    // The first digit of every field becomes "a".
+    void SetNonNumeric(bool on) { nonNumeric_ = on; }
+    // Every field moves one place left with a blank after it.
+    void SetTrailingSpace(bool on) { trailingSpace_ = on; }
+    // No answer to the archive requests of these hour indexes, and none to
+    // "Q"/"T" until another record is selected.
+    void SetMissingRecords(const QSet<int>& indexes) { missing_ = indexes; }
+    // No answer to any archive request.
+    void SetNoArchive(bool on) { noArchive_ = on; }
+    // Closes the master side: the port vanishes under the program.
+    void ClosePeer();
+    bool PeerClosed() const { return masterFd_ < 0; }
+
+    // Every request received, raw, in order: meter requests (for any
+    // address), modem commands and junk.
+    QList<QByteArray> Requests() const { return requests_; }
+    void ClearRequests() { requests_.clear(); }
+    // Also writes every request as a line of hex to `path`.
+    bool SetLogFile(const QString& path);
+
+    // Calls `callback` when a request that `matches` arrives: before its
+    // answer is sent (so a switch changed there already counts for it), or
+    // after. The callback runs inside the simulator's handling of the bytes;
+    // a flow it starts that waits for answers gets them, answered in turn.
+    enum class When { BeforeAnswer, AfterAnswer };
+    using Matcher = std::function<bool(const QByteArray& request)>;
+    int OnRequest(Matcher matches, std::function<void()> callback, When when = When::BeforeAnswer);
+    int OnRequest(const QByteArray& request, std::function<void()> callback, When when = When::BeforeAnswer);
+    void RemoveHook(int id);
+    // Matchers for any address: the archive request of an hour index; a
+    // value request.
+    static Matcher ArchiveRequestOf(int index);
+    static Matcher ValueRequestOf(char argument);
+
+private:
+    struct Hook {
+        int id;
+        Matcher matches;
+        std::function<void()> callback;
+        When when;
+    };
+
+    void OnReadable();
+    void Drain();
+    void Dispatch(const RequestParser::Piece& piece);
+    void RunHooks(const QByteArray& request, When when);
+    void Answer(const QByteArray& request);
+    QByteArray Faulted(QByteArray field) const;
+    void Send(const QByteArray& bytes);
+    void OnDialed();
+
+    int address_;
+    ArchiveModel model_;
+    MeterValues values_;
+    QHash<QByteArray, QByteArray> overrides_;
+
+    int masterFd_ = -1;
+    int slaveFd_ = -1;
+    QString portPath_;
+    QString linkPath_;
+    QSocketNotifier* notifier_ = nullptr;
+    RequestParser parser_;
+
+    bool modemOn_ = false;
+    GsmModem modem_;
+    int dialDelayMs_ = 0;
+    QTimer dialTimer_;
+
+    int selectedRecord_ = 0; // -1: a missing record was asked for
+    int meterRequests_ = 0;
+    bool silent_ = false;
+    int silentFrom_ = 0;     // meterRequests_ from which on nothing is answered; 0 off
+    bool late_ = false;
+    QByteArray held_;
+    QByteArray noise_;
+    int shortReply_ = -1;
+    bool nonNumeric_ = false;
+    bool trailingSpace_ = false;
+    QSet<int> missing_;
+    bool noArchive_ = false;
+
+    QList<QByteArray> requests_;
+    std::unique_ptr<QFile> log_;
+    QList<Hook> hooks_;
+    int nextHookId_ = 1;
+};
