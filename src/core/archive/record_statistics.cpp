@@ -35,7 +35,7 @@ RowWrites ApplyRecordVolume(ReadSums& sums, float volume, int recordNo, int last
     return writes;
 }
 
-RowWrites ApplyRecordTime(ReadSums& sums, const OperatingTime& time, int recordNo, int lastRecordNo)
+RowWrites ApplyRecordTime(ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo)
 {
     RowWrites writes;
     writes.row = recordNo + 1;

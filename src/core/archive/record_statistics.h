@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/field_parse.h"
+
 #include <QString>
 
 #include <array>
@@ -27,24 +29,16 @@ struct RowWrites {
     std::array<std::optional<QString>, 6> cells;
 };
 
-// The operating time of a record: the hours and minutes texts as received
-// (both "0" when the field was not a time) and their numbers.
-struct OperatingTime {
-    QString hoursText;
-    QString minutesText;
-    int hours = 0;
-    int minutes = 0;
-};
-
 // Columns 1 and 2 of row recordNo + 1 for a record whose volume request was
-// answered with `volume` (0 for a field that is no number). Nothing is
+// answered with `volume` (the field read by ParseNumberOrZero). Nothing is
 // written past the read's last record. An unanswered request changes nothing.
 RowWrites ApplyRecordVolume(ReadSums& sums, float volume, int recordNo, int lastRecordNo);
 
 // Columns 3 to 5 of row recordNo + 1 for a record whose operating-time
-// request was answered. A time below 1 minute shows "0.0" as its period and
-// the base record's time in columns 3 and 4, and leaves the base where it is.
-RowWrites ApplyRecordTime(ReadSums& sums, const OperatingTime& time, int recordNo, int lastRecordNo);
+// request was answered (the field read by ParseHoursMinutes). A time below
+// 1 minute shows "0.0" as its period and the base record's time in columns
+// 3 and 4, and leaves the base where it is.
+RowWrites ApplyRecordTime(ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo);
 
 // The totals row after a read whose loop ended with `recordNo` (the last
 // record number plus 1): row recordNo + 1, the number of periods in column 0,

@@ -1,5 +1,5 @@
-#include "archive/record_fields.h"
 #include "archive/record_statistics.h"
+#include "protocol/field_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ protected:
     void Record(const QString* volumeField, const QString* timeField)
     {
         if (volumeField)
-            table_.Apply(ApplyRecordVolume(sums_, VolumeFromField(*volumeField), recordNo_, last_));
+            table_.Apply(ApplyRecordVolume(sums_, ParseNumberOrZero(*volumeField), recordNo_, last_));
         if (timeField)
-            table_.Apply(ApplyRecordTime(sums_, OperatingTimeFromField(*timeField), recordNo_, last_));
+            table_.Apply(ApplyRecordTime(sums_, ParseHoursMinutes(*timeField), recordNo_, last_));
         ++recordNo_;
     }
     void Record(const QString& volumeField, const QString& timeField) { Record(&volumeField, &timeField); }
@@ -176,7 +176,7 @@ TEST(RecordStatistics, RecordPastTheLastWritesNothingButTakesTheBase)
 {
     ReadSums sums;
     const RowWrites volume = ApplyRecordVolume(sums, 42.0f, 3, 2);
-    const RowWrites time = ApplyRecordTime(sums, {"00001", "30", 1, 30}, 3, 2);
+    const RowWrites time = ApplyRecordTime(sums, ParseHoursMinutes(QStringLiteral("00001:30")), 3, 2);
     for (int column = 0; column < 6; ++column) {
         EXPECT_FALSE(volume.cells[column]) << column;
         EXPECT_FALSE(time.cells[column]) << column;
