@@ -48,11 +48,11 @@ TBComPort::TBComPort(QObject* parent) : QObject(parent)
 
 TBComPort::~TBComPort()
 {
-    if (serial_.isOpen()) {
-        SetControlLine(&QSerialPort::setDataTerminalReady, false);
+    // At exit the lines drop and the port closes; no modem hang-up is sent.
+    if (serial_.isOpen() && SetControlLine(&QSerialPort::setDataTerminalReady, false))
         SetControlLine(&QSerialPort::setRequestToSend, false);
+    if (serial_.isOpen())
         serial_.close();
-    }
 }
 
 void TBComPort::SetPort(const QString& port)

@@ -1,0 +1,78 @@
+// One Exchange(3, 18) of the serial-number request on the real window,
+// against the qlm-sim program on a pseudo-terminal, direct line: wall time
+// against the nominal 10 ticks of 6 ms, and the CPU it costs.
+//   exchange_bench [rounds] [path of qlm-sim]
+#include "bcomport.h"
+#include "form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+static double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QLM_SIM_PROGRAM);
+
+    QProcess sim;
+    sim.start(simProgram, {});
+    while (sim.waitForReadyRead(10000) && !sim.canReadLine()) {
+    }
+    if (!sim.canReadLine()) {
+        std::fprintf(stderr, "qlm-sim did not start: %s\n", qPrintable(simProgram));
+        return 1;
+    }
+    const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    TForm1 form;
+    form.FormCreate();
+    form.show();
+    form.BComPort1->SetPort(port);
+    form.BComPort1->Open();
+    form.S.WaitTicks = 10;
+    form.WaitForTicks(20); // settle
+
+    std::vector<double> walls;
+    int answered = 0;
+    const double cpuBefore = CpuSeconds();
+    for (int i = 0; i < rounds; ++i) {
+        form.S.IoBuffer[0] = 0x80;
+        form.S.IoBuffer[1] = 0xFA;
+        form.S.IoBuffer[2] = 'N';
+        QElapsedTimer clock;
+        clock.start();
+        form.Exchange(3, 18);
+        walls.push_back(clock.nsecsElapsed() / 1e9);
+        answered += form.ReplyField() && form.S.FieldText == QStringLiteral(" 12345.0");
+    }
+    const double cpu = CpuSeconds() - cpuBefore;
+    sim.terminate();
+    sim.waitForFinished();
+
+    std::sort(walls.begin(), walls.end());
+    double total = 0;
+    for (const double wall : walls)
+        total += wall;
+    const double nominal = 10 * 0.006;
+    std::printf("Exchange(3, 18) x %d on %s, %d answered: mean %.2f ms = %.4f of nominal %.0f ms; "
+                "median %.4f, slowest %.4f; CPU %.2f %% of wall\n",
+                rounds, qPrintable(port), answered, 1000 * total / rounds, total / rounds / nominal, 1000 * nominal,
+                walls[walls.size() / 2] / nominal, walls.back() / nominal, 100 * cpu / total);
+    return answered == rounds ? 0 : 1;
+}
