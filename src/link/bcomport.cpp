@@ -164,9 +164,11 @@ bool TBComPort::Close()
                              && SetControlLine(&QSerialPort::setRequestToSend, false);
         QString reason = Reason();
         bool cleared = true;
+        // Only the input: what was written last (a modem's "ATH") must still
+        // go out, and the next open drops what is left either way.
         if (serial_.isOpen()) {
             serial_.clearError();
-            cleared = serial_.clear(QSerialPort::AllDirections);
+            cleared = serial_.clear(QSerialPort::Input);
             if (!cleared && reason.isEmpty())
                 reason = Reason();
         }

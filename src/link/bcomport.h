@@ -29,7 +29,7 @@ public:
     // Opens `Port` for this program alone; true at once when already open.
     // Whatever the line held before the open is dropped.
     bool Open();
-    // Lowers DTR and RTS, drops what is queued either way and closes.
+    // Lowers DTR and RTS, empties the line's input and closes.
     // Always true; a failure to lower the lines or drop the queues is raised
     // once the port is closed.
     bool Close();

@@ -141,6 +141,19 @@ TEST_F(BComPortTest, NothingFromBeforeAnOpenIsRead)
     EXPECT_EQ(Read(18), QByteArray("after"));
 }
 
+TEST_F(BComPortTest, WhatWasWrittenLastBeforeACloseStillGoesOut)
+{
+    // A modem's hang-up is written right before the close.
+    QByteArray received;
+    for (int i = 0; i < 20; ++i) {
+        Open();
+        port_.Write("ATH\r", 4);
+        port_.Close();
+        received += peer_.Receive(200);
+    }
+    EXPECT_EQ(received, QByteArray("ATH\r").repeated(20));
+}
+
 TEST_F(BComPortTest, AClosedPortRaisesOnWriteAndRead)
 {
     EXPECT_EQ(ErrorOf([&] { port_.Write("+++", 3); }).message(), QStringLiteral("Ошибка записи в порт"));

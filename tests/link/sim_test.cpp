@@ -148,6 +148,18 @@ TEST_F(SimTest, TheModemConnectsAfterADialAndHangsUp)
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x80\xfaN", kDial, "\x80\xfaN", "+++", "\x80\xfaN", "ATH\r"}));
 }
 
+TEST_F(SimTest, TheModemHangsUpWhenTheProgramClosesThePort)
+{
+    TForm1& form = StartOnSim();
+    sim_->SetModem(true);
+    EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n"));
+    form.BComPort1->Close();
+    form.BComPort1->Open();
+    form.WaitForTicks(2);
+    EXPECT_FALSE(sim_->ModemConnected());
+    EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n")); // dialled again, not passed to the meter
+}
+
 TEST_F(SimTest, ModemEchoDelayAndNoAnswer)
 {
     StartOnSim();

@@ -25,6 +25,8 @@ public:
     Action Handle(const RequestParser::Piece& piece);
     // The dial delay has run out: the line is up.
     QByteArray Connect();
+    // DTR dropped (the program closed its port): back to command mode.
+    void HangUp() { connected_ = dialling_ = false; }
 
     static QByteArray ConnectLine() { return QByteArrayLiteral("CONNECT 9600\r\n"); }
 

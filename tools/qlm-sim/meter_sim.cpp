@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,6 +59,10 @@ MeterSim::MeterSim(int address, std::uint64_t seed, QObject* parent)
     CloseOnExec(masterFd_);
     CloseOnExec(slaveFd_);
     ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+    // Packet mode tells the master when the program empties its line: the
+    // port is closed or opened, as a modem sees DTR drop.
+    int packetMode = 1;
+    ::ioctl(masterFd_, TIOCPKT, &packetMode);
     // A serial line carries bytes: no echo, no CR/LF translation, 8 bits.
     termios settings{};
     ::tcgetattr(slaveFd_, &settings);
@@ -218,7 +223,10 @@ void MeterSim::OnReadable()
     while (masterFd_ >= 0) {
         const ssize_t count = ::read(masterFd_, buffer, sizeof buffer);
         if (count > 0) {
-            parser_.Feed(QByteArray(buffer, count));
+            if (buffer[0] == TIOCPKT_DATA)
+                parser_.Feed(QByteArray(buffer + 1, count - 1));
+            else if (buffer[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE))
+                OnLineFlushed();
             continue;
         }
         if (count < 0 && errno == EINTR)
@@ -348,6 +356,14 @@ void MeterSim::Send(const QByteArray& bytes)
             return;
         }
     }
+}
+
+void MeterSim::OnLineFlushed()
+{
+    // A modem hangs up when DTR drops; a pseudo-terminal has no DTR, but the
+    // program empties its line whenever it opens or closes the port.
+    modem_.HangUp();
+    dialTimer_.stop();
 }
 
 void MeterSim::OnDialed()

@@ -73,7 +73,8 @@ public:
     void ClearOverrides() { overrides_.clear(); }
 
     // The GSM modem: off by default (a direct line). It starts in command
-    // mode; `delayMs` -1 makes a dial never connect.
+    // mode; `delayMs` -1 makes a dial never connect. It hangs up when the
+    // program closes or opens the port (DTR drops).
     void SetModem(bool on);
     void SetDialDelay(int delayMs) { dialDelayMs_ = delayMs; }
     void SetEcho(bool on) { modem_.SetEcho(on); }
@@ -141,6 +142,7 @@ private:
     QByteArray Faulted(QByteArray field) const;
     void Send(const QByteArray& bytes);
     void OnDialed();
+    void OnLineFlushed();
 
     int address_;
     ArchiveModel model_;
