@@ -12,10 +12,10 @@
 namespace {
 
 // The text up to its first zero byte.
-QStringView UpToZero(const QString& field)
+QStringView UpToZero(QStringView field)
 {
     const qsizetype end = field.indexOf(QChar(u'\0'));
-    return QStringView(field).first(end < 0 ? field.size() : end);
+    return end < 0 ? field : field.first(end);
 }
 
 bool IsDigit(QChar c)
@@ -121,7 +121,7 @@ std::optional<T> Convert(const ScannedNumber& number)
 
 } // namespace
 
-double ParseStrictNumber(const QString& field)
+double ParseStrictNumber(QStringView field)
 {
     const QStringView text = UpToZero(field);
     if (const auto number = ScanNumber(text, true)) {
@@ -131,7 +131,7 @@ double ParseStrictNumber(const QString& field)
     throw ConversionError(NotANumberMessage(text.toString()));
 }
 
-float ParseNumberOrZero(const QString& field)
+float ParseNumberOrZero(QStringView field)
 {
     if (const auto number = ScanNumber(UpToZero(field), true)) {
         if (const auto value = Convert<float>(*number))
@@ -140,21 +140,20 @@ float ParseNumberOrZero(const QString& field)
     return 0.0f;
 }
 
-std::optional<double> ParseNumberWithoutTrailingSpaces(const QString& field)
+std::optional<double> ParseNumberWithoutTrailingSpaces(QStringView field)
 {
     if (const auto number = ScanNumber(UpToZero(field), false))
         return Convert<double>(*number);
     return std::nullopt;
 }
 
-HoursMinutes ParseHoursMinutes(const QString& field)
+HoursMinutes ParseHoursMinutes(QStringView field)
 {
-    const QStringView text = UpToZero(field);
     HoursMinutes result;
-    const qsizetype colon = text.indexOf(u':');
+    const qsizetype colon = field.indexOf(u':');
     if (colon >= 0) {
-        result.hoursText = text.first(colon).toString();
-        result.minutesText = text.mid(colon + 1, 2).toString();
+        result.hoursText = UpToZero(field.first(colon)).toString();
+        result.minutesText = UpToZero(field.mid(colon + 1, 2)).toString();
     }
     const auto hours = ParseInteger(result.hoursText);
     const auto minutes = ParseInteger(result.minutesText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -15,24 +16,25 @@
 // Serial number, diameter, archive state: spaces may stand before and after
 // the number. Anything else, or a value beyond the range of a double, raises
 // ConversionError.
-double ParseStrictNumber(const QString& field);
+double ParseStrictNumber(QStringView field);
 
 // Accumulated volume: the same form into a single-precision value; 0 when the
 // text is not such a number or lies beyond the range of a float.
-float ParseNumberOrZero(const QString& field);
+float ParseNumberOrZero(QStringView field);
 
 // Current readings: spaces only before the number; a space after it makes
 // the text unacceptable (nothing is returned).
-std::optional<double> ParseNumberWithoutTrailingSpaces(const QString& field);
+std::optional<double> ParseNumberWithoutTrailingSpaces(QStringView field);
 
 // Operating time. The hours text is what stands before the first ":"
 // (empty when there is none), the minutes text the two characters after it
-// (fewer where the text ends sooner). When either is not a whole number
-// (leading blanks, an optional sign, digits), both texts are "0".
+// (fewer where the field ends sooner); a zero byte ends each of them. When
+// either is not a whole number (leading blanks, an optional sign, digits),
+// both texts are "0". 00123:45 gives 123 hours and 45 minutes.
 struct HoursMinutes {
     QString hoursText;
     QString minutesText;
     int hours = 0;
     int minutes = 0;
 };
-HoursMinutes ParseHoursMinutes(const QString& field);
+HoursMinutes ParseHoursMinutes(QStringView field);
