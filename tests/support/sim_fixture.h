@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 
-// The real window with its line open on a simulated meter at address 1, on
-// a direct line (10-tick waits).
+// The real window with a simulated meter beside it. StartOnSim opens the
+// window's line on the meter's port directly, on a direct line (10-tick
+// waits), for tests of the exchange itself; a flow test would rather type
+// sim_->PortPath() into cbPort and press Connect.
 class SimFixture : public FormFixture {
 protected:
     TForm1& StartOnSim(int simAddress = 1)
