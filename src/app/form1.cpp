@@ -73,8 +73,10 @@ void TForm1::Guard(const std::function<void()>& handler)
     try {
         handler();
     } catch (const QlmError& error) {
+        ShowLineAfterError();
         ShowError(error.fullText());
     } catch (const std::exception& error) {
+        ShowLineAfterError();
         ShowError(QString::fromUtf8(error.what()));
     }
     --guardDepth_;

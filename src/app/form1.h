@@ -142,6 +142,14 @@ public:
     void Exchange(const MeterRequest& request);
     // Finds the meter's number in IoBuffer: sets FieldPos and FieldText.
     bool ReplyField();
+    // Writes modem bytes from IoBuffer, with no reply wait.
+    void WriteRaw(const QByteArray& bytes);
+    enum class IdentifyForm { Connect, AddressChange };
+    void Identify(IdentifyForm form);
+    void IdentifyDiameter();
+    // After an error: a line that the error left closed (it vanished, or a
+    // reconnect could not open it) must not look connected.
+    void ShowLineAfterError();
 
     // Archive statistics (src/archive).
     void DateTimePicker1Change();

@@ -1,17 +1,175 @@
+// Connecting (directly, through a GPRS link or by dialling a GSM modem),
+// identifying the meter, changing its address and disconnecting.
+
+#include "bcomport.h"
 #include "form1.h"
+#include "number_text.h"
+#include "protocol/field_parse.h"
+#include "protocol/request_frames.h"
+#include "scope_guard.h"
+#include "widgets/up_down.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+const QString NoModem = QStringLiteral("нет модема");
+const QString GprsTcpIp = QStringLiteral("модем GPRS(TCP/IP)");
+const QString Gprs = QStringLiteral("модем GPRS");
+
+constexpr int DialWaitTicks = 2000;
+constexpr int EscapeWaitTicks = 200;
+
+// A serial number or diameter: rounded half away from zero, no decimals,
+// right-aligned in 5 characters and never cut.
+QString WholeNumberText(double value)
+{
+    double rounded = std::round(value);
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    return FormatFixed(rounded, 5, 0);
+}
+
+} // namespace
+
+void TForm1::WriteRaw(const QByteArray& bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), S.IoBuffer.begin());
+    BComPort1->Write(S.IoBuffer.data(), int(bytes.size()));
+}
 
 void TForm1::btnConnectClick()
 {
+    FlowLock flow(gate_);
+    BComPort1->SetPort(cbPort->currentText());
+    BComPort1->SetStopBits(QSerialPort::OneStop);
+    BComPort1->SetParity(QSerialPort::NoParity);
+    S.WaitTicks = 10;
+    BComPort1->Open();
+    S.ReplyText.clear();
+    WaitForTicks(S.WaitTicks);
+
+    const QString link = telefon->currentText();
+    if (link != NoModem && link != GprsTcpIp && link != Gprs) {
+        WriteRaw(DialCommand(link));
+        e1_DATA->setText(QStringLiteral("модем соединяется"));
+        S.ReplyText.clear();
+        WaitForTicks(DialWaitTicks);
+        BComPort1->Read(S.IoBuffer.data(), 15);
+        S.ReplyText = QString::fromLatin1(reinterpret_cast<const char*>(S.IoBuffer.data()), 8);
+        if (!S.ReplyText.contains(QLatin1String("CO"))) {
+            e1_DATA->setText(QStringLiteral("модем не соединился"));
+            SetEnabled(btnConnect, false);
+            SetEnabled(cbPort, false);
+            SetEnabled(btnDisconnect, true);
+            return;
+        }
+        e1_DATA->setText(QStringLiteral("модем соединился"));
+        S.WaitTicks = 150;
+        BComPort1->SetRTS(true);
+    } else if (link != NoModem) {
+        // Both GPRS links need the modem's longer reply wait.
+        S.WaitTicks = 150;
+    }
+    SetEnabled(btnConnect, false);
+    SetEnabled(cbPort, false);
+    SetEnabled(btnDisconnect, true);
+    SetEnabled(e_Nomer, true);
+    Identify(IdentifyForm::Connect);
 }
 
-void TForm1::btnDisconnectClick()
+void TForm1::Identify(IdentifyForm form)
 {
+    const bool addressChange = form == IdentifyForm::AddressChange;
+
+    Exchange(SerialNumberRequest(AddressByte()));
+    if (!ReplyField()) {
+        e1_DATA->setText(QStringLiteral("QLM не соединился"));
+        if (addressChange) {
+            nomerqlm->setText(QStringLiteral("0000"));
+            diameter->setText(QStringLiteral(" "));
+            e_DATA->setText(QStringLiteral(" "));
+            SetEnabled(UpDown1, true);
+        }
+        return;
+    }
+    e1_DATA->setText(QStringLiteral("QLM соединился"));
+    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    nomerqlm->setText(S.NumberText);
+
+    IdentifyDiameter();
+    SetHourIndex(0);
+    S.RecordNo = 0;
+
+    Exchange(ArchiveStateRequest(AddressByte()));
+    if (!ReplyField()) {
+        e_DATA->setText(QStringLiteral("QLM без архива"));
+        if (addressChange)
+            SetEnabled(UpDown1, true);
+        return;
+    }
+    if (ParseStrictNumber(S.FieldText) == 0)
+        e_DATA->setText(QStringLiteral("QLM с архивом"));
+    if (addressChange) {
+        IdentifyDiameter();
+        SetEnabled(UpDown1, true);
+    }
+}
+
+void TForm1::IdentifyDiameter()
+{
+    Exchange(DiameterRequest(AddressByte()));
+    if (!ReplyField())
+        return;
+    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    diameter->setText(S.NumberText);
 }
 
 void TForm1::e_NomerChange()
 {
+    FlowLock flow(gate_);
+    // An address change that ends by an error must not leave the spinner dead.
+    OnError spinnerBack([this] { SetEnabled(UpDown1, true); });
+    SetEnabled(UpDown1, false);
+    if (e_Nomer->text().isEmpty())
+        e_Nomer->setText(QStringLiteral("1")); // identifies address 1 in a run of its own first
+    Identify(IdentifyForm::AddressChange);
 }
 
 void TForm1::UpDown1MouseUp()
 {
+    FlowLock flow(gate_);
+    if (BComPort1->Close())
+        btnConnectClick();
+    e_Nomer->setText(QString::number(UpDown1->Position()));
+}
+
+void TForm1::btnDisconnectClick()
+{
+    // Its wait lets events in; nothing may open or use the line meanwhile.
+    FlowLock flow(gate_);
+    WriteRaw(EscapeCommand());
+    WaitForTicks(EscapeWaitTicks);
+    WriteRaw(HangUpCommand());
+    if (BComPort1->Close()) {
+        SetEnabled(btnConnect, true);
+        SetEnabled(cbPort, true);
+        SetEnabled(btnDisconnect, false);
+        SetEnabled(e_Nomer, false);
+        e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
+        e_DATA->setText(QStringLiteral(" "));
+    }
+}
+
+void TForm1::ShowLineAfterError()
+{
+    if (BComPort1->Connected() || closing_)
+        return;
+    // Connect and the port box come back, so another port can be chosen.
+    SetEnabled(btnConnect, true);
+    SetEnabled(cbPort, true);
+    e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
 }

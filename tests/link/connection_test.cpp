@@ -1,0 +1,403 @@
+// Connecting, dialling, identifying, changing the address and disconnecting,
+// through the real window against the simulated meter on a pseudo-terminal.
+
+#include "bcomport.h"
+#include "form_fixture.h"
+#include "meter_sim.h"
+#include "widgets/up_down.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ConnectionTest : public FormFixture {
+protected:
+    TForm1& Start(int simAddress = 1)
+    {
+        sim_ = std::make_unique<MeterSim>(simAddress);
+        TForm1& form = StartForm();
+        form.cbPort->setEditText(sim_->PortPath());
+        return form;
+    }
+
+    // The modem's dial wait is 2000 ticks; a 1 ms tick keeps the tests short.
+    // The simulator answers within the same pass of the event loop, so the
+    // answers land whatever the tick.
+    void FastTicks() { form_->Timer_error->setInterval(1); }
+
+    // Serial-number requests received, by the address byte they carried.
+    QList<int> SerialRequestAddresses() const
+    {
+        QList<int> addresses;
+        for (const QByteArray& request : sim_->Requests())
+            if (request.size() == 3 && request.at(1) == '\xFA' && request.at(2) == 'N')
+                addresses.append(quint8(request.at(0)) - 127);
+        return addresses;
+    }
+
+    struct Controls {
+        bool connect, port, disconnect, address;
+        QString status;
+    };
+    Controls State() const
+    {
+        TForm1& f = *form_;
+        return {f.btnConnect->isEnabled(), f.cbPort->isEnabled(), f.btnDisconnect->isEnabled(),
+                f.e_Nomer->isEnabled(), f.e1_DATA->text()};
+    }
+
+    std::unique_ptr<MeterSim> sim_;
+};
+
+void ExpectState(const char* what, bool lineOpen, bool connect, bool port, bool disconnect, bool address,
+                 const QString& status, TForm1& form)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(form.BComPort1->Connected(), lineOpen);
+    EXPECT_EQ(form.btnConnect->isEnabled(), connect);
+    EXPECT_EQ(form.cbPort->isEnabled(), port);
+    EXPECT_EQ(form.btnDisconnect->isEnabled(), disconnect);
+    EXPECT_EQ(form.e_Nomer->isEnabled(), address);
+    EXPECT_EQ(form.e1_DATA->text(), status);
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, DirectLineIdentifiesTheMeter)
+{
+    TForm1& form = Start();
+    sim_->Values().serialNumber = 1234.5; // rounds half away from zero
+    sim_->Values().diameter = 50;
+    form.btnConnect->click();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral(" 1235"));
+    EXPECT_EQ(form.diameter->text(), QStringLiteral("   50"));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
+    EXPECT_EQ(form.S.WaitTicks, 10);
+    // Serial number, diameter, archive state: the exact bytes on the line.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"),
+                                                   QByteArray("\x80\xF5" "0000")}));
+}
+
+TEST_F(ConnectionTest, NumbersWiderThanFiveAreNotCut)
+{
+    TForm1& form = Start();
+    sim_->Values().serialNumber = 1234567;
+    form.btnConnect->click();
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("1234567"));
+}
+
+TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MeterSim&)> fault;
+        const char* status;
+        const char* serial;
+        const char* archive;
+        int requests;
+    } const cases[] = {
+        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", "", 1},
+        {"no archive", [](MeterSim& sim) { sim.SetNoArchive(true); }, "QLM соединился", "12345", "QLM без архива", 3},
+        {"archive state not 0", [](MeterSim& sim) { sim.Values().archiveState = 3; }, "QLM соединился", "12345", "",
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        c.fault(*sim_);
+        form.btnConnect->click();
+        EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(form.nomerqlm->text(), QString::fromUtf8(c.serial));
+        EXPECT_EQ(form.e_DATA->text(), QString::fromUtf8(c.archive));
+        EXPECT_EQ(sim_->Requests().size(), c.requests);
+        ExpectState("connected", true, false, false, true, true, form.e1_DATA->text(), form);
+        EXPECT_TRUE(errors_.isEmpty());
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, ASerialNumberThatIsNoNumberEndsTheHandlerWithAMessage)
+{
+    TForm1& form = Start();
+    sim_->OverrideField('N', "12a45678");
+    form.btnConnect->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("12a45678"))) << errors_[0].toStdString();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
+    EXPECT_EQ(sim_->Requests().size(), 1); // no diameter, no archive state
+    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+}
+
+TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
+{
+    TForm1& form = StartForm();
+    form.cbPort->setEditText(Folder() + QStringLiteral("/no-such-port"));
+    form.btnConnect->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));
+    EXPECT_EQ(form.S.WaitTicks, 10);
+    ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
+}
+
+TEST_F(ConnectionTest, DialCommandCarriesAtMostTwelveCharactersOfTheText)
+{
+    struct Case {
+        const char* telephone;
+        QByteArray dial;
+    } const cases[] = {
+        {"8123456789012", QByteArray("ATDT812345678901\r")}, // 13 characters: the first 12
+        {"812345678901", QByteArray("ATDT812345678901\r")},  // 12
+        {"81234567890", QByteArray("ATDT81234567890\r")},    // 11: no zero byte in twelfth place
+        {"12345", QByteArray("ATDT12345\r")},
+        {"Нет модема", QByteArray("ATDT\x1D\x35\x42 \x3C\x3E\x34\x35\x3C\x30\r")}, // not a mode text: dialled
+        {"нет модема ", QByteArray("ATDT\x3D\x35\x42 \x3C\x3E\x34\x35\x3C\x30 \r")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.telephone);
+        TForm1& form = Start();
+        FastTicks();
+        sim_->SetModem(true);
+        form.telefon->setEditText(QString::fromUtf8(c.telephone));
+        form.btnConnect->click();
+        ASSERT_FALSE(sim_->Requests().isEmpty());
+        EXPECT_EQ(sim_->Requests().first(), c.dial);
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        EXPECT_EQ(form.S.WaitTicks, 150);
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, ModemThatAnswersConnects)
+{
+    TForm1& form = Start();
+    FastTicks();
+    sim_->SetModem(true);
+    QStringList statuses;
+    QObject::connect(form.e1_DATA, &QLineEdit::textChanged, [&](const QString& text) { statuses.append(text); });
+    form.telefon->setEditText(QStringLiteral("89001234567"));
+    form.btnConnect->click();
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("модем соединяется"), QStringLiteral("модем соединился"),
+                                     QStringLiteral("QLM соединился")}));
+    EXPECT_EQ(form.S.WaitTicks, 150);
+    EXPECT_EQ(form.S.ReplyText, QStringLiteral("CONNECT "));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
+    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+}
+
+TEST_F(ConnectionTest, ModemThatDoesNotAnswerLeavesTheLineOpenWithoutIdentifying)
+{
+    struct Case {
+        const char* what;
+        int delayMs;
+        bool echo;
+    } const cases[] = {
+        {"never connects", -1, false},
+        {"CONNECT behind the echo of the dial", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        FastTicks();
+        sim_->SetModem(true);
+        sim_->SetDialDelay(c.delayMs);
+        sim_->SetEcho(c.echo);
+        form.telefon->setEditText(QStringLiteral("89001234567"));
+        form.btnConnect->click();
+        ExpectState("modem did not answer", true, false, false, true, false, QStringLiteral("модем не соединился"),
+                    form);
+        EXPECT_EQ(sim_->Requests().size(), 1); // the dial only
+        EXPECT_EQ(form.S.WaitTicks, 10);
+        EXPECT_TRUE(errors_.isEmpty());
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, GprsLinksWaitLikeAModemWithoutDialling)
+{
+    for (const char* link : {"модем GPRS(TCP/IP)", "модем GPRS"}) {
+        SCOPED_TRACE(link);
+        TForm1& form = Start();
+        FastTicks();
+        sim_->SetModem(false);
+        form.telefon->setEditText(QString::fromUtf8(link));
+        form.btnConnect->click();
+        EXPECT_EQ(form.S.WaitTicks, 150);
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        EXPECT_EQ(sim_->Requests().size(), 3);
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, SpinnerReleasedOnANewPositionIdentifiesAtTheOldAddressThenTheNew)
+{
+    TForm1& form = Start();
+    form.btnConnect->click();
+    sim_->ClearRequests();
+    form.UpDown1->Click(true);
+    EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("2"));
+    // At address 2 nobody answers: the address-change texts.
+    EXPECT_EQ(SerialRequestAddresses(), (QList<int>{1, 2}));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
+    EXPECT_EQ(form.diameter->text(), QStringLiteral(" "));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
+    EXPECT_TRUE(form.UpDown1->isEnabled());
+    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM не соединился"), form);
+}
+
+TEST_F(ConnectionTest, SpinnerThatCannotMoveIdentifiesOnce)
+{
+    TForm1& form = Start();
+    form.btnConnect->click();
+    sim_->ClearRequests();
+    form.UpDown1->Click(false); // already at 1
+    EXPECT_EQ(SerialRequestAddresses(), (QList<int>{1}));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+}
+
+TEST_F(ConnectionTest, AddressChangeAtAMeterWithAnArchiveAsksForTheDiameterTwice)
+{
+    TForm1& form = Start(7);
+    form.btnConnect->click(); // address 1: nobody
+    sim_->ClearRequests();
+    form.e_Nomer->setText(QStringLiteral("7"));
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("\x86\xFA" "N"), QByteArray("\x86\xFA" "7"),
+                                                   QByteArray("\x86\xF5" "0000"), QByteArray("\x86\xFA" "7")}));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
+    EXPECT_TRUE(form.UpDown1->isEnabled());
+}
+
+TEST_F(ConnectionTest, EmptyingTheAddressIdentifiesAddressOneTwice)
+{
+    TForm1& form = Start();
+    form.btnConnect->click();
+    sim_->ClearRequests();
+    form.e_Nomer->clear();
+    EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("1"));
+    EXPECT_EQ(SerialRequestAddresses(), (QList<int>{1, 1}));
+    EXPECT_TRUE(form.UpDown1->isEnabled());
+    EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(ConnectionTest, AnAddressThatIsNoNumberGivesTheConversionErrorAndTheSpinnerBack)
+{
+    TForm1& form = Start();
+    form.btnConnect->click();
+    sim_->ClearRequests();
+    form.e_Nomer->setText(QStringLiteral("1x"));
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("1x")));
+    EXPECT_TRUE(sim_->Requests().isEmpty());
+    EXPECT_TRUE(form.UpDown1->isEnabled());
+    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+}
+
+TEST_F(ConnectionTest, DisconnectHangsUpAndClosesTheLine)
+{
+    TForm1& form = Start();
+    form.btnConnect->click();
+    sim_->ClearRequests();
+    form.btnDisconnect->click();
+    // The line closes right after the hang-up is written: the modem still gets it.
+    QTest::qWaitFor([this] { return sim_->Requests().size() >= 2; }, 1000);
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("+++"), QByteArray("ATH\r")}));
+    ExpectState("after disconnecting", false, true, true, false, false, QStringLiteral("COM_порт закрыт"), form);
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
+}
+
+TEST_F(ConnectionTest, DisconnectWithTheLineClosedChangesNothing)
+{
+    TForm1& form = StartForm();
+    form.btnDisconnect->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Ошибка записи в порт")));
+    ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
+}
+
+TEST_F(ConnectionTest, StateTable)
+{
+    // Each row: how the window gets there, then the line and the controls.
+    struct Row {
+        const char* state;
+        std::function<void(TForm1&, MeterSim&)> reach;
+        bool lineOpen, connect, port, disconnect, address;
+        const char* status;
+    } const rows[] = {
+        {"after start-up", [](TForm1&, MeterSim&) {}, false, true, true, true, false, "COM_порт закрыт"},
+        {"modem did not answer",
+         [](TForm1& f, MeterSim& sim) {
+             sim.SetModem(true);
+             sim.SetDialDelay(-1);
+             f.telefon->setEditText(QStringLiteral("89001234567"));
+             f.btnConnect->click();
+         },
+         true, false, false, true, false, "модем не соединился"},
+        {"connected", [](TForm1& f, MeterSim&) { f.btnConnect->click(); }, true, false, false, true, true,
+         "QLM соединился"},
+        {"connected, meter silent",
+         [](TForm1& f, MeterSim& sim) {
+             sim.SetSilent(true);
+             f.btnConnect->click();
+         },
+         true, false, false, true, true, "QLM не соединился"},
+        {"after disconnecting",
+         [](TForm1& f, MeterSim&) {
+             f.btnConnect->click();
+             f.btnDisconnect->click();
+         },
+         false, true, true, false, false, "COM_порт закрыт"},
+        {"spinner from after disconnecting",
+         [](TForm1& f, MeterSim&) {
+             f.btnConnect->click();
+             f.btnDisconnect->click();
+             f.UpDown1->Click(false);
+         },
+         true, false, false, true, true, "QLM соединился"},
+        {"spinner from modem did not answer",
+         [](TForm1& f, MeterSim& sim) {
+             sim.SetModem(true);
+             sim.SetDialDelay(-1);
+             f.telefon->setEditText(QStringLiteral("89001234567"));
+             f.btnConnect->click();
+             sim.SetDialDelay(0);
+             f.UpDown1->Click(false);
+         },
+         true, false, false, true, true, "QLM соединился"},
+    };
+    for (const Row& row : rows) {
+        TForm1& form = Start();
+        FastTicks();
+        row.reach(form, *sim_);
+        ExpectState(row.state, row.lineOpen, row.connect, row.port, row.disconnect, row.address,
+                    QString::fromUtf8(row.status), form);
+        EXPECT_TRUE(errors_.isEmpty()) << row.state;
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, ControlsAreLockedWhileConnecting)
+{
+    TForm1& form = Start();
+    QMap<QString, bool> during;
+    sim_->OnRequest(MeterSim::ValueRequestOf('N'), [&] {
+        for (QWidget* control : std::initializer_list<QWidget*>{form.telefon, form.cbPort, form.btnConnect,
+                                                                 form.btnDisconnect, form.e_Nomer, form.UpDown1,
+                                                                 form.ButtonM, form.ButtonS, form.Button1,
+                                                                 form.Button2})
+            during.insert(control->objectName(), control->isEnabled());
+    });
+    form.btnConnect->click();
+    ASSERT_FALSE(during.isEmpty());
+    for (auto it = during.cbegin(); it != during.cend(); ++it)
+        EXPECT_FALSE(it.value()) << it.key().toStdString();
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.UpDown1->isEnabled());
+}
