@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 
@@ -102,12 +103,14 @@ TEST_F(WindowTest, ControlsAfterStartUp)
         auto* widget = form.findChild<QWidget*>(QLatin1String(c.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_STREQ(widget->metaObject()->className(), c.kind);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(TextOf(widget), QString::fromUtf8(c.text));
+        }
         EXPECT_EQ(widget->isEnabled(), c.enabled);
         EXPECT_EQ(!widget->isHidden(), c.visible);
-        if (!c.geometry.isEmpty())
+        if (!c.geometry.isEmpty()) {
             EXPECT_EQ(widget->geometry(), c.geometry);
+        }
     }
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Программа для снятия  статистики с QLM-A  (версия 1.6)"));
     EXPECT_EQ(form.size(), QSize(665, 616));
@@ -218,7 +221,10 @@ TEST_F(WindowTest, GuardShowsTheErrorAndTheWindowStaysUsable)
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_EQ(errors_[0], QStringLiteral("Ошибка записи в порт\nInput/output error"));
     // A conversion error raised inside a handler, the way a bad address does.
-    form.e_Nomer->setText(QStringLiteral("x1"));
+    {
+        const QSignalBlocker quiet(form.e_Nomer); // no address change of its own
+        form.e_Nomer->setText(QStringLiteral("x1"));
+    }
     form.Guard([&] { form.MeterNumber(); });
     ASSERT_EQ(errors_.size(), 2);
     EXPECT_TRUE(errors_[1].contains(QStringLiteral("x1")));

@@ -307,7 +307,7 @@ TEST_F(ConnectionTest, DisconnectHangsUpAndClosesTheLine)
     sim_->ClearRequests();
     form.btnDisconnect->click();
     // The line closes right after the hang-up is written: the modem still gets it.
-    QTest::qWaitFor([this] { return sim_->Requests().size() >= 2; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_->Requests().size() >= 2; }, 1000));
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("+++"), QByteArray("ATH\r")}));
     ExpectState("after disconnecting", false, true, true, false, false, QStringLiteral("COM_порт закрыт"), form);
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
