@@ -57,7 +57,6 @@ TEST_F(CurrentReadingsTest, ShowsEachReadingAsReceivedForItsPause)
     TForm1& form = Start();
     sim_->OverrideField('0', "  12.345");
     sim_->OverrideField('1', "4321.500");
-    sim_->OverrideField('3', "  123.45"); // hours.minutes
     sim_->OverrideField('4', "   1.234");
     sim_->OverrideField('6', "   12.50");
     form.Button1->click();

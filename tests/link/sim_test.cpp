@@ -42,7 +42,7 @@ TEST_F(SimTest, AnswersAndFaultSwitches)
         {"archive state", {}, "\x80\xf5" "0000", QStringLiteral("     0.0"), 1},
         {"reverse volume", {}, "\x80\xfa" "0", QStringLiteral("  12.345"), 1},
         {"forward volume", {}, "\x80\xfa" "1", QStringLiteral("4321.500"), 1},
-        {"operating time", {}, "\x80\xfa" "3", QStringLiteral("00123:45"), 1},
+        {"operating time", {}, "\x80\xfa" "3", QStringLiteral("  123.45"), 1},
         {"flow rate", {}, "\x80\xfa" "4", QStringLiteral("   1.234"), 1},
         {"flow in per cent", {}, "\x80\xfa" "6", QStringLiteral("   12.50"), 1},
         {"a value set by the test", [](MeterSim& s) { s.Values().serialNumber = 777; }, "\x80\xfaN",

@@ -23,10 +23,12 @@ QByteArray Fixed(double value, int decimals)
     return QByteArray::number(value, 'f', decimals).rightJustified(8, ' ');
 }
 
-QByteArray HoursAndMinutes(int minutes)
+// The current operating time reads as hours and minutes after a ".", shown
+// with the unit "час.мин": 7425 minutes are "  123.45".
+QByteArray HoursDotMinutes(int minutes)
 {
-    return QByteArray::number(minutes / 60).rightJustified(5, '0') + ':'
-           + QByteArray::number(minutes % 60).rightJustified(2, '0');
+    return (QByteArray::number(minutes / 60) + '.' + QByteArray::number(minutes % 60).rightJustified(2, '0'))
+        .rightJustified(8, ' ');
 }
 
 // The hour index of an archive request's four digits; -1 when they are not
@@ -118,7 +120,7 @@ QByteArray MeterSim::NormalField(const QByteArray& command) const
     case '7': return Fixed(values_.diameter, 1);
     case '0': return Fixed(values_.reverseVolume, 3);
     case '1': return Fixed(values_.forwardVolume, 3);
-    case '3': return HoursAndMinutes(values_.operatingMinutes);
+    case '3': return HoursDotMinutes(values_.operatingMinutes);
     case '4': return Fixed(values_.flowRate, 3);
     case '6': return Fixed(values_.flowPercent, 2);
     case 'Q': return selectedRecord_ < 0 ? QByteArray() : model_.VolumeField(selectedRecord_, true);

@@ -20,14 +20,14 @@ class QSocketNotifier;
 
 // The readings the meter gives besides its archive; each is sent as a
 // right-aligned decimal number with "." in 8 characters (the operating time
-// as hours, ":" and two minute digits).
+// as hours, "." and two minute digits, as the meter shows it).
 struct MeterValues {
     double serialNumber = 12345;   // "N", 1 decimal
     double diameter = 50;          // "7", 1 decimal
     double archiveState = 0;       // any archive request, 1 decimal
     double reverseVolume = 12.345; // "0", 3 decimals
     double forwardVolume = 4321.5; // "1", 3 decimals
-    int operatingMinutes = 7425;   // "3", "00123:45"
+    int operatingMinutes = 7425;   // "3", hours.minutes "  123.45"
     double flowRate = 1.234;       // "4", 3 decimals
     double flowPercent = 12.5;     // "6", 2 decimals
 };
