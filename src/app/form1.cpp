@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTimer>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QRadioButton;
 class QTimer;
 class TBComPort;
@@ -22,6 +24,7 @@ struct MeterRequest;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
+struct ReportPage;
 
 // A button that also carries one integer, the way the window keeps the
 // archive hour index in the hidden button `Arhiv`.
@@ -179,6 +182,14 @@ public:
     void printerallChange();
     void printerallClick();
     void StartupPrinters();
+    void SelectDefaultPrinter(const QString& name);
+    void GETPRINTERINFO();
+    int PRINTERCOORDX(int millimetres) const;
+    int PRINTERCOORDY(int millimetres) const;
+    void PrintReport(const QList<ReportPage>& pages);
+    // The printer the report prints on; empty while none is bound (a system
+    // without a default printer, until the user chooses one).
+    std::unique_ptr<QPrinter> ReportPrinter;
 
     // Phone book (src/phonebook).
     void telefonDblClick();

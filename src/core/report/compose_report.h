@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// One printed line: its top edge in millimetres from the top of the printable
+// area, and its text. Every line starts 10 mm from the left.
+struct ReportLine {
+    int y = 0;
+    QString text;
+
+    friend bool operator==(const ReportLine&, const ReportLine&) = default;
+};
+
+struct ReportPage {
+    QList<ReportLine> lines;
+};
+
+// A cell of the statistics table by column and row; rows nobody wrote are empty.
+using ReportCells = std::function<QString(int column, int row)>;
+
+// Everything a report is made of, as the last read left it.
+struct ReportInput {
+    ReportCells cell;
+    int rowCount = 0;          // rows the table shows, heading row included
+    bool dayMode = false;      // the last read covered one day
+    int lastRecordNo = 0;
+    int daysInMonth = 0;
+    QString periodFromText;
+    QString periodToText;
+    std::uint16_t recordYear = 0;
+    QString serialBoxText;     // the serial number box, blanks and all
+    bool forward = true;       // "прямой" chosen when the report is made
+};
+
+// The name-like title that goes on the clipboard.
+QString ReportTitle(const ReportInput& input);
+
+// The text of one table line for row `row`. Its numbers are converted before
+// the label is looked at, so a row without a label still needs numbers.
+QString TableRowLine(const ReportCells& cell, int row);
+
+// One page after a one-day read, two after a one-month read: each a border,
+// 85 body lines 3 mm apart and a border. A cell or serial number that is not
+// a number raises ConversionError. A period text that is the bare error word
+// is padded to the width of a period label, in `input` too, so the caller can
+// keep the padded text.
+QList<ReportPage> ComposeReport(ReportInput& input);
