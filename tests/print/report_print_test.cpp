@@ -1,0 +1,186 @@
+#include "form_fixture.h"
+#include "report_window.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "widgets/string_grid.h"
+
+namespace {
+
+// These tests print to PDF files only. Whatever printers this machine has
+// stay out of them: libcups looks for a server where there is none.
+QTemporaryDir& NoCupsHome()
+{
+    static QTemporaryDir home;
+    return home;
+}
+const bool noCups = [] {
+    qputenv("HOME", NoCupsHome().path().toLocal8Bit());
+    qputenv("CUPS_SERVER", NoCupsHome().filePath(QStringLiteral("no-cupsd.sock")).toLocal8Bit());
+    return true;
+}();
+
+class ReportPrintTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        StartForm();
+        pdf_ = Folder() + QStringLiteral("/report.pdf");
+    }
+
+    void Click() { form_->Button2->click(); }
+
+    QString pdf_;
+};
+
+TEST_F(ReportPrintTest, WithoutAPrinterStartUpBindsNothingAndTheReportSaysSo)
+{
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(form_->ReportPrinter, nullptr);
+    EXPECT_EQ(form_->printerall->count(), 0);
+    EXPECT_EQ(form_->printerall->currentText(), QStringLiteral("Выбор принтера"));
+
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    Click();
+    EXPECT_EQ(errors_, QStringList({QStringLiteral(
+                           "Принтер для отчета не выбран: выберите принтер в списке \"Выбор принтера\"")}));
+    EXPECT_TRUE(form_->Button2->isEnabled());
+}
+
+TEST_F(ReportPrintTest, NoMeterIdentifiedLeavesClipboardAndPrinterAlone)
+{
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->nomerqlm->setText(QStringLiteral("0000"));
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
+    Click();
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+    EXPECT_FALSE(QFile::exists(pdf_));
+    EXPECT_EQ(form_->S.PrinterDpiX, 0);
+}
+
+struct RenderCase {
+    const char* scenario;
+    const char* title;
+};
+
+class ReportRenderTest : public ReportPrintTest, public testing::WithParamInterface<RenderCase> {};
+
+TEST_P(ReportRenderTest, OneDocumentWithTheComposedPages)
+{
+    const ReportScenario& scenario = ScenarioNamed(GetParam().scenario);
+    LoadScenario(*form_, scenario);
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    Click();
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(form_->S.PrinterDpiX, 1200);
+    EXPECT_EQ(form_->S.PrinterDpiY, 1200);
+    EXPECT_TRUE(form_->Button2->isEnabled());
+
+    ASSERT_EQ(PdfPageCount(pdf_), scenario.pages);
+    const QList<QStringList> pages = PdfPageLines(pdf_);
+    ASSERT_EQ(pages.size(), scenario.pages);
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_EQ(pages[p], Collapsed(ReadGoldenPage(scenario.name, p + 1))) << "page " << p + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReportRenderTest,
+    testing::Values(RenderCase{"day_oct14_forward", "Otchet_po_QLM_N_ 1234_c_00:59 14-10_do_00:59 15-10  2014"},
+                    RenderCase{"day_oct14_reverse", "Otchet_po_QLM_N_ 1234_c_00:59 14-10_do_00:59 15-10  2014"},
+                    RenderCase{"month_feb2015_forward", "Otchet_po_QLM_N_12345_c_   01-02_do_   28-02  2015"},
+                    RenderCase{"month_oct2014_stopped_reverse", "Otchet_po_QLM_N_  987_c_   01-10_do_  2014"}),
+    [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.scenario); });
+
+TEST_F(ReportPrintTest, TheDirectionFollowsTheButtonsAtPrintTime)
+{
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->RadioButton2->setChecked(true);
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    Click();
+    ASSERT_EQ(errors_, QStringList());
+    const QList<QStringList> pages = PdfPageLines(pdf_);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0], Collapsed(ReadGoldenPage("day_oct14_reverse", 1)));
+}
+
+TEST_F(ReportPrintTest, TheErrorWordIsPrintedPaddedAndKept)
+{
+    LoadScenario(*form_, ScenarioNamed("month_oct2014_stopped_reverse"));
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    Click();
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_EQ(form_->S.PeriodFromText, QStringLiteral("00:59 01-10"));
+    EXPECT_EQ(form_->S.PeriodToText, QStringLiteral("  ошибка   "));
+    // The next report prints the same line from the kept text.
+    Click();
+    ASSERT_EQ(errors_, QStringList());
+    const QList<QStringList> pages = PdfPageLines(pdf_);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1], Collapsed(ReadGoldenPage("month_oct2014_stopped_reverse", 2)));
+}
+
+TEST_F(ReportPrintTest, ACellThatIsNoNumberStopsBeforeTheDocument)
+{
+    LoadScenario(*form_, ScenarioNamed("month_feb2015_forward"));
+    form_->StringGrid1->SetCell(2, 12, QStringLiteral("12,5"));
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    Click();
+    EXPECT_EQ(errors_, QStringList({QStringLiteral("\"12,5\" не является числом")}));
+    EXPECT_FALSE(QFile::exists(pdf_));
+    // The title and the resolution come first.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Otchet_po_QLM_N_12345_c_   01-02_do_   28-02  2015"));
+    EXPECT_EQ(form_->S.PrinterDpiX, 1200);
+    EXPECT_TRUE(form_->Button2->isEnabled());
+}
+
+TEST_F(ReportPrintTest, PrintingHoldsTheFlowLockAndAPrinterErrorAbandonsTheDocument)
+{
+    LoadScenario(*form_, ScenarioNamed("month_feb2015_forward"));
+    auto printer = std::make_unique<ProbePrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf_);
+    bool reportEnabled = true;
+    bool connectEnabled = true;
+    printer->OnNewPage = [&] {
+        reportEnabled = form_->Button2->isEnabled();
+        connectEnabled = form_->btnConnect->isEnabled();
+        return false;
+    };
+    form_->ReportPrinter = std::move(printer);
+    Click();
+    EXPECT_FALSE(reportEnabled);
+    EXPECT_FALSE(connectEnabled);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("не удалось начать новую страницу"))) << errors_[0].toStdString();
+    EXPECT_FALSE(QFile::exists(pdf_));
+    EXPECT_TRUE(form_->Button2->isEnabled());
+    EXPECT_TRUE(form_->btnConnect->isEnabled());
+}
+
+TEST_F(ReportPrintTest, PrinterCoordinatesRoundMillimetresToPixels)
+{
+    struct Case {
+        int dpiX, dpiY, millimetres, x, y;
+    } const cases[] = {
+        {600, 600, 10, 236, 236},   {600, 600, 268, 6331, 6331}, {300, 300, 13, 154, 154},
+        {1200, 1200, 265, 12520, 12520}, {96, 72, 10, 38, 28},  {254, 127, 10, 100, 50},
+    };
+    for (const Case& c : cases) {
+        form_->S.PrinterDpiX = c.dpiX;
+        form_->S.PrinterDpiY = c.dpiY;
+        EXPECT_EQ(form_->PRINTERCOORDX(c.millimetres), c.x) << c.dpiX << " dpi, " << c.millimetres << " mm";
+        EXPECT_EQ(form_->PRINTERCOORDY(c.millimetres), c.y) << c.dpiY << " dpi, " << c.millimetres << " mm";
+    }
+}
+
+} // namespace
