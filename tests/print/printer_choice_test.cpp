@@ -1,0 +1,194 @@
+#include "form_fixture.h"
+#include "private_cups.h"
+#include "report_window.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QTest>
+
+namespace {
+
+class PrinterChoiceTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        if (!cups_.Running())
+            GTEST_SKIP() << "the private cupsd could not start: " << cups_.Failure().toStdString();
+        ASSERT_TRUE(cups_.Reset());
+    }
+
+    void AddQueues(const QStringList& names, const QString& serverDefault = {})
+    {
+        for (const QString& name : names)
+            ASSERT_TRUE(cups_.AddQueue(name));
+        if (!serverDefault.isEmpty())
+            ASSERT_TRUE(cups_.SetServerDefault(serverDefault));
+    }
+
+    // A choice from the drop-down list: the box's text changes, then the
+    // choice itself is reported.
+    void Choose(const QString& name)
+    {
+        const int index = form_->printerall->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        form_->printerall->setCurrentIndex(index);
+        emit form_->printerall->textActivated(form_->printerall->itemText(index));
+    }
+
+    QString Bound() const { return form_->ReportPrinter ? form_->ReportPrinter->printerName() : QString(); }
+
+    QString Lpoptions() const
+    {
+        QFile file(cups_.LpoptionsPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    PrivateCups& cups_ = PrivateCups::Instance();
+};
+
+TEST_F(PrinterChoiceTest, StartUpListsThePrintersInTheSystemsOrderAndChangesNothing)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha"), QStringLiteral("Microsoft_XPS_Document_Writer"),
+               QStringLiteral("beta_office")},
+              QStringLiteral("beta_office"));
+    StartForm();
+    EXPECT_EQ(errors_, QStringList());
+    QStringList items;
+    for (int i = 0; i < form_->printerall->count(); ++i)
+        items.append(form_->printerall->itemText(i));
+    EXPECT_EQ(items, QStringList({QStringLiteral("Alpha"), QStringLiteral("beta_office"),
+                                  QStringLiteral("Microsoft_XPS_Document_Writer"), QStringLiteral("zeta")}));
+    EXPECT_EQ(form_->printerall->currentIndex(), -1);
+    EXPECT_EQ(form_->printerall->currentText(), QStringLiteral("Выбор принтера"));
+    EXPECT_EQ(Bound(), QStringLiteral("beta_office"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("beta_office"));
+    EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
+}
+
+TEST_F(PrinterChoiceTest, ChoosingAPrinterMakesItTheDefaultAndBindsTheReport)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha"), QStringLiteral("beta_office")},
+              QStringLiteral("beta_office"));
+    StartForm();
+    for (const char* name : {"zeta", "zeta", "Alpha", "beta_office"}) {
+        Choose(QString::fromLatin1(name));
+        EXPECT_EQ(cups_.DefaultDestination(), QString::fromLatin1(name));
+        EXPECT_EQ(Bound(), QString::fromLatin1(name));
+        EXPECT_TRUE(Lpoptions().contains(QStringLiteral("Default %1\n").arg(QLatin1String(name))))
+            << Lpoptions().toStdString();
+    }
+    EXPECT_EQ(errors_, QStringList());
+}
+
+TEST_F(PrinterChoiceTest, TypingChangesTheDefaultOnlyWhenTheWholeNameIsThere)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha")}, QStringLiteral("Alpha"));
+    StartForm();
+    form_->printerall->lineEdit()->selectAll();
+    QTest::keyClicks(form_->printerall->lineEdit(), QStringLiteral("zet"));
+    EXPECT_EQ(form_->printerall->currentText(), QStringLiteral("zet"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("Alpha"));
+    EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
+    EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
+
+    // The last keystroke makes the default; the report stays on the former
+    // default until the box runs again.
+    QTest::keyClicks(form_->printerall->lineEdit(), QStringLiteral("a"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
+    EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
+    // Names are matched exactly, case and all.
+    form_->printerall->lineEdit()->selectAll();
+    QTest::keyClicks(form_->printerall->lineEdit(), QStringLiteral("alpha"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
+    EXPECT_EQ(errors_, QStringList());
+}
+
+TEST_F(PrinterChoiceTest, WithoutADefaultPrinterAChoiceStillWorks)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha")});
+    StartForm();
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(form_->ReportPrinter, nullptr);
+    EXPECT_EQ(cups_.DefaultDestination(), QString());
+
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->Button2->click();
+    EXPECT_EQ(errors_, QStringList({QStringLiteral(
+                           "Принтер для отчета не выбран: выберите принтер в списке \"Выбор принтера\"")}));
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")) + cups_.JobCount(QStringLiteral("Alpha")), 0);
+
+    Choose(QStringLiteral("zeta"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
+    EXPECT_EQ(errors_.size(), 1);
+}
+
+class ReportJobTest : public PrinterChoiceTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ReportJobTest, OneClickDeliversOneJobToTheChosenQueue)
+{
+    const ReportScenario& scenario = ScenarioNamed(GetParam());
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha")}, QStringLiteral("zeta"));
+    StartForm();
+    Choose(QStringLiteral("Alpha"));
+    LoadScenario(*form_, scenario);
+    form_->Button2->click();
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_TRUE(form_->Button2->isEnabled());
+
+    const QList<PrivateCups::PageLogEntry> log = cups_.WaitForPageLog(1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].queue, QStringLiteral("Alpha"));
+    EXPECT_EQ(log[0].pages, scenario.pages);
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("Alpha")), 1);
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")), 0);
+
+    // The driver hands the device PostScript; its page count is in the
+    // document's own comments.
+    QFile output(cups_.OutputOf(QStringLiteral("Alpha")));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const QByteArray document = output.readAll();
+    EXPECT_TRUE(document.startsWith("%!PS-Adobe-3.0"));
+    EXPECT_EQ(document.count("\n%%Page: "), scenario.pages);
+    EXPECT_TRUE(document.contains(QByteArray("\n%%Pages: ") + QByteArray::number(scenario.pages) + '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReportJobTest, testing::Values("day_oct14_forward", "month_feb2015_forward"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(PrinterChoiceTest, APrinterErrorAfterTheDocumentBeganSendsNothing)
+{
+    AddQueues({QStringLiteral("zeta")}, QStringLiteral("zeta"));
+    StartForm();
+    LoadScenario(*form_, ScenarioNamed("month_feb2015_forward"));
+    auto printer = std::make_unique<ProbePrinter>(QPrinterInfo::printerInfo(QStringLiteral("zeta")),
+                                                  QPrinter::HighResolution);
+    printer->OnNewPage = [] { return false; };
+    form_->ReportPrinter = std::move(printer);
+    form_->Button2->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("не удалось начать новую страницу"))) << errors_[0].toStdString();
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")), 0);
+    // The printer is whole again for the next report.
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
+    EXPECT_EQ(form_->ReportPrinter->outputFileName(), QString());
+    EXPECT_EQ(form_->ReportPrinter->outputFormat(), QPrinter::NativeFormat);
+}
+
+TEST_F(PrinterChoiceTest, AQueueThatRefusesTheJobIsReported)
+{
+    AddQueues({QStringLiteral("zeta")}, QStringLiteral("zeta"));
+    ASSERT_TRUE(cups_.RejectJobs(QStringLiteral("zeta")));
+    StartForm();
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->Button2->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Принтер \"zeta\" не принял отчет\n"))) << errors_[0].toStdString();
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")), 0);
+}
+
+} // namespace
