@@ -86,15 +86,7 @@ int main(int argc, char** argv)
     form.ReportPrinter = std::move(printer);
 
     Time("compose a month report (2 pages)", rounds * 20, [&] {
-        ReportInput input;
-        input.cell = [&form](int column, int row) { return form.StringGrid1->Cells(column, row); };
-        input.rowCount = form.StringGrid1->RowCount();
-        input.lastRecordNo = form.S.LastRecordNo;
-        input.daysInMonth = form.S.DaysInMonth;
-        input.periodFromText = form.S.PeriodFromText;
-        input.periodToText = form.S.PeriodToText;
-        input.recordYear = form.S.RecordYear;
-        input.serialBoxText = form.nomerqlm->text();
+        ReportInput input = form.ReportInputFromWindow();
         ComposeReport(input);
     });
     Time("report click: compose and render to PDF", rounds, [&] { form.Button2Click(); });

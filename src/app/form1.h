@@ -24,6 +24,7 @@ struct MeterRequest;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
+struct ReportInput;
 struct ReportPage;
 
 // A button that also carries one integer, the way the window keeps the
@@ -183,6 +184,9 @@ public:
     void printerallClick();
     void StartupPrinters();
     void SelectDefaultPrinter(const QString& name);
+    // What the report is made of: the table, the shared values and the two
+    // controls the report reads, as they are now.
+    ReportInput ReportInputFromWindow();
     void GETPRINTERINFO();
     int PRINTERCOORDX(int millimetres) const;
     int PRINTERCOORDY(int millimetres) const;

@@ -10,22 +10,20 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
-// The report reads the table, the shared state and two controls as the last
-// read left them.
-static ReportInput ReportInputOf(TForm1& form)
+ReportInput TForm1::ReportInputFromWindow()
 {
     ReportInput input;
-    TStringGrid* grid = form.StringGrid1;
+    TStringGrid* grid = StringGrid1;
     input.cell = [grid](int column, int row) { return grid->Cells(column, row); };
     input.rowCount = grid->RowCount();
-    input.dayMode = form.S.DayMode;
-    input.lastRecordNo = form.S.LastRecordNo;
-    input.daysInMonth = form.S.DaysInMonth;
-    input.periodFromText = form.S.PeriodFromText;
-    input.periodToText = form.S.PeriodToText;
-    input.recordYear = form.S.RecordYear;
-    input.serialBoxText = form.nomerqlm->text();
-    input.forward = form.RadioButton1->isChecked();
+    input.dayMode = S.DayMode;
+    input.lastRecordNo = S.LastRecordNo;
+    input.daysInMonth = S.DaysInMonth;
+    input.periodFromText = S.PeriodFromText;
+    input.periodToText = S.PeriodToText;
+    input.recordYear = S.RecordYear;
+    input.serialBoxText = nomerqlm->text();
+    input.forward = RadioButton1->isChecked();
     return input;
 }
 
@@ -35,7 +33,7 @@ void TForm1::Button2Click()
     if (nomerqlm->text() == QLatin1String("0000"))
         return;
     QLocale::setDefault(QLocale::c());
-    ReportInput input = ReportInputOf(*this);
+    ReportInput input = ReportInputFromWindow();
     QGuiApplication::clipboard()->setText(ReportTitle(input));
     GETPRINTERINFO();
     QList<ReportPage> pages;

@@ -24,8 +24,9 @@ protected:
     {
         for (const QString& name : names)
             ASSERT_TRUE(cups_.AddQueue(name));
-        if (!serverDefault.isEmpty())
+        if (!serverDefault.isEmpty()) {
             ASSERT_TRUE(cups_.SetServerDefault(serverDefault));
+        }
     }
 
     // A choice from the drop-down list: the box's text changes, then the
