@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 
 std::optional<int> ParseInteger(QStringView text)
 {
@@ -32,60 +31,6 @@ std::optional<int> ParseInteger(QStringView text)
     if (value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return int(value);
-}
-
-std::optional<double> ParseNumber(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    // from_chars takes no "+" and no blanks: check the form here, hand it the rest.
-    std::string number;
-    qsizetype i = begin;
-    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        if (text[i] == QLatin1Char('-'))
-            number += '-';
-        ++i;
-    }
-    auto digits = [&] {
-        qsizetype count = 0;
-        for (; i < end && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++count)
-            number += char(text[i].unicode());
-        return count;
-    };
-    qsizetype mantissa = digits();
-    if (i < end && text[i] == QLatin1Char('.')) {
-        number += '.';
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        number += 'e';
-        ++i;
-        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            number += char(text[i++].unicode());
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    if (i != end)
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-double StrToFloat(const QString& text)
-{
-    if (const auto value = ParseNumber(text))
-        return *value;
-    throw ConversionError(NotANumberMessage(text));
 }
 
 QString NotAnIntegerMessage(const QString& text)

@@ -16,14 +16,6 @@ std::optional<int> ParseInteger(QStringView text);
 // The same, raising ConversionError with a message that names the text.
 int StrToInt(const QString& text);
 
-// A decimal number as a table cell holds it: blanks around it, an optional
-// sign, digits with an optional "." and fraction, an optional exponent.
-// Nothing else, and nothing beyond the range of a double.
-std::optional<double> ParseNumber(QStringView text);
-
-// The same, raising ConversionError with a message that names the text.
-double StrToFloat(const QString& text);
-
 // The message of the conversion error for a text that is not a number.
 QString NotANumberMessage(const QString& text);
 QString NotAnIntegerMessage(const QString& text);

@@ -50,33 +50,3 @@ TEST(Format, PrintfRulesWithoutTheLocale)
     EXPECT_EQ(FormatDecimal(123456789, 8), QStringLiteral("123456789"));
     std::setlocale(LC_ALL, "C");
 }
-
-TEST(ParseNumber, ReadsATableCellAndNothingElse)
-{
-    struct Case {
-        const char* text;
-        std::optional<double> value;
-    } const cases[] = {
-        {"12345.678", 12345.678}, {"   1.500", 1.5}, {" 24.00 ", 24.0}, {"-0.25", -0.25}, {"+3", 3.0},
-        {"00123", 123.0},         {".5", 0.5},       {"5.", 5.0},       {"1.5e3", 1500.0}, {"2E-2", 0.02},
-        {"", std::nullopt},       {" ", std::nullopt}, {"1,5", std::nullopt}, {"1 5", std::nullopt},
-        {".", std::nullopt},      {"-", std::nullopt}, {"1e", std::nullopt}, {"e5", std::nullopt},
-        {"1e999", std::nullopt},  {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt},
-        {"12:30", std::nullopt},  {"1.2.3", std::nullopt}, {"\t1", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseNumber(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
-}
-
-TEST(StrToFloat, RaisesAConversionErrorNamingTheText)
-{
-    std::setlocale(LC_ALL, "ru_RU.UTF-8");
-    EXPECT_EQ(StrToFloat(QStringLiteral(" 2.5")), 2.5);
-    std::setlocale(LC_ALL, "C");
-    try {
-        StrToFloat(QStringLiteral("1,5"));
-        FAIL() << "no error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("\"1,5\" не является числом"));
-    }
-}

@@ -1,6 +1,6 @@
 #include "report/compose_report.h"
 
-#include "number_text.h"
+#include "protocol/field_parse.h"
 #include "report/report_text.h"
 
 namespace {
@@ -37,7 +37,7 @@ private:
 
 double CellNumber(const ReportCells& cell, int column, int row)
 {
-    return StrToFloat(cell(column, row));
+    return ParseStrictNumber(cell(column, row));
 }
 
 QString YearText(std::uint16_t year)

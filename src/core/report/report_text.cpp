@@ -1,6 +1,7 @@
 #include "report/report_text.h"
 
 #include "number_text.h"
+#include "protocol/field_parse.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +24,7 @@ QString SerialText(const QString& serialBoxText)
 // An h.mm text as minutes: the hundredths are minutes, so 1.75 is 1 h 75 min.
 static long long MinutesOf(const QString& timeText)
 {
-    const long long hundredths = std::llround(StrToFloat(timeText) * 100.0);
+    const long long hundredths = std::llround(ParseStrictNumber(timeText) * 100.0);
     const long long magnitude = std::llabs(hundredths);
     const long long minutes = magnitude / 100 * 60 + magnitude % 100;
     return hundredths < 0 ? -minutes : minutes;
