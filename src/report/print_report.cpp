@@ -53,13 +53,21 @@ static QFont ReportFont()
     return font;
 }
 
+// A queue by its name, a printer that writes a file by the file.
+static QString PrinterLabel(const QPrinter& printer)
+{
+    return printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+}
+
 // One document, a new page before every page but the first. On an error the
-// painter is closed and the error raised, and the caller drops the document.
-static void DrawPages(TForm1& form, QPrinter& printer, const QList<ReportPage>& pages)
+// painter is closed and the error raised, and the caller drops the document
+// if it had begun.
+static void DrawPages(TForm1& form, QPrinter& printer, const QList<ReportPage>& pages, bool& begun)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        throw QlmError(QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(printer.printerName()));
+        throw QlmError(QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(PrinterLabel(printer)));
+    begun = true;
     painter.setFont(ReportFont());
     // Lines are placed by their top edge; the painter draws at the baseline.
     const int ascent = painter.fontMetrics().ascent();
@@ -68,13 +76,13 @@ static void DrawPages(TForm1& form, QPrinter& printer, const QList<ReportPage>& 
         if (i > 0 && !printer.newPage()) {
             painter.end();
             throw QlmError(QStringLiteral("Ошибка принтера \"%1\": не удалось начать новую страницу, отчет не напечатан")
-                               .arg(printer.printerName()));
+                               .arg(PrinterLabel(printer)));
         }
         for (const ReportLine& line : pages[i].lines)
             painter.drawText(left, form.PRINTERCOORDY(line.y) + ascent, line.text);
     }
     if (!painter.end())
-        throw QlmError(QStringLiteral("Ошибка принтера \"%1\": отчет не напечатан").arg(printer.printerName()));
+        throw QlmError(QStringLiteral("Ошибка принтера \"%1\": отчет не напечатан").arg(PrinterLabel(printer)));
 }
 
 void TForm1::PrintReport(const QList<ReportPage>& pages)
@@ -86,10 +94,12 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
 
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) {
         // A printer that writes a file: a document abandoned halfway is removed.
+        bool begun = false;
         try {
-            DrawPages(*this, printer, pages);
+            DrawPages(*this, printer, pages, begun);
         } catch (...) {
-            QFile::remove(printer.outputFileName());
+            if (begun)
+                QFile::remove(printer.outputFileName());
             throw;
         }
         return;
@@ -105,7 +115,8 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
     {
         printer.setOutputFileName(spoolFile);
         const auto backToQueue = qScopeGuard([&printer] { printer.setOutputFileName(QString()); });
-        DrawPages(*this, printer, pages);
+        bool begun = false;
+        DrawPages(*this, printer, pages, begun);
     }
     SubmitPrintFile(printer.printerName(), spoolFile, printer.pageLayout().pageSize().key());
 }

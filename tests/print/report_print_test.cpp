@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -71,6 +72,11 @@ struct RenderCase {
     const char* scenario;
     const char* title;
 };
+
+void PrintTo(const RenderCase& c, std::ostream* out)
+{
+    *out << c.scenario;
+}
 
 class ReportRenderTest : public ReportPrintTest, public testing::WithParamInterface<RenderCase> {};
 
@@ -165,6 +171,17 @@ TEST_F(ReportPrintTest, PrintingHoldsTheFlowLockAndAPrinterErrorAbandonsTheDocum
     EXPECT_FALSE(QFile::exists(pdf_));
     EXPECT_TRUE(form_->Button2->isEnabled());
     EXPECT_TRUE(form_->btnConnect->isEnabled());
+}
+
+TEST_F(ReportPrintTest, ADocumentThatCannotBeginIsReportedAndNothingIsRemoved)
+{
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    // A folder where the file should go: the document cannot begin.
+    form_->ReportPrinter = PdfPrinter(Folder());
+    Click();
+    EXPECT_EQ(errors_, QStringList({QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(Folder())}));
+    EXPECT_TRUE(QFileInfo(Folder()).isDir());
+    EXPECT_TRUE(form_->Button2->isEnabled());
 }
 
 TEST_F(ReportPrintTest, PrinterCoordinatesRoundMillimetresToPixels)
