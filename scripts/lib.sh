@@ -2,7 +2,7 @@
 # needs, installed only when missing.
 
 BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev libcups2-dev fonts-liberation fonts-dejavu-core"
-TEST_PACKAGES="libgtest-dev cups printer-driver-cups-pdf poppler-utils locales"
+TEST_PACKAGES="libgtest-dev cups printer-driver-cups-pdf poppler-utils locales clang libclang-rt-14-dev"
 RUN_PACKAGES="xvfb xauth"
 
 as_root() {
@@ -20,12 +20,13 @@ install_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Builds into $1 (created when missing) with the given extra CMake options.
+# Builds into $1 (created when missing) with the given extra CMake options;
+# BUILD_TYPE and BUILD_TARGET choose the build type and a single target.
 build_tree() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$dir" --parallel
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake --build "$dir" --parallel ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 ensure_russian_locale() {

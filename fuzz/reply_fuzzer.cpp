@@ -1,0 +1,57 @@
+// Fuzzes what the program does with the bytes a meter (or line noise) sends:
+// the search for the reply field, the four ways a field is read, and the
+// per-record statistics step fed with whatever those give.
+//
+// Input: byte 0 is the meter number, byte 1 the record count of the read,
+// the rest is a stream of 255-byte buffers as the serial line left them.
+
+#include "archive/record_statistics.h"
+#include "archive/volume_texts.h"
+#include "protocol/field_parse.h"
+#include "protocol/reply_field.h"
+#include "qlm_error.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int meterNumber = data[0];
+    const int lastRecordNo = data[1] % 40;
+    data += 2;
+    size -= 2;
+
+    ReadSums sums;
+    std::array<std::uint8_t, 255> buffer{};
+    int recordNo = 0;
+    while (size > 0 && recordNo <= lastRecordNo) {
+        // A read overwrites only the bytes that arrived; the rest stays.
+        const std::size_t chunk = std::min<std::size_t>(size, 18);
+        std::memcpy(buffer.data(), data, chunk);
+        data += chunk;
+        size -= chunk;
+
+        const auto field = FindReplyField(buffer, meterNumber);
+        if (!field)
+            continue;
+        if (field->text.size() != 8 || field->pos < 1 || field->pos > 247)
+            __builtin_trap();
+        try {
+            (void)ParseStrictNumber(field->text);
+        } catch (const ConversionError&) {
+        }
+        (void)ParseNumberWithoutTrailingSpaces(field->text);
+        const float volume = ParseNumberOrZero(field->text);
+        (void)ApplyRecordVolume(sums, volume, recordNo, lastRecordNo);
+        const HoursMinutes time = ParseHoursMinutes(field->text);
+        (void)ApplyRecordTime(sums, time, recordNo, lastRecordNo);
+        (void)FormatVolume(volume, VolumeDigits(volume));
+        ++recordNo;
+    }
+    (void)TotalsRow(data[-1] & 1, recordNo, sums);
+    return 0;
+}
