@@ -3,7 +3,9 @@
 #include "report_window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTest>
@@ -67,6 +69,10 @@ TEST_F(PrinterChoiceTest, StartUpListsThePrintersInTheSystemsOrderAndChangesNoth
     EXPECT_EQ(Bound(), QStringLiteral("beta_office"));
     EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("beta_office"));
     EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
+
+    // The list is filled once: a printer added later is not in it.
+    ASSERT_TRUE(cups_.AddQueue(QStringLiteral("gamma")));
+    EXPECT_EQ(form_->printerall->count(), 4);
 }
 
 TEST_F(PrinterChoiceTest, ChoosingAPrinterMakesItTheDefaultAndBindsTheReport)
@@ -126,6 +132,24 @@ TEST_F(PrinterChoiceTest, WithoutADefaultPrinterAChoiceStillWorks)
     EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
     EXPECT_EQ(Bound(), QStringLiteral("zeta"));
     EXPECT_EQ(errors_.size(), 1);
+}
+
+TEST_F(PrinterChoiceTest, ADefaultThatCannotBeWrittenIsReported)
+{
+    AddQueues({QStringLiteral("zeta")});
+    StartForm();
+    // A file where the user's CUPS folder should be.
+    const QString folder = QFileInfo(cups_.LpoptionsPath()).path();
+    QDir().rmpath(folder);
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Choose(QStringLiteral("zeta"));
+    blocker.remove();
+    ASSERT_FALSE(errors_.isEmpty());
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Не удалось сделать принтер \"zeta\" принтером по умолчанию")))
+        << errors_[0].toStdString();
+    EXPECT_EQ(cups_.DefaultDestination(), QString());
 }
 
 class ReportJobTest : public PrinterChoiceTest, public testing::WithParamInterface<const char*> {};
