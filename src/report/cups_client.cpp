@@ -6,6 +6,8 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
+
 static QString DestinationName(const cups_dest_t& dest)
 {
     QString name = QString::fromLocal8Bit(dest.name);
@@ -24,15 +26,22 @@ bool MakeDefaultDestination(const QString& name)
             chosen = i;
     }
     int written = 0;
+    int fileError = 0;
     if (chosen >= 0) {
         for (int i = 0; i < count; ++i)
             dests[i].is_default = i == chosen;
+        errno = 0;
         written = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
+        fileError = errno;
     }
     cupsFreeDests(count, dests);
-    if (written != 0)
-        throw QlmError(QStringLiteral("Не удалось сделать принтер \"%1\" принтером по умолчанию").arg(name),
-                       QString::fromUtf8(cupsLastErrorString()));
+    if (written != 0) {
+        // The server may be fine and the user's lpoptions file what failed.
+        const QString reason = cupsLastError() > IPP_STATUS_OK_CONFLICTING
+                                   ? QString::fromUtf8(cupsLastErrorString())
+                                   : qt_error_string(fileError);
+        throw QlmError(QStringLiteral("Не удалось сделать принтер \"%1\" принтером по умолчанию").arg(name), reason);
+    }
     return chosen >= 0;
 }
 

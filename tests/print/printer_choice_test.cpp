@@ -140,15 +140,16 @@ TEST_F(PrinterChoiceTest, ADefaultThatCannotBeWrittenIsReported)
     StartForm();
     // A file where the user's CUPS folder should be.
     const QString folder = QFileInfo(cups_.LpoptionsPath()).path();
-    QDir().rmpath(folder);
+    QDir().rmdir(folder);
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Choose(QStringLiteral("zeta"));
     blocker.remove();
     ASSERT_FALSE(errors_.isEmpty());
-    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Не удалось сделать принтер \"zeta\" принтером по умолчанию")))
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Не удалось сделать принтер \"zeta\" принтером по умолчанию\n")))
         << errors_[0].toStdString();
+    EXPECT_FALSE(errors_[0].endsWith(QStringLiteral("successful-ok"))) << errors_[0].toStdString();
     EXPECT_EQ(cups_.DefaultDestination(), QString());
 }
 

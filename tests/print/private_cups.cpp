@@ -170,6 +170,7 @@ bool PrivateCups::Reset()
     for (const QString& queue : queues)
         ok = Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}) && ok;
     QFile::remove(LpoptionsPath());
+    QDir().mkpath(Path(QStringLiteral("home")));
     pageLogStart_ = QFileInfo(Path(QStringLiteral("log/page_log"))).size();
     return ok;
 }
