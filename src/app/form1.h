@@ -177,6 +177,14 @@ public:
     void ClearStatisticsTable();
     void StartupTableHeadings();
     void StartupPeriod();
+    // What ButtonMClick and ButtonSClick share: a one-month or one-day read
+    // of the archive, or, on a button captioned "Стоп", the end of the read
+    // under way after its current record.
+    void ReadButtonPress(QPushButton* button, bool dayMode);
+    // The cells a record's statistics step (or the totals) gives, into StringGrid1.
+    void WriteStatisticsRow(const RowWrites& writes);
+    // A record's request went unanswered.
+    void ShowRecordError();
 
     // Printed report (src/report).
     void Button2Click();

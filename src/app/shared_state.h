@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/record_statistics.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -44,16 +46,13 @@ struct SharedState {
     QString PeriodFromText;
     QString PeriodToText;
 
+    // The record being read, as the meter gave it.
     float CurVolume = 0;
-    float PrevVolume = 0;
-    float VolumeSum = 0;
     int CurHours = 0;
     int CurMinutes = 0;
     int CurTimeMin = 0;
-    int PrevTimeMin = 0;
-    int TimeSumMin = 0;
-    // No record of the running read has answered yet, so none is the base.
-    bool HaveBase = false;
+    // The read's bases and sums; every read starts them afresh.
+    ReadSums Sums;
 
     QString ReplyText;   // the first 8 characters of the modem's answer
     QString NumberText;  // serial number or diameter, right-aligned in 5

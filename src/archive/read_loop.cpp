@@ -1,17 +1,125 @@
+// The archive read of one day (a record an hour) or one month (a record a
+// day): the press of a read button, the record loop with its totals row, and
+// the positioning of one record.
+
+#include "archive/date_steps.h"
+#include "archive/row_texts.h"
+#include "bcomport.h"
 #include "form1.h"
+#include "protocol/request_frames.h"
+#include "scope_guard.h"
+#include "widgets/date_picker.h"
+#include "widgets/string_grid.h"
+#include "widgets/up_down.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString StopCaption = QStringLiteral("Стоп");
+
+} // namespace
 
 void TForm1::ButtonMClick()
 {
+    ReadButtonPress(ButtonM, false);
 }
 
 void TForm1::ButtonSClick()
 {
+    ReadButtonPress(ButtonS, true);
+}
+
+void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
+{
+    S.ReadStartTime = Now();
+    S.DayMode = dayMode;
+    if (button->text() == StopCaption) {
+        // The read under way, in the earlier press of this button, ends
+        // after the record it is reading.
+        S.LastRecordNo = S.RecordNo;
+        return;
+    }
+    // While a read holds the gate its own button is the only read button
+    // left enabled; pressed again while the read connects, under its old
+    // caption, it must not start a second read inside the first.
+    if (Gate().Held())
+        return;
+
+    // From here to the end nothing else may use or close the line: the
+    // period, direction, link and other flow controls wait; the pressed
+    // button stays usable as "Стоп".
+    FlowLock flow(gate_, button);
+    const QString caption = button->text();
+    S.SavedHourIndex = HourIndex();
+    // However the read ends, by an error too, it gives back what it took;
+    // the rows read so far stay. Runs before the gate lets go, so the
+    // enables below are what the gate applies.
+    ScopeExit readEnds([&] {
+        S.Reading = false;
+        S.RecordNo = 0;
+        button->setText(caption);
+        for (QWidget* control : {ButtonM, ButtonS, Button1, Button2})
+            SetEnabled(control, true);
+        SetHourIndex(S.SavedHourIndex);
+    });
+
+    DateTimePicker2->SetDate(DateTimePicker1->Date());
+    S.DayHour = std::uint16_t(UpDown5->Position());
+    StringGrid1->SetCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
+    ClearStatisticsTable();
+    S.PeriodFromText = PeriodText(e_DATA->text());
+
+    if (BComPort1->Close())
+        btnConnectClick();
+
+    button->setText(StopCaption);
+    S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
+    if (Closing())
+        S.LastRecordNo = S.RecordNo; // closed while connecting: stop as "Стоп" would
+    // Every read measures from its own first answering record, never from
+    // the bases and sums another read left.
+    S.Sums = ReadSums{};
+    S.Reading = true;
+    RunArchiveRead();
+    S.PeriodToText = PeriodText(e_DATA->text());
 }
 
 void TForm1::RunArchiveRead()
 {
+    for (;;) {
+        if (S.RecordNo <= S.LastRecordNo) {
+            ShowHourIndex(); // may make this record the last
+            ReadArchiveRecord();
+        }
+        if (S.RecordNo > S.LastRecordNo)
+            break;
+        const RecordPlace next = NextRecordPlace({DateTimePicker2->Date(), S.DayHour}, S.LastRecordNo);
+        DateTimePicker2->SetDate(next.date);
+        S.DayHour = std::uint16_t(next.hour);
+        ++S.RecordNo;
+    }
+    S.Reading = false;
+    WriteStatisticsRow(TotalsRow(S.DayMode, S.RecordNo, S.Sums));
+    S.RecordNo = 0;
 }
 
 void TForm1::ReadArchiveRecord()
 {
+    if (!S.Reading) {
+        ClearStatisticsTable();
+        StringGrid1->SetCell(0, 1, e_DATA->text());
+        return;
+    }
+    if (S.RecordNo <= S.LastRecordNo)
+        StringGrid1->SetCell(0, S.RecordNo + 2,
+                             S.DayMode ? DayRowLabel(S.RecordNo) : MonthRowLabel(e_DATA->text()));
+    Exchange(PositionRequest(AddressByte(), S.IndexDigits));
+    // The answer's value means nothing; that it came is what counts.
+    if (!ReplyField()) {
+        ShowRecordError();
+        return;
+    }
+    ReadRecordVolume();
+    ReadRecordHours();
 }

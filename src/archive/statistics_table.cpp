@@ -1,5 +1,13 @@
+// The statistics table: its headings, its clearing, and the volume and
+// operating time of each record read.
+
 #include "form1.h"
+#include "protocol/field_parse.h"
+#include "protocol/request_frames.h"
 #include "widgets/string_grid.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
 
 void TForm1::StartupTableHeadings()
 {
@@ -17,10 +25,42 @@ void TForm1::ClearStatisticsTable()
             StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
 }
 
+void TForm1::WriteStatisticsRow(const RowWrites& writes)
+{
+    for (int column = 0; column < int(writes.cells.size()); ++column)
+        if (writes.cells[column])
+            StringGrid1->SetCell(column, writes.row, *writes.cells[column]);
+}
+
+void TForm1::ShowRecordError()
+{
+    // Stands until the next record's label replaces it.
+    e_DATA->setText(QStringLiteral("ошибка"));
+}
+
 void TForm1::ReadRecordVolume()
 {
+    Exchange(VolumeRequest(AddressByte(), RadioButton1->isChecked()));
+    if (!ReplyField()) {
+        ShowRecordError();
+        return;
+    }
+    S.CurVolume = ParseNumberOrZero(S.FieldText);
+    WriteStatisticsRow(ApplyRecordVolume(S.Sums, S.CurVolume, S.RecordNo, S.LastRecordNo));
 }
 
 void TForm1::ReadRecordHours()
 {
+    Exchange(OperatingTimeRequest(AddressByte(), RadioButton1->isChecked()));
+    if (!ReplyField()) {
+        ShowRecordError();
+        return;
+    }
+    const HoursMinutes time = ParseHoursMinutes(S.FieldText);
+    edit_C1->setText(time.hoursText);
+    edit_M1->setText(time.minutesText);
+    S.CurHours = time.hours;
+    S.CurMinutes = time.minutes;
+    S.CurTimeMin = time.hours * 60 + time.minutes;
+    WriteStatisticsRow(ApplyRecordTime(S.Sums, time, S.RecordNo, S.LastRecordNo));
 }

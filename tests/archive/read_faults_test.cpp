@@ -1,0 +1,109 @@
+// Archive reads when the meter or the line falls short: a silent meter,
+// records missing, a port that vanishes or cannot be opened.
+
+#include "read_fixture.h"
+
+namespace {
+
+class ReadFaultsTest : public ReadFixture {
+protected:
+    // A short read before the one under test, so that nothing of it may
+    // show in the next read's bases and totals.
+    void EarlierRead()
+    {
+        now_ = QDateTime(QDate(2014, 10, 14), QTime(2, 30));
+        Read(form_->ButtonS, {2014, 10, 14}, 0);
+        ASSERT_EQ(form_->StringGrid1->Cells(0, 3), QStringLiteral("За 01 ч "));
+    }
+};
+
+} // namespace
+
+TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
+{
+    TForm1& form = Start();
+    EarlierRead();
+    sim_->SetSilent(true);
+    now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    std::vector<ExpectedRecord> records = Hours(7008, 25);
+    QList<QByteArray> requests{QByteArray("\x80\xFA" "N")}; // the identification ends unanswered
+    for (ExpectedRecord& record : records) {
+        record.answered = false;
+        requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index));
+    }
+    EXPECT_EQ(sim_->Requests(), requests);
+    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
+    EXPECT_EQ(form.StringGrid1->Cells(2, 26), QStringLiteral("   0.000"));
+    EXPECT_EQ(form.StringGrid1->Cells(5, 26), QStringLiteral("0.00"));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
+    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("ошибка"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
+    ExpectReadEnded();
+}
+
+TEST_F(ReadFaultsTest, MissingRecordsLeaveTheirRowsAndTheFirstAnsweringRecordIsTheBase)
+{
+    TForm1& form = Start();
+    EarlierRead();
+    sim_->SetMissingRecords({7008, 7011, 7012});
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(6, 30)); // hours 0 to 5
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    // Record 1 is the base with a zero period; record 5's period runs from
+    // record 2, across the two missing hours.
+    const std::vector<ExpectedRecord> records{{7008, false}, {7009}, {7010}, {7011, false}, {7012, false}, {7013}};
+    EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
+    ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 05 ч ")));
+    EXPECT_EQ(form.StringGrid1->Cells(5, 2), QStringLiteral("0"));
+    EXPECT_EQ(form.StringGrid1->Cells(1, 4), QStringLiteral("0")); // a missing record keeps the cleared values
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("05:14-10"));
+    ExpectReadEnded();
+}
+
+TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAgain)
+{
+    TForm1& form = Start();
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7011), [this] { sim_->ClosePeer(); });
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Ошибка чтения из порта"))) << errors_[0].toStdString();
+
+    // Records 0 to 2 read; record 3 labelled and positioned, then the line was gone. No totals.
+    const std::vector<ExpectedRecord> records{{7008}, {7009}, {7010}, {7011, false}};
+    EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
+    ExpectTable(ExpectedTable(records, DayLabels(4), std::nullopt));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
+    ExpectReadEnded(false);
+
+    // Another meter on another port: a new read reconnects and works.
+    sim_ = std::make_unique<MeterSim>(1);
+    form.cbPort->setEditText(sim_->PortPath());
+    errors_.clear();
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(2, 30));
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(sim_->Requests(), ExpectedRequests(Hours(7008, 2)));
+    ExpectTable(ExpectedTable(Hours(7008, 2), DayLabels(2), QStringLiteral("За 01 ч ")));
+    ExpectReadEnded();
+}
+
+TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
+{
+    TForm1& form = Start();
+    form.cbPort->setEditText(Folder() + QStringLiteral("/no-such-port"));
+    ChooseStart(form, {2014, 10, 14}, 0);
+    form.StringGrid1->SetCell(1, 3, QStringLiteral("12.345"));
+    Press(form.ButtonS);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));
+    EXPECT_TRUE(sim_->Requests().isEmpty());
+    EXPECT_EQ(form.StringGrid1->Cells(2, 0), QStringLiteral("V\u0447\u0430\u0441.\u043c3"));
+    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
+    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+    ExpectReadEnded(false, false);
+}

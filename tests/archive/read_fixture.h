@@ -1,0 +1,181 @@
+#pragma once
+
+#include "bcomport.h"
+#include "form_fixture.h"
+#include "meter_sim.h"
+#include "period_window.h"
+#include "widgets/string_grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One record of a read as the test expects it: the hour index the meter is
+// positioned on, and whether the meter answers for it.
+struct ExpectedRecord {
+    int index;
+    bool answered = true;
+};
+
+using Row = QStringList;
+
+// The real window against the simulated meter on a pseudo-terminal, on a
+// direct line (10-tick waits).
+class ReadFixture : public FormFixture {
+protected:
+    TForm1& Start()
+    {
+        sim_ = std::make_unique<MeterSim>(1);
+        TForm1& form = StartForm();
+        form.cbPort->setEditText(sim_->PortPath());
+        return form;
+    }
+
+    // Chooses the start and presses a read button the way a click does; the
+    // whole read runs inside.
+    void Read(QPushButton* button, QDate start, int hour)
+    {
+        ChooseStart(*form_, start, hour);
+        Press(button);
+    }
+
+    void Press(QPushButton* button)
+    {
+        hourIndexBefore_ = form_->HourIndex();
+        sim_->ClearRequests();
+        button->click();
+    }
+
+    // The bytes a read must have sent: the reconnect's identification, then
+    // for every record its positioning and, when the meter answers it, its
+    // volume and operating time. Nothing of any other flow.
+    QList<QByteArray> ExpectedRequests(const std::vector<ExpectedRecord>& records, bool forward = true) const
+    {
+        QList<QByteArray> requests{QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"),
+                                   QByteArray("\x80\xF5" "0000")};
+        for (const ExpectedRecord& record : records) {
+            requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index).rightJustified(4, '0'));
+            if (record.answered) {
+                requests.append(QByteArray("\x80\xFA") + (forward ? "Q" : "q"));
+                requests.append(QByteArray("\x80\xFA") + (forward ? "T" : "t"));
+            }
+        }
+        return requests;
+    }
+
+    // The statistics table (rows 1 to 34) a read of `records` leaves,
+    // worked out from the simulator's raw numbers: record k's label in row
+    // k + 2, its values in row k + 1; the first answered record is the base
+    // (its volume with 7 decimals, a zero period); a record's decimals are 7
+    // less one for every power of ten its base's volume exceeds; periods run
+    // from the last answered record; the totals (when the read got that far)
+    // in the row after the last record's values.
+    std::vector<Row> ExpectedTable(const std::vector<ExpectedRecord>& records, const QStringList& labels,
+                                   const std::optional<QString>& totalsLabel, bool forward = true) const
+    {
+        std::vector<Row> rows(35, Row{QString(), "0", "0", "0", "00", "0"});
+        const ArchiveModel& model = sim_->Model();
+        bool haveBase = false;
+        std::int64_t baseMilli = 0;
+        float base = 0;
+        float volumeSum = 0;
+        int baseMinutes = 0;
+        int minutesSum = 0;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            rows[k + 2][0] = labels[int(k)];
+            if (!records[k].answered)
+                continue;
+            const std::int64_t milli = model.VolumeMilli(records[k].index, forward);
+            const int minutes = model.OperatingMinutes(records[k].index, forward);
+            // The rules below hold for a meter whose volume and time are under way.
+            EXPECT_GT(milli, 0);
+            EXPECT_GE(minutes, 1);
+            const float volume = float(double(milli) / 1000.0);
+            int digits = 0;
+            for (std::int64_t limit = 10'000; baseMilli > limit; limit *= 10)
+                ++digits;
+            const double period = haveBase ? double(volume) - double(base) : 0.0;
+            Row& row = rows[k + 1];
+            row[1] = QString::asprintf("%8.*f", 7 - digits, double(volume));
+            row[2] = QString::asprintf("%8.*f", 7 - digits, period);
+            row[3] = QString::asprintf("%05d", minutes / 60);
+            row[4] = QString::asprintf("%02d", minutes % 60);
+            if (haveBase) {
+                const int delta = minutes - baseMinutes;
+                row[5] = QString::asprintf("%d.%02d", delta / 60, delta % 60);
+                minutesSum += delta;
+            }
+            volumeSum = float(double(volumeSum) + period);
+            base = volume;
+            baseMilli = milli;
+            baseMinutes = minutes;
+            haveBase = true;
+        }
+        if (totalsLabel) {
+            rows[records.size() + 1] = Row{*totalsLabel, "0", QString::asprintf("%8.3f", double(volumeSum)), " ", " ",
+                                           QString::asprintf("%d.%02d", minutesSum / 60, minutesSum % 60)};
+        }
+        return rows;
+    }
+
+    void ExpectTable(const std::vector<Row>& rows) const
+    {
+        for (int r = 1; r <= 34; ++r) {
+            Row shown;
+            for (int column = 0; column < 6; ++column)
+                shown.append(form_->StringGrid1->Cells(column, r));
+            EXPECT_EQ(shown, rows[std::size_t(r)]) << "row " << r;
+        }
+    }
+
+    // A read, however it ended, leaves HourIndex as it was before the press,
+    // its own state back and every control usable; the line as the
+    // reconnect left it, or closed when it vanished. The address box stays
+    // disabled when no connect has ever reached the line.
+    void ExpectReadEnded(bool lineOpen = true, bool addressUsable = true) const
+    {
+        TForm1& f = *form_;
+        EXPECT_EQ(f.HourIndex(), hourIndexBefore_);
+        EXPECT_FALSE(f.S.Reading);
+        EXPECT_EQ(f.S.RecordNo, 0);
+        EXPECT_FALSE(f.Gate().Held());
+        EXPECT_EQ(f.ButtonM->text(), QStringLiteral("За месяц"));
+        EXPECT_EQ(f.ButtonS->text(), QStringLiteral("За сутки"));
+        EXPECT_EQ(f.BComPort1->Connected(), lineOpen);
+        const std::initializer_list<QWidget*> usable{
+            f.ButtonM, f.ButtonS, f.Button1, f.Button2, f.btnDisconnect, f.UpDown1, f.telefon,
+            f.DateTimePicker1, f.god, f.UpDown2, f.mes12, f.UpDown3, f.den31, f.UpDown4, f.cas_poyas, f.UpDown5,
+            f.RadioButton1, f.RadioButton2};
+        for (QWidget* control : usable)
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_EQ(f.e_Nomer->isEnabled(), addressUsable);
+        EXPECT_EQ(f.btnConnect->isEnabled(), !lineOpen);
+        EXPECT_EQ(f.cbPort->isEnabled(), !lineOpen);
+    }
+
+    std::unique_ptr<MeterSim> sim_;
+    int hourIndexBefore_ = 0;
+};
+
+// Hour indexes from `first` on, one an hour.
+inline std::vector<ExpectedRecord> Hours(int first, int count)
+{
+    std::vector<ExpectedRecord> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back({first + i});
+    return records;
+}
+
+// The labels of a one-day read's rows: the record number plus 1 in 8.
+inline QStringList DayLabels(int count)
+{
+    QStringList labels;
+    for (int k = 0; k < count; ++k)
+        labels.append(QString::asprintf("%8d", k + 1));
+    return labels;
+}
