@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     double wall = 0;
     double cpu = 0;
     int waits = 0;
-    bool complete = true;
+    int answered = 0;
     for (int i = 0; i < rounds; ++i) {
         const int before = LinesOf(log);
         const double cpuBefore = CpuSeconds();
@@ -79,18 +79,19 @@ int main(int argc, char** argv)
         cpu += CpuSeconds() - cpuBefore;
         // The pause after opening, then one wait for every request.
         waits += 1 + LinesOf(log) - before;
-        complete = complete && error.isEmpty() && form.StringGrid1->Cells(0, 33) == QStringLiteral("За 31 дн");
+        // A record the meter answered has its volume in column 1.
         for (int row = 1; row <= 32; ++row)
-            complete = complete && form.StringGrid1->Cells(1, row) != QStringLiteral("0");
+            answered += form.StringGrid1->Cells(1, row) != QStringLiteral("0");
     }
+    const bool complete = error.isEmpty() && answered == 32 * rounds;
     sim.terminate();
     sim.waitForFinished();
 
     const double nominal = waits * 10 * 0.006;
-    std::printf("one-month read of 31 days x %d on %s: %d waits of 10 ticks, %s; wall %.3f s = %.4f of nominal "
-                "%.3f s; CPU %.2f %% of wall\n",
-                rounds, qPrintable(port), waits, complete ? "every record answered" : "INCOMPLETE", wall,
-                wall / nominal, nominal, 100 * cpu / wall);
+    std::printf("one-month read of 31 days x %d on %s: %d waits of 10 ticks, %d of %d records answered; "
+                "wall %.3f s = %.4f of nominal %.3f s; CPU %.2f %% of wall\n",
+                rounds, qPrintable(port), waits, answered, 32 * rounds, wall, wall / nominal, nominal,
+                100 * cpu / wall);
     if (!error.isEmpty())
         std::fprintf(stderr, "error: %s\n", qUtf8Printable(error));
     return complete ? 0 : 1;

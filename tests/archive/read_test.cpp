@@ -6,14 +6,14 @@
 
 namespace {
 
-class ReadTest : public ReadFixture {};
+class ArchiveReadTest : public ReadFixture {};
 
 const QString DayHeading = QStringLiteral("V\u0447\u0430\u0441.\u043c3"); // "Vчас.м3", Latin V
 const QString MonthHeading = QStringLiteral("V\u0441\u0443\u0442.\u043c3"); // "Vсут.м3", Latin V
 
 } // namespace
 
-TEST_F(ReadTest, OneDayOf14OctoberFromHour0)
+TEST_F(ArchiveReadTest, OneDayOf14OctoberFromHour0)
 {
     TForm1& form = Start();
     Read(form.ButtonS, {2014, 10, 14}, 0);
@@ -30,7 +30,7 @@ TEST_F(ReadTest, OneDayOf14OctoberFromHour0)
     ExpectReadEnded();
 }
 
-TEST_F(ReadTest, OneDayFromHour5ReadsTheSharedSlotTwiceAndEndsAtHour4)
+TEST_F(ArchiveReadTest, OneDayFromHour5ReadsTheSharedSlotTwiceAndEndsAtHour4)
 {
     TForm1& form = Start();
     Read(form.ButtonS, {2014, 10, 14}, 5);
@@ -51,7 +51,7 @@ TEST_F(ReadTest, OneDayFromHour5ReadsTheSharedSlotTwiceAndEndsAtHour4)
     ExpectReadEnded();
 }
 
-TEST_F(ReadTest, OneMonthOfA30DayMonthFromDay1)
+TEST_F(ArchiveReadTest, OneMonthOfA30DayMonthFromDay1)
 {
     TForm1& form = Start();
     now_ = QDateTime(QDate(2015, 3, 10), QTime(12, 0));
@@ -75,7 +75,7 @@ TEST_F(ReadTest, OneMonthOfA30DayMonthFromDay1)
     ExpectReadEnded();
 }
 
-TEST_F(ReadTest, StopDuringRecord10CompletesItAndWritesTheTotalsBelowIt)
+TEST_F(ArchiveReadTest, StopDuringRecord10CompletesItAndWritesTheTotalsBelowIt)
 {
     TForm1& form = Start();
     // October 2014 from day 1: record 10 is 11 October.
@@ -99,7 +99,7 @@ TEST_F(ReadTest, StopDuringRecord10CompletesItAndWritesTheTotalsBelowIt)
     ExpectReadEnded();
 }
 
-TEST_F(ReadTest, AReadEndsAtThePresent)
+TEST_F(ArchiveReadTest, AReadEndsAtThePresent)
 {
     struct Case {
         const char* what;
@@ -135,7 +135,7 @@ TEST_F(ReadTest, AReadEndsAtThePresent)
     }
 }
 
-TEST_F(ReadTest, TheReverseDirectionAsksForqAndt)
+TEST_F(ArchiveReadTest, TheReverseDirectionAsksForqAndt)
 {
     TForm1& form = Start();
     form.RadioButton2->setChecked(true);
@@ -147,7 +147,7 @@ TEST_F(ReadTest, TheReverseDirectionAsksForqAndt)
     ExpectReadEnded();
 }
 
-TEST_F(ReadTest, OneReadAtATime)
+TEST_F(ArchiveReadTest, OneReadAtATime)
 {
     TForm1& form = Start();
     now_ = QDateTime(QDate(2014, 10, 14), QTime(2, 0));

@@ -183,8 +183,10 @@ TEST_F(WindowTest, GridKeepsCellsBelowTheShownRows)
 
 TEST_F(WindowTest, SpinnerMovesOnPressWithinItsRangeAndReportsRelease)
 {
-    TForm1& form = StartForm();
-    TUpDown& spinner = *form.UpDown3;
+    // A spinner of its own: the window's spinners have handlers that set
+    // their positions back on release.
+    TUpDown spinner(0, 13, 1);
+    spinner.setGeometry(0, 0, 17, 21);
     QList<int> seen;
     QObject::connect(&spinner, &TUpDown::MouseDown, [&] { seen.append(spinner.Position()); });
     QObject::connect(&spinner, &TUpDown::MouseUp, [&] { seen.append(-spinner.Position()); });
