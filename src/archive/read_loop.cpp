@@ -56,6 +56,9 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // the rows read so far stay. Runs before the gate lets go, so the
     // enables below are what the gate applies.
     ScopeExit readEnds([&] {
+        // A read that an error ended names its own end too, so a report of
+        // its rows never pairs its start with another read's end.
+        S.PeriodToText = PeriodText(e_DATA->text());
         S.Reading = false;
         S.RecordNo = 0;
         button->setText(caption);
@@ -82,7 +85,6 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     S.Sums = ReadSums{};
     S.Reading = true;
     RunArchiveRead();
-    S.PeriodToText = PeriodText(e_DATA->text());
 }
 
 void TForm1::RunArchiveRead()

@@ -78,6 +78,7 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(4), std::nullopt));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
+    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("03:59 14-10")); // this read's own end, for its rows
     ExpectReadEnded(false);
 
     // Another meter on another port: a new read reconnects and works.
