@@ -3,6 +3,7 @@
 // against the nominal time of its waits (the connect's pause after opening
 // and every exchange, 10 ticks of 6 ms each), and the CPU it costs.
 //   archive_read_bench [rounds] [path of qlm-sim]
+#include "bench_support.h"
 #include "form1.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
@@ -14,17 +15,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 
-static double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 static int LinesOf(const QString& path)
 {
@@ -45,14 +39,11 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("requests.log"));
     QProcess sim;
-    sim.start(simProgram, {QStringLiteral("--log"), log});
-    while (sim.waitForReadyRead(10000) && !sim.canReadLine()) {
-    }
-    if (!sim.canReadLine()) {
+    const QString port = StartSim(sim, simProgram, {QStringLiteral("--log"), log});
+    if (port.isEmpty()) {
         std::fprintf(stderr, "qlm-sim did not start: %s\n", qPrintable(simProgram));
         return 1;
     }
-    const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     TForm1 form;
     QString error;

@@ -3,24 +3,18 @@
 // against the nominal 10 ticks of 6 ms, and the CPU it costs.
 //   exchange_bench [rounds] [path of qlm-sim]
 #include "bcomport.h"
+#include "bench_support.h"
 #include "form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-static double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int main(int argc, char** argv)
 {
@@ -31,14 +25,11 @@ int main(int argc, char** argv)
     const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QLM_SIM_PROGRAM);
 
     QProcess sim;
-    sim.start(simProgram, {});
-    while (sim.waitForReadyRead(10000) && !sim.canReadLine()) {
-    }
-    if (!sim.canReadLine()) {
+    const QString port = StartSim(sim, simProgram);
+    if (port.isEmpty()) {
         std::fprintf(stderr, "qlm-sim did not start: %s\n", qPrintable(simProgram));
         return 1;
     }
-    const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     TForm1 form;
     form.FormCreate();

@@ -1,19 +1,13 @@
 // WaitForTicks(100) on the real window: wall time against 100 ticks of 6 ms,
 // and the CPU the wait costs. An idle wait should sleep between ticks.
+#include "bench_support.h"
 #include "form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <sys/resource.h>
 
 #include <cstdio>
 
-static double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int main(int argc, char** argv)
 {
