@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QPrinter>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QSignalBlocker>
 
@@ -27,6 +28,7 @@ void TForm1::StartupPrinters()
     printerall->addItems(PrinterListItems(QPrinterInfo::availablePrinterNames()));
     printerall->setCurrentIndex(-1);
     printerall->setEditText(QStringLiteral("Выбор принтера"));
+    printerall->lineEdit()->setCursorPosition(0); // the caption reads from its start
 }
 
 void TForm1::SelectDefaultPrinter(const QString& name)
