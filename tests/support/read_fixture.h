@@ -15,12 +15,42 @@
 #include <optional>
 #include <vector>
 
+// What the meter's volume and operating-time answers give for a record.
+enum class RecordValues {
+    Model,     // the archive model's numbers
+    None,      // no answer: the cells keep what the clearing wrote
+    NoNumbers, // answers that hold no number: volume 0 and time 0
+};
+
 // One record of a read as the test expects it: the hour index the meter is
-// positioned on, and whether the meter answers for it.
+// positioned on, whether the meter answers the positioning (only then are
+// the volume and the time asked for), and what those answers give.
 struct ExpectedRecord {
     int index;
     bool answered = true;
+    RecordValues values = RecordValues::Model;
 };
+
+// The requests of the reconnect's identification of the meter at address 1.
+inline QList<QByteArray> IdentificationRequests()
+{
+    return {QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"), QByteArray("\x80\xF5" "0000")};
+}
+
+// For every record its positioning and, when the meter answers it, its
+// volume and operating time.
+inline QList<QByteArray> RecordRequests(const std::vector<ExpectedRecord>& records, bool forward = true)
+{
+    QList<QByteArray> requests;
+    for (const ExpectedRecord& record : records) {
+        requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index).rightJustified(4, '0'));
+        if (record.answered) {
+            requests.append(QByteArray("\x80\xFA") + (forward ? "Q" : "q"));
+            requests.append(QByteArray("\x80\xFA") + (forward ? "T" : "t"));
+        }
+    }
+    return requests;
+}
 
 using Row = QStringList;
 
@@ -28,9 +58,9 @@ using Row = QStringList;
 // direct line (10-tick waits).
 class ReadFixture : public FormFixture {
 protected:
-    TForm1& Start()
+    TForm1& Start(std::uint64_t seed = 1)
     {
-        sim_ = std::make_unique<MeterSim>(1);
+        sim_ = std::make_unique<MeterSim>(1, seed);
         TForm1& form = StartForm();
         form.cbPort->setEditText(sim_->PortPath());
         return form;
@@ -56,16 +86,7 @@ protected:
     // volume and operating time. Nothing of any other flow.
     QList<QByteArray> ExpectedRequests(const std::vector<ExpectedRecord>& records, bool forward = true) const
     {
-        QList<QByteArray> requests{QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"),
-                                   QByteArray("\x80\xF5" "0000")};
-        for (const ExpectedRecord& record : records) {
-            requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index).rightJustified(4, '0'));
-            if (record.answered) {
-                requests.append(QByteArray("\x80\xFA") + (forward ? "Q" : "q"));
-                requests.append(QByteArray("\x80\xFA") + (forward ? "T" : "t"));
-            }
-        }
-        return requests;
+        return IdentificationRequests() + RecordRequests(records, forward);
     }
 
     // The statistics table (rows 1 to 34) a read of `records` leaves,
@@ -73,8 +94,8 @@ protected:
     // k + 2, its values in row k + 1; the first answered record is the base
     // (its volume with 7 decimals, a zero period); a record's decimals are 7
     // less one for every power of ten its base's volume exceeds; periods run
-    // from the last answered record; the totals (when the read got that far)
-    // in the row after the last record's values.
+    // from the last record with numbers; the totals (when the read got that
+    // far) in the row after the last record's values.
     std::vector<Row> ExpectedTable(const std::vector<ExpectedRecord>& records, const QStringList& labels,
                                    const std::optional<QString>& totalsLabel, bool forward = true) const
     {
@@ -88,17 +109,34 @@ protected:
         int minutesSum = 0;
         for (std::size_t k = 0; k < records.size(); ++k) {
             rows[k + 2][0] = labels[int(k)];
-            if (!records[k].answered)
+            if (!records[k].answered || records[k].values == RecordValues::None)
                 continue;
+            int digits = 0;
+            for (std::int64_t limit = 10'000; baseMilli > limit; limit *= 10)
+                ++digits;
+            if (records[k].values == RecordValues::NoNumbers) {
+                // Volume 0 and time 0: the row repeats the base's volume and
+                // time with no period; the base stays. Without a base yet the
+                // zeros become it.
+                Row& row = rows[k + 1];
+                row[1] = QString::asprintf("%8.*f", 7 - digits, double(base));
+                row[2] = QStringLiteral("0.00");
+                if (haveBase) {
+                    row[3] = QString::asprintf("%d", baseMinutes / 60);
+                    row[4] = QString::asprintf("%02d", baseMinutes % 60);
+                    row[5] = QStringLiteral("0.0");
+                } else {
+                    row[4] = QStringLiteral("0");
+                }
+                haveBase = true;
+                continue;
+            }
             const std::int64_t milli = model.VolumeMilli(records[k].index, forward);
             const int minutes = model.OperatingMinutes(records[k].index, forward);
             // The rules below hold for a meter whose volume and time are under way.
             EXPECT_GT(milli, 0);
             EXPECT_GE(minutes, 1);
             const float volume = float(double(milli) / 1000.0);
-            int digits = 0;
-            for (std::int64_t limit = 10'000; baseMilli > limit; limit *= 10)
-                ++digits;
             const double period = haveBase ? double(volume) - double(base) : 0.0;
             Row& row = rows[k + 1];
             row[1] = QString::asprintf("%8.*f", 7 - digits, double(volume));
