@@ -1,0 +1,291 @@
+// The meter and the line falling short, through the whole window: each fault
+// of the simulated meter in the flows where it shows (connecting, the
+// current readings, a one-day read), after a good read that leaves something
+// to lose. For each: the texts and message boxes, the controls as the flow
+// leaves them, the flow's own requests and nothing else, and no number of
+// the earlier read.
+
+#include "window_on_sim.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+enum class Flow { Connect, Readings, DayRead };
+
+struct FaultCase {
+    const char* name;
+    Flow flow;
+    // Switches and hooks of the simulator, set right before the flow.
+    std::function<void(MeterSim&, TForm1&)> fault;
+    QList<QByteArray> requests = {};
+    QStringList errors = {}; // first lines of the message boxes
+    QList<std::pair<const char*, QString>> texts = {};
+    QStringList shown = {};  // every text of Edit1 during the current readings
+    // Controls whose enabled state the flow changes, and to what.
+    QList<std::pair<const char*, bool>> changes = {};
+    // A one-day read of 14 October from hour 0, ended at the present after
+    // hour 5 unless the line went first.
+    std::vector<ExpectedRecord> records = {};
+    std::optional<QString> totals = {};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QByteArray Value(char argument)
+{
+    return QByteArray("\x80\xFA") + argument;
+}
+
+const QByteArray Dial("ATDT89001234567\r");
+
+QList<QByteArray> ReadingRequests()
+{
+    return {Value('0'), Value('1'), Value('3'), Value('4'), Value('6')};
+}
+
+// What Edit1 shows for each reading of the simulator's values, as received.
+const QString Reverse = QStringLiteral("V реверс=   12.345 м3");
+const QString Forward = QStringLiteral("V прямой= 4321.500 м3");
+const QString Hours = QStringLiteral("\u0422 работы =   123.45 час.мин");
+const QString Rate = QStringLiteral("Q =    1.234 м3/ч");
+const QString Percent = QStringLiteral("Q =    12.50 %.");
+
+// Hour indexes 7008 to 7013, all answered the same way.
+std::vector<ExpectedRecord> SixHours(bool answered, RecordValues values = RecordValues::Model)
+{
+    std::vector<ExpectedRecord> records;
+    for (int index = 7008; index <= 7013; ++index)
+        records.push_back({index, answered, values});
+    return records;
+}
+
+// The readings and the read reconnect first; the connect flow starts from a
+// disconnected line, so it enables what connecting enables.
+const QList<std::pair<const char*, bool>> Connected{
+    {"btnConnect", false}, {"cbPort", false}, {"btnDisconnect", true}, {"e_Nomer", true}};
+const QList<std::pair<const char*, bool>> LineGone{{"btnConnect", true}, {"cbPort", true}};
+
+void ModemThatNeverConnects(MeterSim& sim, TForm1& form)
+{
+    sim.SetModem(true);
+    sim.SetDialDelay(-1);
+    form.telefon->setEditText(QStringLiteral("89001234567"));
+}
+
+const FaultCase Cases[] = {
+    {"SilentMeterConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
+     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {}, Connected},
+    {"SilentMeterReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
+     {Value('N'), Value('0')}, {}, {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}},
+     {"QLM не соединился"}},
+    {"SilentMeterDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
+     QList<QByteArray>{Value('N')} + RecordRequests(SixHours(false)), {},
+     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
+    // Silent from the volume request of hour 2 on: that record is labelled
+    // and positioned, the rest only labelled.
+    {"MeterFallsSilentDuringADayRead", Flow::DayRead,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] { sim.SetSilentFrom(1); },
+                       MeterSim::When::AfterAnswer);
+     },
+     IdentificationRequests()
+         + RecordRequests({{7008}, {7009}, {7010}, {7011, false}, {7012, false}, {7013, false}}),
+     {}, {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {},
+     {{7008}, {7009}, {7010, true, RecordValues::None}, {7011, false}, {7012, false}, {7013, false}}, "За 05 ч "},
+    // Every answer arrives after its read: the next exchange reads it first
+    // and finds its address byte there. The serial number comes too late,
+    // the reverse volume shows it, every reading the one asked for before.
+    {"LateRepliesReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetLateReplies(true); },
+     QList<QByteArray>{Value('N')} + ReadingRequests(), {}, {{"e1_DATA", "QLM не соединился"}, {"Edit1", ""}},
+     {QStringLiteral("V реверс=  12345.0 м3"), QStringLiteral("V прямой=   12.345 м3"),
+      QStringLiteral("\u0422 работы = 4321.500 час.мин"), QStringLiteral("Q =   123.45 м3/ч"),
+      QStringLiteral("Q =    1.234 %."), ""}},
+    // In a read every positioning finds the answer before it, the volume
+    // request the positioning's answer (the archive state, 0) and the time
+    // request the volume: no record has a number.
+    {"LateRepliesDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetLateReplies(true); },
+     QList<QByteArray>{Value('N')} + RecordRequests(SixHours(true)), {},
+     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true, RecordValues::NoNumbers),
+     "За 05 ч "},
+    // Before the meter's own address byte: the address byte of the request,
+    // another meter's address and a stray byte. Whatever stands before the
+    // address byte is skipped.
+    {"NoiseBeforeTheAddressByteReadings", Flow::Readings,
+     [](MeterSim& sim, TForm1&) { sim.SetNoise(QByteArray("\x80\x02\xFF")); },
+     IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
+     {Reverse, Forward, Hours, Rate, Percent, ""}},
+    // One byte of noise keeps the 12-byte answers of a record whole.
+    {"NoiseBeforeTheAddressByteDayRead", Flow::DayRead,
+     [](MeterSim& sim, TForm1&) { sim.SetNoise(QByteArray("\x02")); },
+     IdentificationRequests() + RecordRequests(SixHours(true)), {},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true), "За 05 ч "},
+    // Only the address byte: the field is what the buffer held after it,
+    // the request's own command class byte first, so never a number.
+    {"ShortRepliesReadings", Flow::Readings,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(QByteArray("\x80\xF5" "0000"), [&sim] { sim.SetShortReplies(0); },
+                       MeterSim::When::AfterAnswer);
+     },
+     IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
+     {"Ошибка в данных - 0", "Ошибка в данных - 1", "Ошибка в данных - 3", "Ошибка в данных - 4",
+      "Ошибка в данных - 6", ""}},
+    {"ShortRepliesDayRead", Flow::DayRead,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(QByteArray("\x80\xF5" "0000"), [&sim] { sim.SetShortReplies(0); },
+                       MeterSim::When::AfterAnswer);
+     },
+     IdentificationRequests() + RecordRequests(SixHours(true)), {},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true, RecordValues::NoNumbers),
+     "За 05 ч "},
+    // The serial number is read strictly: a conversion error ends the
+    // connection after its status, before the number is shown.
+    {"NonNumericSerialNumberConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetNonNumeric(true); },
+     {Value('N')}, {"\" a2345.0\" не является числом"},
+     {{"e1_DATA", "QLM соединился"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {}, Connected},
+    {"NonNumericOperatingTimeReadings", Flow::Readings,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(MeterSim::ValueRequestOf('3'), [&sim] { sim.SetNonNumeric(true); });
+         sim.OnRequest(MeterSim::ValueRequestOf('3'), [&sim] { sim.SetNonNumeric(false); },
+                       MeterSim::When::AfterAnswer);
+     },
+     IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
+     {Reverse, Forward, "Ошибка в данных - 3", Rate, Percent, ""}},
+    // Hour 2's volume and time hold a letter: its row repeats hour 1's
+    // volume and time, and hour 3's period spans both hours.
+    {"NonNumericRecordDayRead", Flow::DayRead,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] { sim.SetNonNumeric(true); });
+         sim.OnRequest(MeterSim::ArchiveRequestOf(7011), [&sim] { sim.SetNonNumeric(false); });
+     },
+     IdentificationRequests() + RecordRequests(SixHours(true)), {},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {},
+     {{7008}, {7009}, {7010, true, RecordValues::NoNumbers}, {7011}, {7012}, {7013}}, "За 05 ч "},
+    {"ModemNeverConnectsConnect", Flow::Connect, ModemThatNeverConnects, {Dial}, {},
+     {{"e1_DATA", "модем не соединился"}, {"e_DATA", " "}}, {},
+     {{"btnConnect", false}, {"cbPort", false}, {"btnDisconnect", true}}},
+    {"ModemNeverConnectsReadings", Flow::Readings, ModemThatNeverConnects, {Dial, Value('0')}, {},
+     {{"e1_DATA", "модем не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
+    {"ModemNeverConnectsDayRead", Flow::DayRead, ModemThatNeverConnects,
+     QList<QByteArray>{Dial} + RecordRequests(SixHours(false)), {},
+     {{"e1_DATA", "модем не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
+    // The line goes while the identification waits for the diameter.
+    {"PortVanishesConnect", Flow::Connect,
+     [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('7'), [&sim] { sim.ClosePeer(); }); },
+     {Value('N'), Value('7')}, {"Ошибка чтения из порта"},
+     {{"e1_DATA", "COM_порт закрыт"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {},
+     {{"btnDisconnect", true}, {"e_Nomer", true}}},
+    {"PortVanishesReadings", Flow::Readings,
+     [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('4'), [&sim] { sim.ClosePeer(); }); },
+     IdentificationRequests() + QList<QByteArray>{Value('0'), Value('1'), Value('3'), Value('4')},
+     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"Edit1", Hours}}, {Reverse, Forward, Hours},
+     LineGone},
+    // The line goes while hour 2's volume is awaited: no totals.
+    {"PortVanishesDayRead", Flow::DayRead,
+     [](MeterSim& sim, TForm1&) {
+         sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] {
+             sim.OnRequest(Value('Q'), [&sim] { sim.ClosePeer(); });
+         });
+     },
+     IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010", Value('Q')},
+     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", "02:14-10"}}, {}, LineGone,
+     {{7008}, {7009}, {7010, true, RecordValues::None}}, std::nullopt},
+};
+
+class FaultsTest : public WindowOnSim, public testing::WithParamInterface<FaultCase> {
+protected:
+    void RunFlow(const FaultCase& c)
+    {
+        TForm1& form = *form_;
+        switch (c.flow) {
+        case Flow::Connect:
+            form.btnConnect->click();
+            break;
+        case Flow::Readings:
+            form.Button1->click();
+            break;
+        case Flow::DayRead:
+            Press(form.ButtonS);
+            break;
+        }
+    }
+
+    // No numeric cell of the table may be one the earlier read showed,
+    // unless this read's own records give it there too.
+    void ExpectNothingOfTheEarlierRead(const std::vector<Row>& expected) const
+    {
+        QSet<QString> earlier;
+        for (int r = 1; r <= 34; ++r)
+            for (int column = 1; column < 6; ++column)
+                earlier.insert(earlierTable_[r][column]);
+        for (int r = 1; r <= 34; ++r) {
+            for (int column = 1; column < 6; ++column) {
+                const QString cell = form_->StringGrid1->Cells(column, r);
+                bool numeric = false;
+                cell.toDouble(&numeric);
+                if (numeric && earlier.contains(cell)) {
+                    EXPECT_EQ(cell, expected[std::size_t(r)][column])
+                        << "row " << r << " column " << column << " shows a number of the earlier read";
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(FaultsTest, ShowsTheFaultAndLeavesTheWindowAsTheFlowShould)
+{
+    const FaultCase& c = GetParam();
+    TForm1& form = StartWindow();
+    EarlierRead();
+    if (c.flow == Flow::Connect)
+        Disconnect();
+    if (c.flow == Flow::DayRead) {
+        now_ = QDateTime(QDate(2014, 10, 14), QTime(6, 30));
+        ChooseStart(form, {2014, 10, 14}, 0);
+    }
+    c.fault(*sim_, form);
+    QStringList shown;
+    QObject::connect(form.Edit1, &QLineEdit::textChanged, &form, [&](const QString& text) { shown.append(text); });
+    QMap<QString, bool> states = EnabledStates();
+    for (const auto& [name, enabled] : c.changes)
+        states[QString::fromLatin1(name)] = enabled;
+    const QList<QStringList> tableBefore = TableCells();
+    sim_->ClearRequests();
+
+    RunFlow(c);
+
+    QStringList errorLines;
+    for (const QString& error : errors_)
+        errorLines.append(error.section(QLatin1Char('\n'), 0, 0));
+    EXPECT_EQ(errorLines, c.errors);
+    EXPECT_EQ(sim_->Requests(), c.requests);
+    for (const auto& [name, text] : c.texts)
+        EXPECT_EQ(form.findChild<QLineEdit*>(QString::fromLatin1(name))->text(), text) << name;
+    if (c.flow == Flow::Readings) {
+        EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_EQ(Differences(states, EnabledStates()), QStringList());
+    EXPECT_FALSE(form.Gate().Held());
+
+    if (c.flow != Flow::DayRead) {
+        EXPECT_EQ(TableCells(), tableBefore); // only a read writes the table
+        return;
+    }
+    const std::vector<Row> table = ExpectedTable(c.records, DayLabels(int(c.records.size())), c.totals);
+    ExpectTable(table);
+    ExpectNothingOfTheEarlierRead(table);
+    EXPECT_FALSE(form.S.Reading);
+    EXPECT_EQ(form.S.RecordNo, 0);
+    EXPECT_EQ(form.HourIndex(), hourIndexBefore_);
+    EXPECT_EQ(form.ButtonS->text(), QStringLiteral("За сутки"));
+    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MeterAndLineFaults, FaultsTest, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
