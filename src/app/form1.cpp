@@ -63,7 +63,9 @@ void TForm1::ConnectEvents()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == telefon->lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+    // The filter sees the double click before the box's own disabled check:
+    // a box disabled while a flow runs must not open the editor.
+    if (watched == telefon->lineEdit() && event->type() == QEvent::MouseButtonDblClick && telefon->isEnabled())
         Guard([this] { telefonDblClick(); });
     return QWidget::eventFilter(watched, event);
 }

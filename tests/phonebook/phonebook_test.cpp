@@ -295,3 +295,19 @@ TEST_F(PhoneBookTest, UnreadablePhoneBookIsShownAndStartUpGoesOn)
     EXPECT_EQ(day, clean.den31->text());
     EXPECT_EQ(errors_.size(), 1);
 }
+
+TEST_F(PhoneBookTest, ADoubleClickOnTheLinkBoxWhileAFlowHoldsItOpensNoEditor)
+{
+    TForm1& form = StartForm();
+    form.show();
+    {
+        FlowLock flow(form.Gate());
+        ASSERT_FALSE(form.telefon->isEnabled());
+        QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
+        EXPECT_TRUE(form.Memo1->isHidden());
+        EXPECT_TRUE(form.telekniga->isHidden());
+    }
+    // Released, the box opens the editor again.
+    QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(form.Memo1->isVisible());
+}
