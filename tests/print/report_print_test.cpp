@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "no_printers.h"
 #include "report_window.h"
 
 #include <QClipboard>
@@ -8,24 +9,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include "widgets/string_grid.h"
 
 namespace {
 
-// These tests print to PDF files only. Whatever printers this machine has
-// stay out of them: libcups looks for a server where there is none.
-QTemporaryDir& NoCupsHome()
-{
-    static QTemporaryDir home;
-    return home;
-}
-const bool noCups = [] {
-    qputenv("HOME", NoCupsHome().path().toLocal8Bit());
-    qputenv("CUPS_SERVER", NoCupsHome().filePath(QStringLiteral("no-cupsd.sock")).toLocal8Bit());
-    return true;
-}();
+// These tests print to PDF files only.
+const bool noCups = (KeepPrintersAway(), true);
 
 class ReportPrintTest : public FormFixture {
 protected:
