@@ -36,6 +36,8 @@ void FlowGate::Acquire(QWidget* ownButton)
         wanted_.insert(control, control->isEnabled());
         control->setEnabled(false);
     }
+    for (const auto& observer : observers_)
+        observer(true);
 }
 
 void FlowGate::Release()
@@ -51,6 +53,8 @@ void FlowGate::Release()
     if (savedFocus_ && savedFocus_->isEnabled() && QApplication::focusWidget() == savedFocus_->window())
         savedFocus_->setFocus(Qt::OtherFocusReason);
     savedFocus_ = nullptr;
+    for (const auto& observer : observers_)
+        observer(false);
 }
 
 void FlowGate::SetEnabled(QWidget* control, bool enabled)

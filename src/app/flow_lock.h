@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // One flow at a time. While a flow (a connection, an address change, the
 // current readings, an archive read, printing) holds the gate, every guarded
 // control is disabled, except the flow's own button (a read keeps its "Стоп").
@@ -27,6 +29,10 @@ public:
     // The state a control will have once the gate is released.
     bool WantsEnabled(QWidget* control) const;
 
+    // Told true when a flow takes the gate and false when the last holder
+    // lets go: for what the gate cannot disable itself, such as menu actions.
+    void OnHeldChanged(std::function<void(bool held)> observer) { observers_.append(std::move(observer)); }
+
 private:
     bool Deferred(QWidget* control) const;
 
@@ -35,6 +41,7 @@ private:
     QPointer<QWidget> own_;
     QPointer<QWidget> savedFocus_;
     int depth_ = 0;
+    QList<std::function<void(bool)>> observers_;
 };
 
 // Holds the gate for one scope; leaving the scope by an error releases it too.

@@ -198,6 +198,9 @@ void TForm1::CreateControls()
     const int widths[] = {50, 64, 50, 50, 42, 50};
     for (int column = 0; column < 6; ++column)
         StringGrid1->setColumnWidth(column, widths[column]);
+    // What the table offers beyond the window's own flows (copying, files,
+    // the chart) comes as actions added to the grid, shown on a right click.
+    StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Memo1 = Place(new QPlainTextEdit(this), "Memo1", 376, 97, 201, 321);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

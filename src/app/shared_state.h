@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/read_records.h"
 #include "archive/record_statistics.h"
 
 #include <QDateTime>
@@ -45,6 +46,9 @@ struct SharedState {
 
     QString PeriodFromText;
     QString PeriodToText;
+    // The records of the read the table shows, from record 0; emptied
+    // whenever the table is cleared.
+    ReadRecords Records;
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;

@@ -116,12 +116,14 @@ void TForm1::ReadArchiveRecord()
     if (S.RecordNo <= S.LastRecordNo)
         StringGrid1->SetCell(0, S.RecordNo + 2,
                              S.DayMode ? DayRowLabel(S.RecordNo) : MonthRowLabel(e_DATA->text()));
+    S.Records.append(ReadRecord{DateTimePicker2->Date(), S.DayHour});
     Exchange(PositionRequest(AddressByte(), S.IndexDigits));
     // The answer's value means nothing; that it came is what counts.
     if (!ReplyField()) {
         ShowRecordError();
         return;
     }
+    S.Records.last().positioned = true;
     ReadRecordVolume();
     ReadRecordHours();
 }

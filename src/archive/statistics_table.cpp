@@ -23,6 +23,7 @@ void TForm1::ClearStatisticsTable()
     for (int row = 1; row <= 34; ++row)
         for (int column = 0; column < 6; ++column)
             StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
+    S.Records.clear();
 }
 
 void TForm1::WriteStatisticsRow(const RowWrites& writes)
@@ -45,6 +46,8 @@ void TForm1::ReadRecordVolume()
         ShowRecordError();
         return;
     }
+    if (!S.Records.isEmpty())
+        S.Records.last().volumeAnswered = true;
     S.CurVolume = ParseNumberOrZero(S.FieldText);
     WriteStatisticsRow(ApplyRecordVolume(S.Sums, S.CurVolume, S.RecordNo, S.LastRecordNo));
 }
@@ -56,6 +59,8 @@ void TForm1::ReadRecordHours()
         ShowRecordError();
         return;
     }
+    if (!S.Records.isEmpty())
+        S.Records.last().timeAnswered = true;
     const HoursMinutes time = ParseHoursMinutes(S.FieldText);
     edit_C1->setText(time.hoursText);
     edit_M1->setText(time.minutesText);

@@ -108,3 +108,41 @@ TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
     EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
     ExpectReadEnded(false, false);
 }
+
+TEST_F(ReadFaultsTest, TheReadKeepsEachRecordsPlaceAndWhichOfItsRequestsWereAnswered)
+{
+    TForm1& form = Start();
+    sim_->SetMissingRecords({7031}); // hour 23 of 14 October
+    // Record 4 (hour 1 of the 15th) gets no answer to its volume; its time still comes.
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7033), [this] { sim_->SetSilentFrom(1); }, MeterSim::When::AfterAnswer);
+    sim_->OnRequest(MeterSim::ValueRequestOf('T'), [this] { sim_->SetSilentFrom(0); });
+    now_ = QDateTime(QDate(2014, 10, 15), QTime(22, 30));
+    Read(form.ButtonS, {2014, 10, 14}, 22); // hours 22 to 24 of the 14th, then 0 to 21 of the 15th
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    ASSERT_EQ(form.S.Records.size(), 25);
+    struct Expected {
+        int record;
+        QDate date;
+        int hour;
+        bool positioned, volume, time;
+    };
+    const Expected expected[] = {
+        {0, {2014, 10, 14}, 22, true, true, true},  {1, {2014, 10, 14}, 23, false, false, false},
+        {2, {2014, 10, 14}, 24, true, true, true},  {3, {2014, 10, 15}, 0, true, true, true},
+        {4, {2014, 10, 15}, 1, true, false, true},  {24, {2014, 10, 15}, 21, true, true, true},
+    };
+    for (const Expected& e : expected) {
+        const ReadRecord& record = form.S.Records[e.record];
+        EXPECT_EQ(record.date, e.date) << e.record;
+        EXPECT_EQ(record.hour, e.hour) << e.record;
+        EXPECT_EQ(record.positioned, e.positioned) << e.record;
+        EXPECT_EQ(record.volumeAnswered, e.volume) << e.record;
+        EXPECT_EQ(record.timeAnswered, e.time) << e.record;
+        EXPECT_EQ(record.Answered(), e.positioned && e.volume && e.time) << e.record;
+    }
+
+    // A change of the period clears the table, and the records with it.
+    form.UpDown5->Click(true);
+    EXPECT_TRUE(form.S.Records.isEmpty());
+}

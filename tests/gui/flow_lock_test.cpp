@@ -117,3 +117,15 @@ TEST_F(FlowLockTest, KeyboardFocusWaitsOnTheWindowAndComesBack)
     EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("1"));
     EXPECT_EQ(form.cas_poyas->text(), QStringLiteral("0"));
 }
+
+TEST_F(FlowLockTest, ObserversHearTheOutermostTakeAndReleaseOnly)
+{
+    TForm1& form = StartForm();
+    QList<bool> heard;
+    form.Gate().OnHeldChanged([&heard](bool held) { heard.append(held); });
+    {
+        FlowLock outer(form.Gate());
+        FlowLock inner(form.Gate()); // a read that reconnects
+    }
+    EXPECT_EQ(heard, (QList<bool>{true, false}));
+}
