@@ -181,6 +181,8 @@ TEST_F(ExportTest, MonthReadSavedAsPdfHoldsThePagesThePrinterGets)
     EXPECT_TRUE(offered.confirmsOverwrite);
     const QString title = QStringLiteral("Otchet_po_QLM_N_12345_c_   01-09_do_   30-09  2014");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), title);
+    EXPECT_EQ(form.S.PrinterDpiX, 1200);
+    EXPECT_EQ(form.S.PrinterDpiY, 1200);
     EXPECT_FALSE(form.Gate().Held());
     EXPECT_TRUE(form.Button2->isEnabled());
 
