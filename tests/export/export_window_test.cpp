@@ -357,6 +357,8 @@ TEST_F(ExportTest, CopiedTextOfADayRead)
 TEST_F(ExportTest, BeforeTheFirstReadOnlyTheHeadingsAndNothingWhileAFlowHoldsTheWindow)
 {
     TForm1& form = StartForm();
+    // A right click (or the Menu key) shows the grid's actions.
+    EXPECT_EQ(form.StringGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
     const QList<QAction*> actions = form.StringGrid1->actions();
     ASSERT_TRUE(actions.contains(form.Export->CopyTableAction()));
     ASSERT_TRUE(actions.contains(form.Export->SaveCsvAction()));
