@@ -2,7 +2,7 @@
 // of a day read saved as a PDF file (compose, render, write), and the table
 // of a month read saved as CSV (rows with their times, document, write).
 // Medians over the rounds, the first (cold) round shown apart. Run by hand:
-//   build/bench/export_bench [rounds]
+//   build/bench/export_bench [rounds] [folder to write in]
 #include "bench_support.h"
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
@@ -105,7 +105,14 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
 
     TForm1 form;
-    QTemporaryDir folder;
+    // The files go to a folder of their own in the given folder (the disk
+    // of the temporary folder when none is given).
+    QTemporaryDir folder(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/export_bench-XXXXXX")
+                                  : QString());
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no folder to write in: %s\n", qUtf8Printable(folder.errorString()));
+        return 1;
+    }
     const QString pdf = folder.filePath(QStringLiteral("QLM_12345_2014-10-01.pdf"));
     const QString csv = folder.filePath(QStringLiteral("QLM_12345_2014-10-01.csv"));
 
