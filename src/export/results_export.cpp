@@ -16,21 +16,20 @@
 
 ResultsExport::ResultsExport(TForm1& form) : QObject(&form), form_(form), grid_(form.StringGrid1)
 {
-    TStringGrid* grid = grid_;
     // A block of cells can be selected for copying.
-    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
-    copyTable_ = new QAction(QStringLiteral("Копировать таблицу"), grid);
+    copyTable_ = new QAction(QStringLiteral("Копировать таблицу"), grid_);
     copyTable_->setObjectName(QStringLiteral("CopyTableAction"));
     connect(copyTable_, &QAction::triggered, this, [this] { form_.Guard([this] { CopyTable(); }); });
-    saveCsv_ = new QAction(QStringLiteral("Сохранить таблицу (CSV)\u2026"), grid);
+    saveCsv_ = new QAction(QStringLiteral("Сохранить таблицу (CSV)\u2026"), grid_);
     saveCsv_->setObjectName(QStringLiteral("SaveCsvAction"));
     connect(saveCsv_, &QAction::triggered, this, [this] { form_.Guard([this] { SaveTableCsv(); }); });
-    grid->addAction(copyTable_);
-    grid->addAction(saveCsv_);
+    grid_->addAction(copyTable_);
+    grid_->addAction(saveCsv_);
 
     // Ctrl+C is the grid's own key, not an item of its menu.
-    grid->installEventFilter(this);
+    grid_->installEventFilter(this);
     form.Gate().OnHeldChanged([this](bool held) { SetActionsEnabled(!held); });
 }
 
