@@ -63,6 +63,7 @@ private:
         read.figures = ComputeConsumptionFigures(table);
         read.title = ChartWindowTitle(form_.nomerqlm->text(), s.PeriodFromText, s.PeriodToText);
         read.forward = form_.RadioButton1->isChecked();
+        read.dayRead = s.DayMode;
         return read;
     }
 

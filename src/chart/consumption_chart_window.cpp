@@ -109,6 +109,9 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
     }
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
+    // Thirty-odd DD-MM labels do not fit side by side.
+    if (!read.figures.bars.isEmpty() && !read.dayRead)
+        categories->setLabelsAngle(-90);
     QValueAxis* volumeAxis = ValueAxis(QStringLiteral("м³"), low, high);
     QValueAxis* hoursAxis = ValueAxis(QStringLiteral("ч"), lowHours, std::max(highHours, 1.0));
     chart->addAxis(categories, Qt::AlignBottom);
@@ -124,7 +127,9 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
     night->setColor(WarningColor);
     gaps->setBrush(QBrush(GapColor, Qt::BDiagPattern));
     gaps->setPen(QPen(GapColor));
+    bool anyGap = false;
     for (const ChartBar& bar : figures.bars) {
+        anyGap = anyGap || !bar.volume;
         const bool warning = warn && bar.nightHour;
         volumes->append(bar.volume && !warning ? *bar.volume : 0.0);
         night->append(warning ? *bar.volume : 0.0);
@@ -166,7 +171,7 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
     for (QLegendMarker* marker : markers) {
         if (marker->series() != bars && marker->series() != stretches.value(0))
             marker->setVisible(false);
-        if (marker->label() == NightSetName && !warn)
+        if ((marker->label() == NightSetName && !warn) || (marker->label() == GapSetName && !anyGap))
             marker->setVisible(false);
     }
 
@@ -177,14 +182,15 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
 
 QByteArray ConsumptionChartWindow::ChartPng() const
 {
+    // The scene is drawn anew at the larger size, so lines and text stay sharp.
     const qreal scale = 2 * view_->devicePixelRatioF();
-    QImage image(view_->size() * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
+    const QRectF shown = view_->mapToScene(view_->viewport()->rect()).boundingRect();
+    QImage image((shown.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        view_->render(&painter);
+        view_->scene()->render(&painter, QRectF(image.rect()), shown);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

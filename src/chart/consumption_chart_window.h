@@ -14,6 +14,7 @@ struct ChartRead {
     ConsumptionFigures figures;
     QString title;       // the window's title
     bool forward = true; // the direction the read asked for
+    bool dayRead = true;  // a one-day read; a one-month read otherwise
 };
 
 // The consumption chart of a read: a bar per record row (its period volume),
