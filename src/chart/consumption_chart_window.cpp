@@ -70,6 +70,8 @@ ConsumptionChartWindow::ConsumptionChartWindow(QWidget* parent) : QWidget(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addLayout(bottom);
+    // The view takes its size now, so a chart is laid out once, not again at show.
+    layout->activate();
 }
 
 QChart* ConsumptionChartWindow::Chart() const
