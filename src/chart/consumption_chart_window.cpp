@@ -3,6 +3,7 @@
 #include "save_file.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -197,7 +198,8 @@ QByteArray ConsumptionChartWindow::ChartPng() const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG"))
+        return {};
     return bytes;
 }
 
@@ -207,7 +209,10 @@ void ConsumptionChartWindow::SavePng()
                                      QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
     if (path.isEmpty())
         return;
-    const QString error = SaveFileAtomically(path, ChartPng());
+    const QByteArray png = ChartPng();
+    const QString error = png.isEmpty()
+        ? QStringLiteral("Не удалось сохранить файл %1: рисунок не закодирован в PNG").arg(QDir::toNativeSeparators(path))
+        : SaveFileAtomically(path, png);
     if (!error.isEmpty())
         QMessageBox::critical(this, windowTitle(), error);
 }

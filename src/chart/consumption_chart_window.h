@@ -31,7 +31,8 @@ public:
     QChart* Chart() const;
     QChartView* View() const { return view_; }
 
-    // The chart as PNG bytes at twice the screen resolution.
+    // The chart as PNG bytes at twice the screen resolution; empty when the
+    // picture could not be encoded.
     QByteArray ChartPng() const;
 
     // The names of the bar sets and of the time line.
