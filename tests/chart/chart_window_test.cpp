@@ -249,6 +249,17 @@ TEST_F(ChartWindowTest, AMeterThatNeverStopsAtNightGetsTheWarningAndTheChartSave
     EXPECT_EQ(QSettings().value(QLatin1String(LastSaveFolderKey)).toString(), Folder());
 }
 
+TEST_F(ChartWindowTest, AReadThatAnErrorEndsBeforeItsTotalsOffersNoChart)
+{
+    TForm1& form = Start();
+    // The line vanishes under the read at its third record.
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7010), [&] { sim_->ClosePeer(); });
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_FALSE(errors_.isEmpty());
+    EXPECT_FALSE(form.Gate().Held());
+    EXPECT_FALSE(ChartAction()->isEnabled());
+}
+
 TEST_F(ChartWindowTest, AFailedSaveNamesTheFileAndTheReasonAndLeavesNoFile)
 {
     // A folder where the file should go.
