@@ -171,6 +171,10 @@ TEST_F(ChartWindowTest, DayThenMonthReadShowTheTableRowForRowAndTheOpenChartFoll
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("График расхода № 12345, 05:59 14-10 – 04:59 15-10"));
     EXPECT_TRUE(window->Chart()->title().contains(QStringLiteral("прямой")));
+    const QList<QAbstractAxis*> vertical = window->Chart()->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 2);
+    EXPECT_EQ(vertical[0]->titleText(), QStringLiteral("м³"));
+    EXPECT_EQ(vertical[1]->titleText(), QStringLiteral("ч"));
     ExpectChartIsTheTable(*window->Chart());
     const QList<ShownBar> dayBars = ShownBars(*window->Chart());
     ASSERT_EQ(dayBars.size(), 24);
