@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "bcomport.h"
+#include "chart_menu.h"
 #include "qlm_error.h"
 #include "results_export.h"
 #include "widgets/date_picker.h"
@@ -22,6 +23,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       mes12, UpDown3, den31, UpDown4, cas_poyas, UpDown5, RadioButton1, RadioButton2, ButtonM,
                       ButtonS, Button1, Button2});
     Export = new ResultsExport(*this);
+    AttachConsumptionChart(*this);
 }
 
 TForm1::~TForm1() = default;

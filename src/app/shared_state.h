@@ -49,6 +49,8 @@ struct SharedState {
     // The records of the read the table shows, from record 0; emptied
     // whenever the table is cleared.
     ReadRecords Records;
+    // How many reads have written their totals row since start-up.
+    int FinishedReads = 0;
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;

@@ -103,6 +103,7 @@ void TForm1::RunArchiveRead()
     }
     S.Reading = false;
     WriteStatisticsRow(TotalsRow(S.DayMode, S.RecordNo, S.Sums));
+    ++S.FinishedReads;
     S.RecordNo = 0;
 }
 

@@ -42,3 +42,18 @@ TEST(ArchiveModel, TheSeedDecidesEverything)
     EXPECT_EQ(a.OperatingMinutes(17, false), b.OperatingMinutes(17, false));
     EXPECT_NE(a.VolumeMilli(100, true), c.VolumeMilli(100, true));
 }
+
+TEST(ArchiveModel, AConstantFlowRunsForwardInEveryHour)
+{
+    ArchiveModel model(7);
+    const std::int64_t before = model.VolumeMilli(100, true);
+    model.SetConstantFlow(true);
+    for (int index = 1; index <= 9999; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_GT(model.VolumeMilli(index, true), model.VolumeMilli(index - 1, true));
+        ASSERT_GT(model.OperatingMinutes(index, true), model.OperatingMinutes(index - 1, true));
+        ASSERT_LT(model.Volume(index, true), 10000.0);
+    }
+    // The switch takes the hours already drawn along with it.
+    EXPECT_NE(model.VolumeMilli(100, true), before);
+}

@@ -22,6 +22,13 @@ ArchiveModel::ArchiveModel(std::uint64_t seed) : seed_(seed)
 {
 }
 
+void ArchiveModel::SetConstantFlow(bool on)
+{
+    constantFlow_ = on;
+    forward_ = {};
+    reverse_ = {};
+}
+
 std::uint64_t ArchiveModel::Draw(int series, int index) const
 {
     return Mix(Mix(seed_ * 8 + std::uint64_t(series)) + std::uint64_t(index + 1));
@@ -45,7 +52,7 @@ const ArchiveModel::Series& ArchiveModel::Extended(int index, bool forward) cons
         // Forward water flows in 7 hours of 8, up to 0.9 m³ an hour; reverse
         // water in 1 hour of 4, up to 0.05 m³. The meter runs for the whole
         // hour or for part of it while water flows.
-        const bool flows = forward ? draw % 8 != 0 : draw % 4 == 0;
+        const bool flows = forward ? constantFlow_ || draw % 8 != 0 : draw % 4 == 0;
         const std::int64_t litres = flows ? 1 + std::int64_t((draw >> 8) % (forward ? 900 : 50)) : 0;
         const int minutes = !flows ? 0 : ((draw >> 32) % 3 == 0 ? 1 + int((draw >> 40) % 59) : 60);
         series.volume.push_back(series.volume.back() + litres);

@@ -15,6 +15,10 @@ public:
 
     std::uint64_t Seed() const { return seed_; }
 
+    // A meter through which water flows forward in every hour, nights
+    // included (a leak, a running cistern): no forward hour without flow.
+    void SetConstantFlow(bool on);
+
     // Accumulated volume at an hour index, in thousandths of m³ (below
     // 10,000 m³ up to index 9999, so it fits the 8-character field).
     std::int64_t VolumeMilli(int index, bool forward) const;
@@ -38,6 +42,7 @@ private:
     std::uint64_t Draw(int series, int index) const;
 
     std::uint64_t seed_;
+    bool constantFlow_ = false;
     mutable Series forward_;
     mutable Series reverse_;
 };

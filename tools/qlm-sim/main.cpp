@@ -61,6 +61,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("seed"), QStringLiteral("Seed of the archive model (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("modem"), QStringLiteral("A GSM modem in front of the meter: dial it with ATDT.")},
         {QStringLiteral("dial-delay"), QStringLiteral("Milliseconds before the modem's CONNECT, or \"never\" (default 3000)."), QStringLiteral("ms"), QStringLiteral("3000")},
+        {QStringLiteral("constant-flow"), QStringLiteral("Water flows forward in every hour, nights included.")},
         {QStringLiteral("echo"), QStringLiteral("The modem echoes its commands.")},
         {QStringLiteral("log"), QStringLiteral("Append every request received, as hex, to <file>."), QStringLiteral("file")},
         {QStringLiteral("serial"), QStringLiteral("The serial number (default 12345)."), QStringLiteral("number")},
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
         sim->SetDialDelay(delay == QLatin1String("never") ? -1 : IntegerOption(parser, QStringLiteral("dial-delay")));
         sim->SetEcho(parser.isSet(QStringLiteral("echo")));
     }
+    sim->SetConstantFlow(parser.isSet(QStringLiteral("constant-flow")));
     if (parser.isSet(QStringLiteral("serial")))
         sim->Values().serialNumber = NumberOption(parser, QStringLiteral("serial"));
     if (parser.isSet(QStringLiteral("diameter")))

@@ -59,6 +59,8 @@ public:
     int Address() const { return address_; }
     void SetAddress(int address) { address_ = address; }
     const ArchiveModel& Model() const { return model_; }
+    // Water flows forward in every hour of the archive.
+    void SetConstantFlow(bool on) { model_.SetConstantFlow(on); }
     MeterValues& Values() { return values_; }
 
     // The field the meter sends for a request (the bytes after the address

@@ -1,0 +1,94 @@
+#include "chart_menu.h"
+
+#include "consumption_chart_window.h"
+#include "form1.h"
+#include "widgets/string_grid.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <optional>
+
+namespace {
+
+class ConsumptionChartMenu : public QObject {
+public:
+    explicit ConsumptionChartMenu(TForm1& form) : QObject(&form), form_(form)
+    {
+        setObjectName(QStringLiteral("ConsumptionChartMenu"));
+        auto* separator = new QAction(form.StringGrid1);
+        separator->setSeparator(true);
+        form.StringGrid1->addAction(separator);
+        action_ = new QAction(QStringLiteral("График расхода…"), form.StringGrid1);
+        action_->setObjectName(QStringLiteral("actionConsumptionChart"));
+        action_->setEnabled(false);
+        form.StringGrid1->addAction(action_);
+        connect(action_, &QAction::triggered, this, [this] { Open(); });
+        QPointer<ConsumptionChartMenu> self(this);
+        form.Gate().OnHeldChanged([self](bool held) {
+            if (self)
+                self->HeldChanged(held);
+        });
+    }
+
+private:
+    void HeldChanged(bool held)
+    {
+        // The flow that lets go last has put the period texts in place.
+        if (!held && form_.S.FinishedReads != seenReads_) {
+            seenReads_ = form_.S.FinishedReads;
+            read_ = ReadOfWindow();
+            if (window_ && window_->isVisible())
+                window_->ShowRead(*read_);
+        }
+        action_->setEnabled(!held && read_.has_value());
+    }
+
+    // The table and what the read left, as they are now, at the read's end.
+    ChartRead ReadOfWindow() const
+    {
+        const SharedState& s = form_.S;
+        ChartTable table;
+        table.dayMode = s.DayMode;
+        table.records = s.Records;
+        for (int row = 0; row <= int(s.Records.size()) + 1; ++row) {
+            QStringList cells;
+            for (int column = 0; column < 6; ++column)
+                cells.append(form_.StringGrid1->Cells(column, row));
+            table.rows.append(cells);
+        }
+        ChartRead read;
+        read.figures = ComputeConsumptionFigures(table);
+        read.title = ChartWindowTitle(form_.nomerqlm->text(), s.PeriodFromText, s.PeriodToText);
+        read.forward = form_.RadioButton1->isChecked();
+        read.dayRead = s.DayMode;
+        return read;
+    }
+
+    void Open()
+    {
+        if (!read_)
+            return;
+        if (!window_)
+            window_ = new ConsumptionChartWindow(&form_);
+        window_->ShowRead(*read_);
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+    TForm1& form_;
+    QAction* action_;
+    QPointer<ConsumptionChartWindow> window_;
+    std::optional<ChartRead> read_;
+    int seenReads_ = 0;
+};
+
+} // namespace
+
+void AttachConsumptionChart(TForm1& form)
+{
+    new ConsumptionChartMenu(form);
+}

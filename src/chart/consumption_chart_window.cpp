@@ -1,0 +1,224 @@
+#include "consumption_chart_window.h"
+
+#include "qlm_error.h"
+#include "save_dialog.h"
+#include "save_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+
+const QString ConsumptionChartWindow::VolumeSetName = QStringLiteral("расход, м³");
+const QString ConsumptionChartWindow::NightSetName = QStringLiteral("ночью без остановки");
+const QString ConsumptionChartWindow::GapSetName = QStringLiteral("нет ответа");
+const QString ConsumptionChartWindow::TimeSeriesName = QStringLiteral("время работы, ч");
+
+namespace {
+
+const QColor VolumeColor(0x2a, 0x6f, 0xb8);
+const QColor WarningColor(0xd9, 0x3a, 0x1e);
+const QColor GapColor(0xb0, 0xb0, 0xb0);
+const QColor TimeColor(0x2e, 0x8b, 0x3a);
+
+// A value axis from zero (or below, for a negative period) to a little over
+// the largest value.
+QValueAxis* ValueAxis(const QString& title, double low, double high)
+{
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    high = high > 0 ? high * 1.1 : 1.0;
+    axis->setRange(std::min(0.0, low * 1.1), high);
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+} // namespace
+
+ConsumptionChartWindow::ConsumptionChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ConsumptionChartWindow"));
+    // An open chart never keeps the program running once its window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(900, 560);
+
+    view_ = new QChartView(new QChart, this);
+    view_->setObjectName(QStringLiteral("chartView"));
+    view_->setRenderHint(QPainter::Antialiasing);
+    figures_ = new QLabel(this);
+    figures_->setObjectName(QStringLiteral("figures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    save_ = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
+    save_->setObjectName(QStringLiteral("savePng"));
+    connect(save_, &QPushButton::clicked, this, &ConsumptionChartWindow::SavePng);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(figures_, 1);
+    bottom->addWidget(save_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addLayout(bottom);
+    // The view takes its size now, so a chart is laid out once, not again at show.
+    layout->activate();
+}
+
+QChart* ConsumptionChartWindow::Chart() const
+{
+    return view_->chart();
+}
+
+void ConsumptionChartWindow::ShowRead(const ChartRead& read)
+{
+    const ConsumptionFigures& figures = read.figures;
+    setWindowTitle(read.title);
+    figures_->setText(FiguresLine(figures));
+    const bool warn = figures.night && figures.night->neverStopped;
+
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("%1<br><small>%2</small>")
+                        .arg(read.title.toHtmlEscaped(),
+                             read.forward ? QStringLiteral("прямой") : QStringLiteral("обратный")));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+
+    QStringList labels;
+    double low = 0;
+    double high = 0;
+    double lowHours = 0;
+    double highHours = 0;
+    for (const ChartBar& bar : figures.bars) {
+        labels.append(bar.label);
+        if (bar.volume) {
+            low = std::min(low, *bar.volume);
+            high = std::max(high, *bar.volume);
+        }
+        if (bar.hours) {
+            lowHours = std::min(lowHours, *bar.hours);
+            highHours = std::max(highHours, *bar.hours);
+        }
+    }
+    auto* categories = new QBarCategoryAxis;
+    categories->append(labels);
+    // Thirty-odd DD-MM labels do not fit side by side.
+    if (!read.figures.bars.isEmpty() && !read.dayRead)
+        categories->setLabelsAngle(-90);
+    QValueAxis* volumeAxis = ValueAxis(QStringLiteral("м³"), low, high);
+    QValueAxis* hoursAxis = ValueAxis(QStringLiteral("ч"), lowHours, std::max(highHours, 1.0));
+    chart->addAxis(categories, Qt::AlignBottom);
+    chart->addAxis(volumeAxis, Qt::AlignLeft);
+    chart->addAxis(hoursAxis, Qt::AlignRight);
+
+    // Each bar lies in one of the sets; the others hold 0 for it. A gap is a
+    // hatched column over the whole height, so it never reads as no flow.
+    auto* volumes = new QBarSet(VolumeSetName);
+    auto* night = new QBarSet(NightSetName);
+    auto* gaps = new QBarSet(GapSetName);
+    volumes->setColor(VolumeColor);
+    night->setColor(WarningColor);
+    gaps->setBrush(QBrush(GapColor, Qt::BDiagPattern));
+    gaps->setPen(QPen(GapColor));
+    bool anyGap = false;
+    for (const ChartBar& bar : figures.bars) {
+        anyGap = anyGap || !bar.volume;
+        const bool warning = warn && bar.nightHour;
+        volumes->append(bar.volume && !warning ? *bar.volume : 0.0);
+        night->append(warning ? *bar.volume : 0.0);
+        gaps->append(bar.volume ? 0.0 : volumeAxis->max());
+    }
+    auto* bars = new QStackedBarSeries;
+    bars->append(volumes);
+    bars->append(night);
+    bars->append(gaps);
+    chart->addSeries(bars);
+    bars->attachAxis(categories);
+    bars->attachAxis(volumeAxis);
+
+    // The time line breaks where a record gave no time: one series a stretch.
+    QList<QLineSeries*> stretches;
+    QLineSeries* stretch = nullptr;
+    for (int i = 0; i < figures.bars.size(); ++i) {
+        if (!figures.bars[i].hours) {
+            stretch = nullptr;
+            continue;
+        }
+        if (!stretch) {
+            stretch = new QLineSeries;
+            stretch->setName(TimeSeriesName);
+            stretch->setPen(QPen(TimeColor, 2));
+            stretch->setPointsVisible(true);
+            stretches.append(stretch);
+        }
+        stretch->append(i, *figures.bars[i].hours);
+    }
+    for (QLineSeries* series : stretches) {
+        chart->addSeries(series);
+        series->attachAxis(categories);
+        series->attachAxis(hoursAxis);
+    }
+
+    // One legend entry a name; the night set only when it is drawn.
+    const QList<QLegendMarker*> markers = chart->legend()->markers();
+    for (QLegendMarker* marker : markers) {
+        if (marker->series() != bars && marker->series() != stretches.value(0))
+            marker->setVisible(false);
+        if ((marker->label() == NightSetName && !warn) || (marker->label() == GapSetName && !anyGap))
+            marker->setVisible(false);
+    }
+
+    QChart* old = view_->chart();
+    view_->setChart(chart);
+    delete old;
+}
+
+QByteArray ConsumptionChartWindow::ChartPng() const
+{
+    // The scene is drawn anew at the larger size, so lines and text stay sharp.
+    const qreal scale = 2 * view_->devicePixelRatioF();
+    const QRectF shown = view_->mapToScene(view_->viewport()->rect()).boundingRect();
+    QImage image((shown.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view_->scene()->render(&painter, QRectF(image.rect()), shown);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+void ConsumptionChartWindow::SavePng()
+{
+    const QString path = AskSaveFileName(this, QStringLiteral("Сохранить PNG"), QStringLiteral("график.png"),
+                                         QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    if (path.isEmpty())
+        return;
+    try {
+        const QByteArray png = ChartPng();
+        if (png.isEmpty())
+            throw FileError(QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("рисунок не закодирован в PNG"));
+        SaveFileAtomically(path, png);
+        RememberSaveFolder(path);
+    } catch (const QlmError& error) {
+        QMessageBox::critical(this, windowTitle(), error.fullText());
+    }
+}
