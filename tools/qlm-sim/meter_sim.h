@@ -124,6 +124,8 @@ public:
     void SetMissingRecords(const QSet<int>& indexes) { missing_ = indexes; }
     // No answer to any archive request.
     void SetNoArchive(bool on) { noArchive_ = on; }
+    // Puts bytes on the line unasked (another device on the bus), paced.
+    void SendUnasked(const QByteArray& bytes) { Send(bytes); }
     // Closes the master side: the port vanishes under the program.
     void ClosePeer();
     bool PeerClosed() const { return masterFd_ < 0; }
