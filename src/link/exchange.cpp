@@ -47,7 +47,9 @@ void TForm1::Exchange(int n, int m)
     const int size = int(S.IoBuffer.size());
     // A reply that missed the last deadline may still be on its way: it must
     // not land in this request's wait and be taken for its answer.
-    WaitForTicks(pacing_.TakeGrace(BComPort1->Session()));
+    const int grace = pacing_.TakeGrace(BComPort1->Session());
+    if (BComPort1->Connected())
+        WaitForTicks(grace);
     BComPort1->DiscardStale();
     BComPort1->Write(S.IoBuffer.data(), std::clamp(n, 0, size));
     S.FieldText.clear();
@@ -92,5 +94,6 @@ bool TForm1::ReplyField()
 
 void TForm1::BComPort1RxChar()
 {
-    // Replies are read after each wait, never on arrival.
+    // The exchange looks at what has arrived after every pass of its wait
+    // and reads it there; nothing is read on arrival.
 }
