@@ -52,8 +52,9 @@ TEST_F(PacedReadTest, AMonthAndADayGiveTheRequestsAndCellsOfAnUnpacedRead)
 TEST_F(PacedReadTest, AnswersPastTheDeadlineLeaveEveryRecordUnanswered)
 {
     TForm1& form = StartPaced();
-    // 100 ms after each request: past the 60 ms deadline, within twice it.
-    sim_->SetLateBy(100);
+    // 90 ms after each request: past the 60 ms deadline, within twice it,
+    // with room on both sides for a slow tick or a slow simulator.
+    sim_->SetLateBy(90);
     LinkTrace trace;
     now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
     Read(form.ButtonS, {2014, 10, 14}, 0);

@@ -39,8 +39,9 @@ TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAf
     EXPECT_EQ(Field(), QStringLiteral("    50.0"));
     Send(kForward, 18);
     EXPECT_EQ(Field(), QStringLiteral("4321.500"));
-    // Three answers of 11 bytes at 9600 baud: well within three 10-tick waits.
-    EXPECT_LT(ticks, 25);
+    // Three answers of 11 bytes at 9600 baud, each with its quiet time: less
+    // than three whole 10-tick waits.
+    EXPECT_LT(ticks, 30);
 
     // Between the last byte of an answer and the next request: at least 2 ticks.
     const qint64 quiet = 2 * form.Timer_error->interval() * 1000;
@@ -61,9 +62,9 @@ TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineIsNeverTakenForTheNextOnes)
 {
     TForm1& form = StartPaced();
     LinkTrace trace;
-    // The serial number comes 100 ms after its request: past the 60 ms
+    // The serial number comes 90 ms after its request: past the 60 ms
     // deadline, within twice it.
-    sim_->SetLateBy(100);
+    sim_->SetLateBy(90);
     sim_->OnRequest(kSerialNumber, [this] { sim_->SetLateBy(0); }, MeterSim::When::AfterAnswer);
     Send(kSerialNumber, 18);
     EXPECT_EQ(Field(), std::nullopt);
