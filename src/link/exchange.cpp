@@ -6,8 +6,10 @@
 #include "protocol/request_frames.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -15,8 +17,7 @@ namespace {
 
 // After a reply the line stays quiet this long before the next request, so
 // the meter's RS-485 driver can turn around: 12 ms, more than 3.5
-// characters at 9600 baud. One tick more, because a wait's first tick comes
-// anywhere within its first 6 ms.
+// characters at 9600 baud.
 constexpr int QuietTicks = 2;
 
 } // namespace
@@ -66,7 +67,12 @@ void TForm1::Exchange(int n, int m)
         // The CR LF after the field comes within the quiet time.
         WaitForTicks(QuietTicks + 1, [&] { return lineGone() || progress().ended; });
         BComPort1->Read(S.IoBuffer.data(), std::clamp(m, 0, size));
-        WaitForTicks(QuietTicks + 1);
+        // Two whole tick periods from here: a tick clock that runs all the
+        // time may tick at once, one started by this wait ticks twice.
+        QElapsedTimer quiet;
+        quiet.start();
+        const qint64 quietNs = qint64(QuietTicks) * Timer_error->interval() * 1'000'000;
+        WaitForTicks(QuietTicks + 1, [&] { return quiet.nsecsElapsed() >= quietNs; });
         return;
     }
     if (!lineGone())
