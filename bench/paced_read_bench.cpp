@@ -7,6 +7,7 @@
 // limit (the bytes on the line at 10 bits each, plus the meter's and the
 // modem's delays), and the CPU the program spends.
 //   paced_read_bench [direct5|direct30|modem ...] [--sim PATH]
+// BENCH_HIDDEN=1 leaves the window unshown, to see what painting costs.
 #include "bench_support.h"
 #include "form1.h"
 #include "widgets/date_picker.h"
