@@ -1,6 +1,7 @@
 #include "bcomport.h"
 #include "qt_printers.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,4 +47,50 @@ TEST(SimProgram, PrintsItsPortAnswersLogsAndRemovesItsLink)
     QFile requests(log);
     ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
     EXPECT_EQ(requests.readAll(), QByteArray("82 fa 4e\n"));
+}
+
+// The line's pace: an answer starts no sooner than its delay, and its 11
+// bytes at 1200 baud take 92 ms more; a late answer waits its --late-by.
+TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
+{
+    const struct {
+        const char* what;
+        QStringList arguments;
+        int earliestMs; // no byte of the answer before this
+        int wholeMs;    // the last byte not before this
+    } cases[] = {
+        {"reply delay at 1200 baud", {"--baud", "1200", "--reply-delay", "150"}, 150, 240},
+        {"late by, at once", {"--baud", "0", "--late-by", "250"}, 250, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess sim;
+        sim.start(QStringLiteral(QLM_SIM_PROGRAM), c.arguments);
+        ASSERT_TRUE(sim.waitForStarted());
+        while (!sim.canReadLine())
+            ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+        TBComPort port;
+        port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+        ASSERT_TRUE(port.Open());
+        QElapsedTimer clock;
+        clock.start();
+        port.Write("\x80\xfa\x4e", 3);
+        QByteArray reply;
+        qint64 firstMs = -1;
+        while (reply.size() < 11 && clock.elapsed() < 5000) {
+            QTest::qWait(2);
+            char buffer[32];
+            const int count = port.Read(buffer, 32);
+            if (count > 0 && firstMs < 0)
+                firstMs = clock.elapsed();
+            reply += QByteArray(buffer, count);
+        }
+        const qint64 lastMs = clock.elapsed();
+        EXPECT_EQ(reply, QByteArray("\x01 12345.0\r\n"));
+        EXPECT_GE(firstMs, c.earliestMs);
+        EXPECT_GE(lastMs, c.wholeMs);
+        port.Close();
+        sim.terminate();
+        ASSERT_TRUE(sim.waitForFinished(10000));
+    }
 }

@@ -5,6 +5,7 @@
 #include "request_parser.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -80,7 +81,29 @@ public:
     void SetModem(bool on);
     void SetDialDelay(int delayMs) { dialDelayMs_ = delayMs; }
     void SetEcho(bool on) { modem_.SetEcho(on); }
+    // The modem's answer to a dial, without its CR LF ("NO CARRIER", "BUSY").
+    void SetDialAnswer(const QByteArray& line) { modem_.SetDialAnswer(line); }
     bool ModemConnected() const { return modem_.Connected(); }
+
+    // The line's pace. `baud` 0 (the default here) sends every answer at
+    // once; otherwise its bytes go out at 10 bits each, as on a real line.
+    void SetBaud(int baud) { baud_ = baud; }
+    // The meter's time from a request to the first byte of its answer (0
+    // here: the answer goes out in the pass that took the request).
+    void SetReplyDelay(int ms) { replyDelayMs_ = ms; }
+    // Fault: every answer starts `ms` after its request, whatever the reply
+    // delay; 0 switches it off.
+    void SetLateBy(int ms) { lateByMs_ = ms; }
+
+    // What crossed the line, with the time on the simulator's clock in
+    // microseconds: each request as it arrived, and each burst of bytes as
+    // the simulator put it on the line (its last byte is out at `at`).
+    struct LineEvent {
+        qint64 at;
+        bool fromProgram;
+        QByteArray bytes;
+    };
+    QList<LineEvent> Timeline() const { return timeline_; }
 
     // Fault switches, for any moment.
     void SetSilent(bool on) { silent_ = on; }
@@ -103,6 +126,8 @@ public:
     void SetMissingRecords(const QSet<int>& indexes) { missing_ = indexes; }
     // No answer to any archive request.
     void SetNoArchive(bool on) { noArchive_ = on; }
+    // Puts bytes on the line unasked (another device on the bus), paced.
+    void SendUnasked(const QByteArray& bytes) { Send(bytes); }
     // Closes the master side: the port vanishes under the program.
     void ClosePeer();
     bool PeerClosed() const { return masterFd_ < 0; }
@@ -142,7 +167,11 @@ private:
     void RunHooks(const QByteArray& request, When when);
     void Answer(const QByteArray& request);
     QByteArray Faulted(QByteArray field) const;
-    void Send(const QByteArray& bytes);
+    // Puts bytes on the line `delayMs` from now, after whatever is still
+    // going out, paced at the baud rate.
+    void Send(const QByteArray& bytes, int delayMs = 0);
+    void WriteNow(const QByteArray& bytes);
+    void SendDue();
     void OnDialed();
     void OnLineFlushed();
 
@@ -175,6 +204,16 @@ private:
     bool trailingSpace_ = false;
     QSet<int> missing_;
     bool noArchive_ = false;
+
+    int baud_ = 0;
+    int replyDelayMs_ = 0;
+    int lateByMs_ = 0;
+    QElapsedTimer clock_;
+    // Bytes waiting for their time on the line, each with it (microseconds).
+    QList<QPair<qint64, char>> outgoing_;
+    qint64 lineFreeAt_ = 0;
+    QTimer sendTimer_;
+    QList<LineEvent> timeline_;
 
     QList<QByteArray> requests_;
     std::unique_ptr<QFile> log_;

@@ -1,0 +1,93 @@
+// The exchange against a meter on a paced line: it ends once the answer is
+// in, keeps the line quiet after it, and never takes a late answer or stale
+// bytes for the answer to a later request.
+
+#include "link_trace.h"
+#include "sim_fixture.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSerialNumber("\x80\xfa\x4e");
+const QByteArray kDiameter("\x80\xfa\x37");
+const QByteArray kForward("\x80\xfa\x31");
+
+class PacedExchangeTest : public SimFixture {
+protected:
+    // The simulator as the program starts it: 9600 baud, 5 ms to answer.
+    TForm1& StartPaced()
+    {
+        TForm1& form = StartOnSim();
+        sim_->SetBaud(9600);
+        sim_->SetReplyDelay(5);
+        return form;
+    }
+};
+
+} // namespace
+
+TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAfterIt)
+{
+    TForm1& form = StartPaced();
+    int ticks = 0;
+    QObject::connect(form.Timer_error, &QTimer::timeout, [&] { ++ticks; });
+    Send(kSerialNumber, 18);
+    EXPECT_EQ(Buffer(14), QByteArray("\x01" " 12345.0" "\r\n" "\0\0\0", 14));
+    Send(kDiameter, 18);
+    EXPECT_EQ(Field(), QStringLiteral("    50.0"));
+    Send(kForward, 18);
+    EXPECT_EQ(Field(), QStringLiteral("4321.500"));
+    // Three answers of 11 bytes at 9600 baud, each with its quiet time: less
+    // than three whole 10-tick waits.
+    EXPECT_LT(ticks, 30);
+
+    // Between the last byte of an answer and the next request: at least 2 ticks.
+    const qint64 quiet = 2 * form.Timer_error->interval() * 1000;
+    qint64 answerEnd = -1;
+    int gaps = 0;
+    for (const MeterSim::LineEvent& event : sim_->Timeline()) {
+        if (!event.fromProgram) {
+            answerEnd = event.at;
+        } else if (answerEnd >= 0) {
+            EXPECT_GE(event.at - answerEnd, quiet) << event.bytes.toHex(' ').toStdString();
+            ++gaps;
+        }
+    }
+    EXPECT_EQ(gaps, 2);
+}
+
+TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineIsNeverTakenForTheNextOnes)
+{
+    TForm1& form = StartPaced();
+    LinkTrace trace;
+    // The serial number comes 90 ms after its request: past the 60 ms
+    // deadline, within twice it.
+    sim_->SetLateBy(90);
+    sim_->OnRequest(kSerialNumber, [this] { sim_->SetLateBy(0); }, MeterSim::When::AfterAnswer);
+    Send(kSerialNumber, 18);
+    EXPECT_EQ(Field(), std::nullopt);
+    Send(kDiameter, 18);
+    EXPECT_EQ(Field(), QStringLiteral("    50.0")); // the diameter, not the late serial number
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kDiameter}));
+    const QStringList stale = trace.Lines(QStringLiteral("stale"));
+    ASSERT_EQ(stale.size(), 1);
+    EXPECT_TRUE(stale[0].endsWith(QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"))) << stale[0].toStdString();
+    EXPECT_TRUE(form.BComPort1->Connected());
+}
+
+TEST_F(PacedExchangeTest, BytesThatArriveBetweenExchangesAreStale)
+{
+    StartPaced();
+    LinkTrace trace;
+    Send(kSerialNumber, 18);
+    // An answer to no request of this program arrives while nothing waits.
+    sim_->SendUnasked(QByteArray("\x01" "   777.0" "\r\n"));
+    form_->WaitForTicks(5);
+    Send(kDiameter, 18);
+    EXPECT_EQ(Field(), QStringLiteral("    50.0"));
+    const QStringList stale = trace.Lines(QStringLiteral("stale"));
+    ASSERT_EQ(stale.size(), 1);
+    EXPECT_TRUE(stale[0].endsWith(QStringLiteral("01 20 20 20 37 37 37 2e 30 0d 0a"))) << stale[0].toStdString();
+}
