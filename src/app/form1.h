@@ -219,6 +219,6 @@ private:
 
     FlowGate gate_;
     bool closing_ = false;
-    int waitDepth_ = 0;
+    int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
 };

@@ -147,7 +147,7 @@ TEST_F(WindowTest, RangesAndValuesAfterStartUp)
     EXPECT_EQ(form.S.RecordNo, 0);
     EXPECT_EQ(form.Timer_error->interval(), 6);
     EXPECT_EQ(form.Timer_error->timerType(), Qt::PreciseTimer);
-    EXPECT_TRUE(form.Timer_error->isActive());
+    EXPECT_FALSE(form.Timer_error->isActive()); // it ticks only while a wait runs
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -274,12 +274,10 @@ TEST_F(PhoneBookTest, UnreadablePhoneBookIsShownAndStartUpGoesOn)
     EXPECT_EQ(form.telefon->count(), 2);
     EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
     EXPECT_EQ(EditorLines(form), QStringList{QString()});
-    // The steps after the phone book ran: the grid headings, the period, the
-    // tick clock.
+    // The steps after the phone book ran: the grid headings, the period.
     const char* headings[] = {"Дата", "V м3", "Vсут.м3", "Tн,ч", "Tн,мин", "Tн,ч.мин"};
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(form.StringGrid1->Cells(column, 0), QString::fromUtf8(headings[column]));
-    EXPECT_TRUE(form.Timer_error->isActive());
     const QDateTime recordDate = form.DateTimePicker2->DateTime();
     const QDateTime startDate = form.S.StartDate;
     const QString year = form.god->text(), month = form.mes12->text(), day = form.den31->text();
