@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow_lock.h"
+#include "port_list.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -137,6 +138,12 @@ public:
     void Button1Click();
     void BComPort1RxChar();
     void StartupSerialPorts();
+    // The port box's list is read afresh each time it opens.
+    void cbPortDropDown();
+    // Lists `path` from now on and chooses it (the port named on the command line).
+    void ChoosePort(const QString& path);
+    // Where the port box's list comes from; tests add their pseudo-terminals.
+    PortList Ports;
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
     // Writes the first n bytes of IoBuffer, waits WaitTicks ticks and reads

@@ -65,7 +65,7 @@ TEST_F(WindowTest, ControlsAfterStartUp)
         {"GroupBox6", "QGroupBox", "                       Текущие данные QLM", true, true, {8, 503, 297, 88}},
         {"telefon", "QComboBox", "нет модема", true, true, {}},
         {"e1_DATA", "QLineEdit", "COM_порт закрыт", true, true, {}},
-        {"cbPort", "QComboBox", nullptr, true, true, {}},
+        {"cbPort", "TPortBox", nullptr, true, true, {}},
         {"btnDisconnect", "QPushButton", "Disconnect", true, true, {}},
         {"btnConnect", "QPushButton", "Connect", true, true, {}},
         {"Label3", "QLabel", "Номер QLM", true, true, {}},
