@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "cups_client.h"
+#include "print_handover.h"
 #include "qlm_error.h"
 #include "report/compose_report.h"
 
@@ -118,5 +119,9 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
         bool begun = false;
         DrawPages(*this, printer, pages, begun);
     }
-    SubmitPrintFile(printer.printerName(), spoolFile, printer.pageLayout().pageSize().key());
+    // Handing the job over can take long on a slow queue: the window stays
+    // responsive meanwhile, its flow lock keeping every other flow out.
+    const QString queue = printer.printerName();
+    const QString media = printer.pageLayout().pageSize().key();
+    RunKeepingWindowResponsive([&] { SubmitPrintFile(queue, spoolFile, media); });
 }
