@@ -2,6 +2,9 @@
 
 #include "qlm_error.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include <cerrno>
 
 static QString DestinationName(const cups_dest_t& dest)
@@ -15,6 +18,22 @@ static QString DestinationName(const cups_dest_t& dest)
 DestinationCache::~DestinationCache()
 {
     Forget();
+}
+
+void DestinationCache::FollowEditing(QWidget* box)
+{
+    box->installEventFilter(this);
+}
+
+bool DestinationCache::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        Forget();
+        Fill();
+    } else if (event->type() == QEvent::FocusOut) {
+        Forget();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DestinationCache::Forget()

@@ -25,9 +25,8 @@ static void BindReportPrinter(TForm1& form, const QString& name)
 void TForm1::StartupPrinters()
 {
     PrinterDestinations = std::make_shared<DestinationCache>();
-    // Typing asks the print system once; leaving the box ends the editing.
-    connect(printerall->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { PrinterDestinations->Forget(); });
+    // Editing the box asks the print system once, not at every keystroke.
+    PrinterDestinations->FollowEditing(printerall);
     // The default at start, as the system (and the environment) names it.
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (!defaultPrinter.isNull())

@@ -14,12 +14,17 @@
 
 namespace {
 
-// One notch of the mouse wheel over `target`, delivered as the system
-// delivers it: a box that takes the focus by the wheel takes it, and what the
-// target ignores goes on to its parent.
-void WheelNotch(QWidget* target, bool down = true)
+// One notch of the mouse wheel over the right end of `box` (its arrow or
+// its step buttons), delivered as the system delivers it: to the widget
+// under the pointer, which takes the focus when the wheel gives it, and on
+// to its parents while ignored.
+void WheelNotch(QWidget* box, bool down = true)
 {
-    const QPointF position = QRectF(target->rect()).center();
+    const QPoint inBox(box->width() - 4, box->height() / 2);
+    QWidget* target = box->childAt(inBox);
+    if (!target)
+        target = box;
+    const QPointF position = target->mapFrom(box, inBox);
     QWheelEvent event(position, target->mapToGlobal(position), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
@@ -52,23 +57,21 @@ TEST_F(InputKeptTest, AWheelOverABoxWithoutTheKeyboardChoosesNothing)
     struct Box {
         const char* name;
         QWidget* box;
-        QWidget* underPointer;
         std::function<QString()> value;
     } const boxes[] = {
-        {"printerall", form.printerall, form.printerall->lineEdit(), [&] { return form.printerall->currentText(); }},
-        {"telefon", form.telefon, form.telefon->lineEdit(), [&] { return form.telefon->currentText(); }},
-        {"cbPort", form.cbPort, form.cbPort->lineEdit(), [&] { return form.cbPort->currentText(); }},
-        {"DateTimePicker1", picker, picker->findChild<QLineEdit*>(), [&] { return picker->date().toString(); }},
+        {"printerall", form.printerall, [&] { return form.printerall->currentText(); }},
+        {"telefon", form.telefon, [&] { return form.telefon->currentText(); }},
+        {"cbPort", form.cbPort, [&] { return form.cbPort->currentText(); }},
+        {"DateTimePicker1", picker, [&] { return picker->date().toString(); }},
     };
     const QString lpoptions = QDir::home().filePath(QStringLiteral(".cups/lpoptions"));
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.name);
-        ASSERT_NE(b.underPointer, nullptr);
         const QString before = b.value();
         const QDateTime start = form.S.StartDate;
-        WheelNotch(b.underPointer);
-        WheelNotch(b.underPointer, false);
-        WheelNotch(b.underPointer);
+        WheelNotch(b.box);
+        WheelNotch(b.box, false);
+        WheelNotch(b.box);
         EXPECT_EQ(b.value(), before);
         EXPECT_TRUE(form.btnConnect->hasFocus()) << "the wheel took the focus";
         EXPECT_EQ(form.S.StartDate, start);
@@ -78,7 +81,7 @@ TEST_F(InputKeptTest, AWheelOverABoxWithoutTheKeyboardChoosesNothing)
 
     // In the box the user is typing in, the wheel does what it always did.
     form.telefon->setFocus();
-    WheelNotch(form.telefon->lineEdit());
+    WheelNotch(form.telefon);
     EXPECT_EQ(form.telefon->currentText(), QStringLiteral("модем GPRS(TCP/IP)"));
 }
 
