@@ -25,7 +25,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       ButtonS, Button1, Button2});
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls outlive the window's own members by a little: what they
+    // still signal while they go (a combo box that loses the focus reports
+    // its text as chosen) must run no handler on a window half gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TForm1::ConnectEvents()
 {
