@@ -2,7 +2,7 @@
 # needs, installed only when missing.
 
 BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev libcups2-dev fonts-liberation fonts-dejavu-core"
-TEST_PACKAGES="libgtest-dev cups printer-driver-cups-pdf poppler-utils locales clang libclang-rt-14-dev"
+TEST_PACKAGES="libgtest-dev cups printer-driver-cups-pdf poppler-utils locales clang libclang-rt-14-dev python3"
 RUN_PACKAGES="xvfb xauth"
 
 as_root() {

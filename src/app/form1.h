@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class ResultsExport;
 class TBComPort;
 struct MeterRequest;
 class TDateTimePicker;
@@ -205,6 +206,9 @@ public:
     std::unique_ptr<QPrinter> ReportPrinter;
     // The print system's destinations, kept while the printer box is edited.
     std::shared_ptr<class DestinationCache> PrinterDestinations;
+
+    // The report as a PDF file and the table for other programs (src/export).
+    ResultsExport* Export;
 
     // Phone book (src/phonebook).
     void telefonDblClick();

@@ -1,6 +1,8 @@
 #include "form_fixture.h"
 #include "private_cups.h"
 #include "report_window.h"
+#include "results_export.h"
+#include "save_dialog_answer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <thread>
 
 namespace {
+
+const bool noUserSettings = (KeepUserSettingsAway(), true);
 
 class PrinterChoiceTest : public FormFixture {
 protected:
@@ -70,7 +74,8 @@ TEST_F(PrinterChoiceTest, StartUpListsThePrintersInTheSystemsOrderAndChangesNoth
     for (int i = 0; i < form_->printerall->count(); ++i)
         items.append(form_->printerall->itemText(i));
     EXPECT_EQ(items, QStringList({QStringLiteral("Alpha"), QStringLiteral("beta_office"),
-                                  QStringLiteral("Microsoft_XPS_Document_Writer"), QStringLiteral("zeta")}));
+                                  QStringLiteral("Microsoft_XPS_Document_Writer"), QStringLiteral("zeta"),
+                                  QStringLiteral("PDF-файл")}));
     EXPECT_EQ(form_->printerall->currentIndex(), -1);
     EXPECT_EQ(form_->printerall->currentText(), QStringLiteral("Выбор принтера"));
     EXPECT_EQ(Bound(), QStringLiteral("beta_office"));
@@ -79,7 +84,7 @@ TEST_F(PrinterChoiceTest, StartUpListsThePrintersInTheSystemsOrderAndChangesNoth
 
     // The list is filled once: a printer added later is not in it.
     ASSERT_TRUE(cups_.AddQueue(QStringLiteral("gamma")));
-    EXPECT_EQ(form_->printerall->count(), 4);
+    EXPECT_EQ(form_->printerall->count(), 5);
 }
 
 TEST_F(PrinterChoiceTest, ChoosingAPrinterMakesItTheDefaultAndBindsTheReport)
@@ -229,13 +234,41 @@ TEST_F(PrinterChoiceTest, WithoutADefaultPrinterAChoiceStillWorks)
     LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
     form_->Button2->click();
     EXPECT_EQ(errors_, QStringList({QStringLiteral(
-                           "Принтер для отчета не выбран: выберите принтер в списке \"Выбор принтера\"")}));
+                           "Принтер для отчета не выбран: выберите принтер или \"PDF-файл\" в списке \"Выбор принтера\"")}));
     EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")) + cups_.JobCount(QStringLiteral("Alpha")), 0);
 
     Choose(QStringLiteral("zeta"));
     EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
     EXPECT_EQ(Bound(), QStringLiteral("zeta"));
     EXPECT_EQ(errors_.size(), 1);
+}
+
+TEST_F(PrinterChoiceTest, ThePdfFileChangesNoPrinterAndSendsNoJob)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha")}, QStringLiteral("Alpha"));
+    StartForm();
+    Choose(QStringLiteral("PDF-файл"));
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("Alpha"));
+    EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
+    EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
+
+    LoadScenario(*form_, ScenarioNamed("month_feb2015_forward"));
+    const QString saved = Folder() + QStringLiteral("/report.pdf");
+    {
+        SaveDialogAnswer answer(saved);
+        form_->Button2->click();
+        EXPECT_TRUE(answer.Offered().shown);
+    }
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(PdfPageCount(saved), 2);
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")) + cups_.JobCount(QStringLiteral("Alpha")), 0);
+    EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
+
+    // A printer chosen afterwards takes the report back.
+    Choose(QStringLiteral("zeta"));
+    EXPECT_FALSE(form_->Export->ReportToPdfFile());
+    EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
 }
 
 TEST_F(PrinterChoiceTest, ADefaultThatCannotBeWrittenIsReported)

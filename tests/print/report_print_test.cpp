@@ -35,13 +35,15 @@ TEST_F(ReportPrintTest, WithoutAPrinterStartUpBindsNothingAndTheReportSaysSo)
 {
     EXPECT_EQ(errors_, QStringList());
     EXPECT_EQ(form_->ReportPrinter, nullptr);
-    EXPECT_EQ(form_->printerall->count(), 0);
+    // Only the PDF file to choose.
+    EXPECT_EQ(form_->printerall->count(), 1);
+    EXPECT_EQ(form_->printerall->itemText(0), QStringLiteral("PDF-файл"));
     EXPECT_EQ(form_->printerall->currentText(), QStringLiteral("Выбор принтера"));
 
     LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
     Click();
     EXPECT_EQ(errors_, QStringList({QStringLiteral(
-                           "Принтер для отчета не выбран: выберите принтер в списке \"Выбор принтера\"")}));
+                           "Принтер для отчета не выбран: выберите принтер или \"PDF-файл\" в списке \"Выбор принтера\"")}));
     EXPECT_TRUE(form_->Button2->isEnabled());
 }
 

@@ -1,0 +1,389 @@
+// The results of a read leaving the program through the real window: the
+// report saved as a PDF file through "PDF-файл", the table copied as text and
+// saved as CSV, against the simulated meter.
+
+#include "no_printers.h"
+#include "read_fixture.h"
+#include "report_window.h"
+#include "results_export.h"
+#include "save_dialog.h"
+#include "save_dialog_answer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+// No printers, and settings and a documents folder under a home of the
+// tests' own.
+const bool isolated = [] {
+    KeepPrintersAway();
+    KeepUserSettingsAway();
+    return true;
+}();
+
+const QString Headings = QStringLiteral("Дата\tV м3\tVсут.м3\tTн,ч\tTн,мин\tTн,ч.мин\n");
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Every page's text as pdftotext lays it out.
+QString PdfText(const QString& path)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+// Every word with its box on its page: the same positions and sizes.
+QStringList WordBoxes(const QString& path)
+{
+    QStringList boxes;
+    for (const QString& line : RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")})
+                                   .split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("<page")) || trimmed.startsWith(QLatin1String("<word")))
+            boxes.append(trimmed);
+    }
+    return boxes;
+}
+
+// The fonts' names, type and encoding, without their subset tags.
+QStringList Fonts(const QString& path)
+{
+    QStringList fonts;
+    const QStringList lines = RunTool(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() >= 3)
+            fonts.append(fields[0].section(QLatin1Char('+'), -1) + QLatin1Char(' ') + fields[1] + QLatin1Char(' ') +
+                         fields[2]);
+    }
+    fonts.sort();
+    return fonts;
+}
+
+// A CSV file as Python's csv module reads it.
+QList<QStringList> PythonCsv(const QString& path)
+{
+    const QString script = QStringLiteral(
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+        "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
+    const QJsonArray rows =
+        QJsonDocument::fromJson(RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}).toUtf8()).array();
+    QList<QStringList> result;
+    for (const QJsonValue& row : rows) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells.append(cell.toString());
+        result.append(cells);
+    }
+    return result;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExportTest : public ReadFixture {
+protected:
+    void SetUp() override
+    {
+        ReadFixture::SetUp();
+        Settings().remove(QLatin1String(LastSaveFolderKey));
+        QDir(Documents()).removeRecursively();
+        out_ = Folder() + QStringLiteral("/out");
+        ASSERT_TRUE(QDir().mkpath(out_));
+    }
+
+    static QSettings Settings() { return QSettings(QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat")); }
+    static QString Documents() { return QDir::homePath() + QStringLiteral("/Documents"); }
+
+    // The window on the simulated meter with a short tick: the simulator
+    // answers within the pass of the event loop that carries the request.
+    TForm1& StartOnMeter()
+    {
+        TForm1& form = Start();
+        form.Timer_error->setInterval(1);
+        return form;
+    }
+
+    // September 2014 from day 1 at hour 0: 31 records, the last on 1 October.
+    void ReadSeptember()
+    {
+        Read(form_->ButtonM, {2014, 9, 1}, 0);
+        ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        ASSERT_EQ(form_->S.Records.size(), 31);
+        ASSERT_EQ(form_->StringGrid1->Cells(0, 32), QStringLiteral("За 30 дн"));
+    }
+
+    // A choice from the printer list's drop-down.
+    void Choose(const QString& item)
+    {
+        const int index = form_->printerall->findText(item);
+        ASSERT_GE(index, 0);
+        form_->printerall->setCurrentIndex(index);
+        emit form_->printerall->textActivated(item);
+    }
+
+    OfferedSave SaveReport(const QString& path)
+    {
+        SaveDialogAnswer answer(path);
+        form_->Button2->click();
+        return answer.Offered();
+    }
+
+    OfferedSave SaveCsv(const QString& path)
+    {
+        SaveDialogAnswer answer(path);
+        form_->Export->SaveCsvAction()->trigger();
+        return answer.Offered();
+    }
+
+    QString GridCell(int column, int row) const { return form_->StringGrid1->Cells(column, row).trimmed(); }
+
+    QString out_;
+};
+
+const QString PdfItem = QStringLiteral("PDF-файл");
+
+TEST_F(ExportTest, MonthReadSavedAsPdfHoldsThePagesThePrinterGets)
+{
+    TForm1& form = StartOnMeter();
+    ReadSeptember();
+    ASSERT_EQ(form.printerall->itemText(form.printerall->count() - 1), PdfItem);
+    Choose(PdfItem);
+    EXPECT_TRUE(form.Export->ReportToPdfFile());
+
+    const QString saved = out_ + QStringLiteral("/month.pdf");
+    QGuiApplication::clipboard()->clear();
+    const OfferedSave offered = SaveReport(saved);
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_TRUE(offered.shown);
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-09-01.pdf"));
+    EXPECT_EQ(offered.filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+    EXPECT_EQ(offered.folder, QDir::homePath()); // no documents folder here
+    EXPECT_TRUE(offered.confirmsOverwrite);
+    const QString title = QStringLiteral("Otchet_po_QLM_N_12345_c_   01-09_do_   30-09  2014");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), title);
+    EXPECT_EQ(form.S.PrinterDpiX, 1200);
+    EXPECT_EQ(form.S.PrinterDpiY, 1200);
+    EXPECT_FALSE(form.Gate().Held());
+    EXPECT_TRUE(form.Button2->isEnabled());
+
+    // The same read through the printer path, on a printer that writes PDF.
+    form.printerall->setEditText(QStringLiteral("Выбор принтера"));
+    EXPECT_FALSE(form.Export->ReportToPdfFile());
+    const QString printed = out_ + QStringLiteral("/printed.pdf");
+    form.ReportPrinter = PdfPrinter(printed);
+    QGuiApplication::clipboard()->clear();
+    form.Button2->click();
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), title);
+
+    ASSERT_EQ(PdfPageCount(saved), 2);
+    EXPECT_EQ(PdfPageCount(printed), 2);
+    EXPECT_EQ(PdfText(saved), PdfText(printed));
+    EXPECT_EQ(WordBoxes(saved), WordBoxes(printed));
+    EXPECT_EQ(Fonts(saved), Fonts(printed));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {saved}).contains(QLatin1String("(A4)")));
+
+    // And they are the composed pages.
+    ReportInput input = form.ReportInputFromWindow();
+    const QList<ReportPage> pages = ComposeReport(input);
+    const QList<QStringList> pdfPages = PdfPageLines(saved);
+    ASSERT_EQ(pdfPages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        QStringList texts;
+        for (const ReportLine& line : pages[p].lines)
+            texts.append(line.text);
+        EXPECT_EQ(pdfPages[p], Collapsed(texts)) << "page " << p + 1;
+    }
+}
+
+TEST_F(ExportTest, AnUnwritableFolderGivesOneMessageAndNoFile)
+{
+    TForm1& form = StartForm();
+    LoadScenario(form, ScenarioNamed("day_oct14_forward"));
+    Choose(PdfItem);
+    // Not even root may make a file in /proc.
+    const QString path = QStringLiteral("/proc/QLM_1234.pdf");
+    const OfferedSave offered = SaveReport(path);
+    EXPECT_TRUE(offered.shown);
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_1234.pdf")); // no read's records: no date
+    ASSERT_EQ(errors_.size(), 1);
+    const QStringList message = errors_[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(message.size(), 2) << errors_[0].toStdString();
+    EXPECT_EQ(message[0], QStringLiteral("Не удалось сохранить файл \"/proc/QLM_1234.pdf\""));
+    EXPECT_FALSE(message[1].trimmed().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(Settings().contains(QLatin1String(LastSaveFolderKey)));
+    EXPECT_FALSE(form.Gate().Held());
+    EXPECT_TRUE(form.Button2->isEnabled());
+}
+
+TEST_F(ExportTest, CancelWritesNothingAndShowsNothing)
+{
+    TForm1& form = StartForm();
+    LoadScenario(form, ScenarioNamed("month_feb2015_forward"));
+    Choose(PdfItem);
+    EXPECT_TRUE(SaveReport(QString()).shown);
+    EXPECT_TRUE(SaveCsv(QString()).shown);
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(QDir::home().entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(Settings().contains(QLatin1String(LastSaveFolderKey)));
+    // The title goes to the clipboard as before printing.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Otchet_po_QLM_N_12345_c_   01-02_do_   28-02  2015"));
+}
+
+TEST_F(ExportTest, TheFolderUsedLastIsOfferedInTheNextRun)
+{
+    ASSERT_TRUE(QDir().mkpath(Documents()));
+    StartForm();
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    Choose(PdfItem);
+    const QString saved = out_ + QStringLiteral("/day.pdf");
+    EXPECT_EQ(SaveReport(saved).folder, Documents());
+    ASSERT_EQ(errors_, QStringList());
+    ASSERT_EQ(PdfPageCount(saved), 1);
+
+    // A new window, as the next start of the program, saving the table.
+    form_.reset();
+    StartForm();
+    const OfferedSave offered = SaveCsv(QString());
+    EXPECT_EQ(offered.folder, out_);
+    EXPECT_EQ(offered.filters, QStringList{QStringLiteral("CSV (*.csv)")});
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_0000.csv"));
+    EXPECT_TRUE(QFile::exists(Settings().fileName()));
+}
+
+TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
+{
+    TForm1& form = StartOnMeter();
+    ReadSeptember();
+    const QString path = out_ + QStringLiteral("/table.csv");
+    EXPECT_EQ(SaveCsv(path).name, QStringLiteral("QLM_12345_2014-09-01.csv"));
+    ASSERT_EQ(errors_, QStringList());
+
+    const QByteArray bytes = Contents(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), 33);
+    EXPECT_EQ(bytes.count('\n'), 33);
+
+    const QList<QStringList> rows = PythonCsv(path);
+    ASSERT_EQ(rows.size(), 33); // the headings, rows 1 to 31 and the totals
+    EXPECT_EQ(rows[0], QStringList({QStringLiteral("с"), QStringLiteral("по"), QStringLiteral("V м3"),
+                                    QStringLiteral("Vсут.м3"), QStringLiteral("Tн,ч"), QStringLiteral("Tн,мин"),
+                                    QStringLiteral("Tн,ч.мин")}));
+    for (int r = 1; r <= 32; ++r) {
+        ASSERT_EQ(rows[r].size(), 7) << "row " << r;
+        QStringList cells;
+        for (int column = 1; column <= 5; ++column)
+            cells.append(GridCell(column, r));
+        EXPECT_EQ(rows[r].mid(2), cells) << "row " << r;
+    }
+    EXPECT_EQ(rows[1].mid(0, 2), QStringList({QString(), QStringLiteral("2014-09-01T00:59")}));
+    EXPECT_EQ(rows[2].mid(0, 2), QStringList({QStringLiteral("2014-09-01T00:59"), QStringLiteral("2014-09-02T00:59")}));
+    EXPECT_EQ(rows[31].mid(0, 2), QStringList({QStringLiteral("2014-09-30T00:59"), QStringLiteral("2014-10-01T00:59")}));
+    EXPECT_EQ(rows[32].mid(0, 2), QStringList({QStringLiteral("2014-09-01T00:59"), QStringLiteral("2014-10-01T00:59")}));
+    // The totals row: column 1 keeps the cleared "0", columns 3 and 4 a blank.
+    EXPECT_EQ(rows[32][2], QStringLiteral("0"));
+    EXPECT_EQ(rows[32][4], QString());
+    EXPECT_EQ(rows[32][5], QString());
+    EXPECT_EQ(form.S.Records.size(), 31);
+}
+
+TEST_F(ExportTest, CopiedTextOfADayRead)
+{
+    TForm1& form = StartOnMeter();
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    TStringGrid* grid = form.StringGrid1;
+
+    // Nothing selected: Ctrl+C copies the whole table, headings to totals.
+    grid->clearSelection();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QString whole = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(whole.endsWith(QLatin1Char('\n')));
+    const QStringList lines = whole.chopped(1).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[0] + QLatin1Char('\n'), QString(Headings).replace(QStringLiteral("Vсут"), QStringLiteral("Vчас")));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1Char('\t')));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("1\t")));
+    EXPECT_TRUE(lines[25].startsWith(QStringLiteral("24\t")));
+    EXPECT_TRUE(lines[26].startsWith(QStringLiteral("За 24 ч\t0\t")));
+    for (int r = 0; r < 27; ++r) {
+        QStringList cells;
+        for (int column = 0; column < 6; ++column)
+            cells.append(GridCell(column, r));
+        EXPECT_EQ(lines[r].split(QLatin1Char('\t')), cells) << "row " << r;
+    }
+
+    // A block: just its cells.
+    grid->setRangeSelected(QTableWidgetSelectionRange(2, 1, 3, 2), true);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), GridCell(1, 2) + QLatin1Char('\t') + GridCell(2, 2) +
+                                                        QLatin1Char('\n') + GridCell(1, 3) + QLatin1Char('\t') +
+                                                        GridCell(2, 3) + QLatin1Char('\n'));
+    // The menu's item copies the whole table whatever is selected.
+    form.Export->CopyTableAction()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+    // One cell: the whole table again.
+    grid->clearSelection();
+    grid->setRangeSelected(QTableWidgetSelectionRange(5, 2, 5, 2), true);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+}
+
+TEST_F(ExportTest, BeforeTheFirstReadOnlyTheHeadingsAndNothingWhileAFlowHoldsTheWindow)
+{
+    TForm1& form = StartForm();
+    // A right click (or the Menu key) shows the grid's actions.
+    EXPECT_EQ(form.StringGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction*> actions = form.StringGrid1->actions();
+    ASSERT_TRUE(actions.contains(form.Export->CopyTableAction()));
+    ASSERT_TRUE(actions.contains(form.Export->SaveCsvAction()));
+    EXPECT_EQ(form.Export->CopyTableAction()->text(), QStringLiteral("Копировать таблицу"));
+    EXPECT_EQ(form.Export->SaveCsvAction()->text(), QStringLiteral("Сохранить таблицу (CSV)\u2026"));
+
+    form.Export->CopyTableAction()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Headings);
+    const QString path = out_ + QStringLiteral("/headings.csv");
+    SaveCsv(path);
+    EXPECT_EQ(Contents(path), QByteArrayLiteral("\xEF\xBB\xBF") +
+                                  QStringLiteral("с,по,V м3,Vсут.м3,\"Tн,ч\",\"Tн,мин\",\"Tн,ч.мин\"\r\n").toUtf8());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    {
+        FlowLock flow(form.Gate());
+        EXPECT_FALSE(form.Export->CopyTableAction()->isEnabled());
+        EXPECT_FALSE(form.Export->SaveCsvAction()->isEnabled());
+        form.Export->CopyTableAction()->trigger();
+        QTest::keyClick(form.StringGrid1, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+    EXPECT_TRUE(form.Export->CopyTableAction()->isEnabled());
+    EXPECT_TRUE(form.Export->SaveCsvAction()->isEnabled());
+    EXPECT_EQ(errors_, QStringList());
+}
+
+} // namespace
