@@ -5,15 +5,18 @@
 #include "qlm_error.h"
 #include "results_export.h"
 #include "spinner_keys.h"
+#include "wheel_guard.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
 #include "widgets/up_down.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTimer>
 
@@ -28,7 +31,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     AttachConsumptionChart(*this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls outlive the window's own members by a little: what they
+    // still signal while they go (a combo box that loses the focus reports
+    // its text as chosen) must run no handler on a window half gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TForm1::ConnectEvents()
 {
@@ -47,6 +57,9 @@ void TForm1::ConnectEvents()
 
     connect(DateTimePicker1, &TDateTimePicker::Change, this, on(&TForm1::DateTimePicker1Change));
     connect(DateTimePicker1, &TDateTimePicker::CloseUp, this, on(&TForm1::DateTimePicker1CloseUp));
+    // The date shown is the start: a change with no calendar is applied at
+    // once as a close-up applies it, so the boxes and the read follow it.
+    connect(DateTimePicker1, &TDateTimePicker::ChangeWithoutCalendar, this, on(&TForm1::DateTimePicker1CloseUp));
     connect(god, &QLineEdit::textChanged, this, on(&TForm1::godChange));
     connect(mes12, &QLineEdit::textChanged, this, on(&TForm1::mes12Change));
     connect(den31, &QLineEdit::textChanged, this, on(&TForm1::den31Change));
@@ -69,8 +82,14 @@ void TForm1::ConnectEvents()
     connect(printerall, &QComboBox::editTextChanged, this, on(&TForm1::printerallChange));
     connect(printerall, &QComboBox::textActivated, this, on(&TForm1::printerallClick));
 
+    // A wheel notch over a box chooses nothing unless the user is in that box.
+    auto* wheelGuard = new WheelGuard(this);
+    for (QWidget* box : std::initializer_list<QWidget*>{printerall, telefon, cbPort, DateTimePicker1, god, mes12, den31, cas_poyas})
+        wheelGuard->Protect(box);
+
     // An editable combo box has no double-click signal: watch its edit line.
     telefon->lineEdit()->installEventFilter(this);
+    Memo1->installEventFilter(this);
     connect(telekniga, &QPushButton::clicked, this, on(&TForm1::teleknigaClick));
 }
 
@@ -80,20 +99,30 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // a box disabled while a flow runs must not open the editor.
     if (watched == telefon->lineEdit() && event->type() == QEvent::MouseButtonDblClick && telefon->isEnabled())
         Guard([this] { telefonDblClick(); });
+    // Escape closes the phone book editor without saving; its edits stay
+    // in it for the next save.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Memo1->hide();
+        telekniga->hide();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Guard(const std::function<void()>& handler)
 {
-    ++guardDepth_;
+    if (guardDepth_++ == 0)
+        lineOpenedInHandler_ = false;
+    const bool lineWasOpen = BComPort1->Connected();
     try {
         handler();
     } catch (const FlowCancelled&) {
     } catch (const QlmError& error) {
-        ShowLineAfterError();
+        ShowLineAfterError(lineWasOpen || lineOpenedInHandler_);
         ShowError(error.fullText());
     } catch (const std::exception& error) {
-        ShowLineAfterError();
+        ShowLineAfterError(lineWasOpen || lineOpenedInHandler_);
         ShowError(QString::fromUtf8(error.what()));
     }
     --guardDepth_;

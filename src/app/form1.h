@@ -166,8 +166,9 @@ public:
     void WaitForDialAnswer();
     void IdentifyDiameter();
     // After an error: a line that the error left closed (it vanished, or a
-    // reconnect could not open it) must not look connected.
-    void ShowLineAfterError();
+    // reconnect could not open it) must not look connected. `lineWasUp`: the
+    // handler began on an open line or opened one.
+    void ShowLineAfterError(bool lineWasUp);
 
     // Archive statistics (src/archive).
     void DateTimePicker1Change();
@@ -216,6 +217,8 @@ public:
     // The printer the report prints on; empty while none is bound (a system
     // without a default printer, until the user chooses one).
     std::unique_ptr<QPrinter> ReportPrinter;
+    // The print system's destinations, kept while the printer box is edited.
+    std::shared_ptr<class DestinationCache> PrinterDestinations;
 
     // The report as a PDF file and the table for other programs (src/export).
     ResultsExport* Export;
@@ -239,4 +242,9 @@ private:
     bool closing_ = false;
     int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
+    // The line was opened since the outermost handler began.
+    bool lineOpenedInHandler_ = false;
+    // An address change runs; the box's text is being set by the program.
+    bool addressChanging_ = false;
+    bool addressSetByProgram_ = false;
 };

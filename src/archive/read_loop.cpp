@@ -3,7 +3,9 @@
 // the positioning of one record.
 
 #include "archive/date_steps.h"
+#include "archive/hour_index.h"
 #include "archive/row_texts.h"
+#include "archive/unanswered_records.h"
 #include "bcomport.h"
 #include "form1.h"
 #include "protocol/request_frames.h"
@@ -18,6 +20,7 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
+const QColor UnansweredShade(255, 232, 160); // a light amber
 
 } // namespace
 
@@ -53,15 +56,22 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     FlowLock flow(gate_, button);
     const QString caption = button->text();
     S.SavedHourIndex = HourIndex();
+    bool recordsRead = false;
     // However the read ends, by an error too, it gives back what it took;
     // the rows read so far stay. Runs before the gate lets go, so the
     // enables below are what the gate applies.
     ScopeExit readEnds([&] {
         // A read that an error ended names its own end too, so a report of
-        // its rows never pairs its start with another read's end.
-        S.PeriodToText = PeriodText(e_DATA->text());
+        // its rows never pairs its start with another read's end. A read
+        // that never reached its records keeps the period of the last one.
+        if (recordsRead)
+            S.PeriodToText = PeriodText(e_DATA->text());
         S.Reading = false;
         S.RecordNo = 0;
+        // Rows whose record the meter did not answer keep the cleared
+        // zeros; the shade tells them from a real zero consumption.
+        for (int row : UnansweredRows(S.Records))
+            StringGrid1->ShadeRow(row, UnansweredShade);
         button->setText(caption);
         for (QWidget* control : {ButtonM, ButtonS, Button1, Button2})
             SetEnabled(control, true);
@@ -72,7 +82,6 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     S.DayHour = std::uint16_t(UpDown5->Position());
     StringGrid1->SetCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
     ClearStatisticsTable();
-    S.PeriodFromText = PeriodText(e_DATA->text());
 
     // Through a dialled modem the reconnect takes seconds: the button says
     // "Стоп" from the start, and a press ends the read before its first
@@ -85,6 +94,12 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         btnConnectClick();
     if (S.LastRecordNo == S.RecordNo || Closing())
         return;
+
+    // The period starts at record 0 of this read, whatever e_DATA showed at
+    // the press (a status word of the connect, the last label of a read).
+    const QDate firstDate = DateTimePicker2->Date();
+    S.PeriodFromText = PeriodText(HourIndexLabel(HourIndexOf(firstDate.month(), firstDate.day(), S.DayHour)));
+    recordsRead = true;
 
     button->setText(StopCaption);
     S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;

@@ -23,6 +23,7 @@ void TForm1::ClearStatisticsTable()
     for (int row = 1; row <= 34; ++row)
         for (int column = 0; column < 6; ++column)
             StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
+    StringGrid1->ClearShades();
     S.Records.clear();
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,7 @@ void TForm1::btnConnectClick()
     BComPort1->SetParity(QSerialPort::NoParity);
     S.WaitTicks = 10;
     BComPort1->Open();
+    lineOpenedInHandler_ = true;
     S.ReplyText.clear();
     WaitForTicks(S.WaitTicks);
 
@@ -131,13 +133,31 @@ void TForm1::IdentifyDiameter()
 
 void TForm1::e_NomerChange()
 {
-    FlowLock flow(gate_);
+    // Keys typed into the box while its address change runs stay in it; the
+    // change takes them up when it ends. Only the program's own "1" for an
+    // emptied box runs a change inside the change.
+    const bool setByProgram = std::exchange(addressSetByProgram_, false);
+    if (addressChanging_ && !setByProgram)
+        return;
+    const bool outerChanging = std::exchange(addressChanging_, true);
+    ScopeExit changeEnds([this, outerChanging] { addressChanging_ = outerChanging; });
+    // The box stays usable as the flow's own control, so what is typed
+    // during the identification's waits is kept.
+    FlowLock flow(gate_, e_Nomer);
     // An address change that ends by an error must not leave the spinner dead.
     OnError spinnerBack([this] { SetEnabled(UpDown1, true); });
-    SetEnabled(UpDown1, false);
-    if (e_Nomer->text().isEmpty())
-        e_Nomer->setText(QStringLiteral("1")); // identifies address 1 in a run of its own first
-    Identify(IdentifyForm::AddressChange);
+    QString identified;
+    do {
+        SetEnabled(UpDown1, false);
+        if (e_Nomer->text().isEmpty()) {
+            addressSetByProgram_ = true;
+            e_Nomer->setText(QStringLiteral("1")); // identifies address 1 in a run of its own first
+            addressSetByProgram_ = false;
+        }
+        identified = e_Nomer->text();
+        Identify(IdentifyForm::AddressChange);
+        // Typed meanwhile: the address in the box is the one to identify.
+    } while (e_Nomer->text() != identified);
 }
 
 void TForm1::UpDown1MouseUp()
@@ -193,7 +213,7 @@ void TForm1::btnDisconnectClick()
     }
 }
 
-void TForm1::ShowLineAfterError()
+void TForm1::ShowLineAfterError(bool lineWasUp)
 {
     if (BComPort1->Connected() || closing_)
         return;
@@ -201,4 +221,11 @@ void TForm1::ShowLineAfterError()
     SetEnabled(btnConnect, true);
     SetEnabled(cbPort, true);
     e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
+    if (!lineWasUp)
+        return; // closed all along (a Disconnect or Connect that found no line): nothing else changed
+    // The line that was up is gone: the window is as after Disconnect, not
+    // connected to the meter it identified last.
+    SetEnabled(btnDisconnect, false);
+    SetEnabled(e_Nomer, false);
+    e_DATA->setText(QStringLiteral(" "));
 }

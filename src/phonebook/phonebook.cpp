@@ -76,17 +76,30 @@ QStringList EditorLines(const QPlainTextEdit& editor)
     return lines;
 }
 
+// The link box's two fixed items, then the phone book's numbers. Filling
+// it runs no handler, and the text shown stays.
+void FillLinkBox(QComboBox& box, const QStringList& entries)
+{
+    const QSignalBlocker blocker(&box);
+    const QString shown = box.currentText();
+    while (box.count() > 2)
+        box.removeItem(box.count() - 1);
+    box.addItems(PhoneBookListEntries(entries));
+    const int index = box.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        box.setCurrentIndex(index);
+    else
+        box.setEditText(shown);
+}
+
 } // namespace
 
 void TForm1::StartupPhoneBook()
 {
     S.PhoneBookPath = PhoneBookPath();
     const QStringList entries = ReadPhoneBookFile(S.PhoneBookPath);
-    {
-        const QSignalBlocker blocker(telefon);
-        telefon->addItems(entries);
-    }
-    Memo1->setPlainText(entries.join(QLatin1Char('\n')));
+    FillLinkBox(*telefon, entries);
+    Memo1->setPlainText(PhoneBookEditorLines(entries).join(QLatin1Char('\n')));
     telefon->setCurrentIndex(0);
 }
 
@@ -103,10 +116,11 @@ void TForm1::teleknigaClick()
 {
     Memo1->hide();
     telekniga->hide();
-    // The list of telefon keeps what was loaded at start: the saved entries
-    // reach it at the next start.
+    const QStringList lines = EditorLines(*Memo1);
     // Back to the file that was read, or where a first one belongs.
     if (S.PhoneBookPath.isEmpty())
         S.PhoneBookPath = PhoneBookPath();
-    WritePhoneBookFile(S.PhoneBookPath, EncodePhoneBook(EditorLines(*Memo1)));
+    WritePhoneBookFile(S.PhoneBookPath, EncodePhoneBook(lines));
+    // A number just saved can be dialled at once.
+    FillLinkBox(*telefon, lines);
 }

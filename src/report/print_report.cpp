@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "cups_client.h"
+#include "print_handover.h"
 #include "qlm_error.h"
 #include "report/compose_report.h"
 #include "report_drawing.h"
@@ -83,5 +84,9 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
         bool begun = false;
         DrawReportPages(printer, pages, S.PrinterDpiX, S.PrinterDpiY, PrinterLabel(printer), begun);
     }
-    SubmitPrintFile(printer.printerName(), spoolFile, printer.pageLayout().pageSize().key());
+    // Handing the job over can take long on a slow queue: the window stays
+    // responsive meanwhile, its flow lock keeping every other flow out.
+    const QString queue = printer.printerName();
+    const QString media = printer.pageLayout().pageSize().key();
+    RunKeepingWindowResponsive([&] { SubmitPrintFile(queue, spoolFile, media); });
 }

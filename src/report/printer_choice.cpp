@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "cups_client.h"
+#include "destination_cache.h"
 #include "results_export.h"
 #include "report/printer_names.h"
 
@@ -10,19 +10,28 @@
 #include <QPrinterInfo>
 #include <QSignalBlocker>
 
-// Binds the report's printer to whichever printer is the default right now.
-// A system without a default printer leaves the binding as it is.
-static void BindReportPrinterToDefault(TForm1& form)
+// Binds the report's printer to the named printer; a binding to that printer
+// already made stays.
+static void BindReportPrinter(TForm1& form, const QString& name)
 {
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (defaultPrinter.isNull())
+    if (form.ReportPrinter && form.ReportPrinter->outputFileName().isEmpty()
+        && form.ReportPrinter->printerName() == name)
         return;
-    form.ReportPrinter = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
+    const QPrinterInfo printer = QPrinterInfo::printerInfo(name);
+    if (printer.isNull())
+        return;
+    form.ReportPrinter = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
 }
 
 void TForm1::StartupPrinters()
 {
-    BindReportPrinterToDefault(*this);
+    PrinterDestinations = std::make_shared<DestinationCache>();
+    // Editing the box asks the print system once, not at every keystroke.
+    PrinterDestinations->FollowEditing(printerall);
+    // The default at start, as the system (and the environment) names it.
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (!defaultPrinter.isNull())
+        ReportPrinter = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
     // Filling the box must not run its handlers: that would change the
     // user's default printer at every start.
     const QSignalBlocker blocker(printerall);
@@ -38,10 +47,15 @@ void TForm1::SelectDefaultPrinter(const QString& name)
     // A PDF file instead of a printer: no default changes, no CUPS call.
     if (Export->ChooseReportTarget(name))
         return;
-    // The default as it stands before this choice. A choice from the list
-    // runs this twice, so the second run binds the printer just chosen.
-    BindReportPrinterToDefault(*this);
-    MakeDefaultDestination(name);
+    // The default as it stands before this choice. A system without a
+    // default printer leaves the binding as it is.
+    const QString before = PrinterDestinations->DefaultName();
+    if (!before.isEmpty())
+        BindReportPrinter(*this, before);
+    // A printer chosen is the one the report prints on, whatever a PRINTER
+    // or LPDEST variable of the environment names as the default.
+    if (PrinterDestinations->MakeDefault(name))
+        BindReportPrinter(*this, name);
 }
 
 void TForm1::printerallChange()
@@ -52,4 +66,6 @@ void TForm1::printerallChange()
 void TForm1::printerallClick()
 {
     SelectDefaultPrinter(printerall->currentText());
+    // A choice from the list ends the editing: the next one asks afresh.
+    PrinterDestinations->Forget();
 }

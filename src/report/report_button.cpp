@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "report/compose_report.h"
+#include "report_of_read_check.h"
 #include "widgets/string_grid.h"
 
 #include <QClipboard>
@@ -31,6 +32,14 @@ void TForm1::Button2Click()
 {
     // No meter identified yet: nothing to report.
     if (nomerqlm->text() == QLatin1String("0000"))
+        return;
+    // Pressed again while a report is being handed over: that one goes on.
+    if (Gate().Held())
+        return;
+    // The question and the whole report are one flow: nothing may read or
+    // clear the table meanwhile, and a second press starts nothing.
+    FlowLock flow(Gate());
+    if (!ReportOfReadConfirmed(this, S.Records))
         return;
     QLocale::setDefault(QLocale::c());
     ReportInput input = ReportInputFromWindow();

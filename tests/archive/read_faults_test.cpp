@@ -79,7 +79,8 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
     ExpectTable(ExpectedTable(records, DayLabels(4), std::nullopt));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
     EXPECT_EQ(form.S.PeriodToText, QStringLiteral("03:59 14-10")); // this read's own end, for its rows
-    ExpectReadEnded(false);
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
+    ExpectReadEnded(false, false, false);
 
     // Another meter on another port: a new read reconnects and works.
     sim_ = std::make_unique<MeterSim>(1);
@@ -105,7 +106,9 @@ TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
     EXPECT_TRUE(sim_->Requests().isEmpty());
     EXPECT_EQ(form.StringGrid1->Cells(2, 0), QStringLiteral("V\u0447\u0430\u0441.\u043c3"));
     EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+    // No read ran: the period texts are still those of the last read (none).
+    EXPECT_EQ(form.S.PeriodFromText, QString());
+    EXPECT_EQ(form.S.PeriodToText, QString());
     ExpectReadEnded(false, false);
 }
 

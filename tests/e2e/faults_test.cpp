@@ -68,7 +68,9 @@ std::vector<ExpectedRecord> SixHours(bool answered, RecordValues values = Record
 // disconnected line, so it enables what connecting enables.
 const QList<std::pair<const char*, bool>> Connected{
     {"btnConnect", false}, {"cbPort", false}, {"btnDisconnect", true}, {"e_Nomer", true}};
-const QList<std::pair<const char*, bool>> LineGone{{"btnConnect", true}, {"cbPort", true}};
+// A line that went leaves the window as after Disconnect.
+const QList<std::pair<const char*, bool>> LineGone{
+    {"btnConnect", true}, {"cbPort", true}, {"btnDisconnect", false}, {"e_Nomer", false}};
 
 void ModemThatNeverConnects(MeterSim& sim, TForm1& form)
 {
@@ -177,13 +179,12 @@ const FaultCase Cases[] = {
     {"PortVanishesConnect", Flow::Connect,
      [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('7'), [&sim] { sim.ClosePeer(); }); },
      {Value('N'), Value('7')}, {"Ошибка чтения из порта"},
-     {{"e1_DATA", "COM_порт закрыт"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {},
-     {{"btnDisconnect", true}, {"e_Nomer", true}}},
+     {{"e1_DATA", "COM_порт закрыт"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {}, {}},
     {"PortVanishesReadings", Flow::Readings,
      [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('4'), [&sim] { sim.ClosePeer(); }); },
      IdentificationRequests() + QList<QByteArray>{Value('0'), Value('1'), Value('3'), Value('4')},
-     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"Edit1", Hours}}, {Reverse, Forward, Hours},
-     LineGone},
+     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}, {"Edit1", Hours}},
+     {Reverse, Forward, Hours}, LineGone},
     // The line goes while hour 2's volume is awaited: no totals.
     {"PortVanishesDayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
@@ -192,7 +193,7 @@ const FaultCase Cases[] = {
          });
      },
      IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010", Value('Q')},
-     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", "02:14-10"}}, {}, LineGone,
+     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}}, {}, LineGone,
      {{7008}, {7009}, {7010, true, RecordValues::None}}, std::nullopt},
 };
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 class ConnectionTest : public FormFixture {
@@ -217,6 +219,57 @@ TEST_F(ConnectionTest, ModemThatDoesNotAnswerLeavesTheLineOpenWithoutIdentifying
         EXPECT_TRUE(errors_.isEmpty());
         form_.reset();
     }
+}
+
+// The simulated modem is paced by the program's own ticks, so the figures
+// hold whatever the tick's length and the machine's load.
+TEST_F(ConnectionTest, TheDialWaitsTwoThousandTicksForTheModem)
+{
+    struct Case {
+        const char* what;
+        int answerAfterTicks;
+        const char* status;
+    } const cases[] = {
+        {"the modem answers at 80 % of the wait", 1600, "QLM соединился"},
+        {"the modem answers at 120 % of the wait", 2400, "модем не соединился"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        FastTicks();
+        sim_->SetModem(true);
+        sim_->SetDialDelay(-1);
+        int ticks = 0;
+        std::optional<int> dialledAt;
+        QObject::connect(form.Timer_error, &QTimer::timeout, &form, [&] {
+            ++ticks;
+            if (dialledAt && ticks - *dialledAt == c.answerAfterTicks)
+                sim_->AnswerDial();
+        });
+        sim_->OnRequest([](const QByteArray& request) { return request.startsWith("ATDT"); },
+                        [&] { dialledAt = ticks; });
+        form.telefon->setEditText(QStringLiteral("89001234567"));
+        form.btnConnect->click();
+        ASSERT_TRUE(dialledAt);
+        EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        form_.reset();
+    }
+}
+
+TEST_F(ConnectionTest, DisconnectKeepsTheLineQuietTwoHundredTicksBetweenEscapeAndHangUp)
+{
+    TForm1& form = Start(); // the real 6 ms tick: 200 ticks are 1.2 s
+    form.btnConnect->click();
+    int ticks = 0;
+    QObject::connect(form.Timer_error, &QTimer::timeout, &form, [&] { ++ticks; });
+    std::optional<int> escapeAt, hangUpAt;
+    sim_->OnRequest(QByteArray("+++"), [&] { escapeAt = ticks; });
+    sim_->OnRequest(QByteArray("ATH\r"), [&] { hangUpAt = ticks; });
+    form.btnDisconnect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hangUpAt.has_value(); }, 5000));
+    ASSERT_TRUE(escapeAt);
+    EXPECT_GE(*hangUpAt - *escapeAt, 200);
 }
 
 TEST_F(ConnectionTest, GprsLinksWaitLikeAModemWithoutDialling)

@@ -132,10 +132,14 @@ TEST_F(CurrentReadingsTest, ThePortVanishingShowsTheReadErrorAndGivesEveryContro
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Ошибка чтения из порта"))) << errors_[0].toStdString();
     ExpectButtons(true);
     EXPECT_TRUE(form.UpDown1->isEnabled());
-    // The line is gone: it must not look connected, so another port can be chosen.
+    // The line is gone: the window is as after Disconnect, so another port
+    // can be chosen and nothing looks connected to the last meter.
     EXPECT_TRUE(form.btnConnect->isEnabled());
     EXPECT_TRUE(form.cbPort->isEnabled());
+    EXPECT_FALSE(form.btnDisconnect->isEnabled());
+    EXPECT_FALSE(form.e_Nomer->isEnabled());
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
     // The window is usable: a new run on a new meter works.
     sim_ = std::make_unique<MeterSim>(1);
     form.cbPort->setEditText(sim_->PortPath());

@@ -20,7 +20,9 @@ TEST(DecodePhoneBook, LinesAndEncodings)
         {"blanks and empty lines are entries", "\r\n  101 \r\n\r\n", {"", "  101 ", ""}},
         {"last line without an end", "101\r\n202", {"101", "202"}},
         {"CR before the end of the file", "101\r", {"101"}},
-        {"a CR inside a line stays", "1\r2\n", {"1\r2"}},
+        // The editor would break the entry there: it becomes a blank.
+        {"a CR inside a line", "1\r2\r\r\n3\n", {"1 2 ", "3"}},
+        {"a paragraph separator inside a line", "1\xE2\x80\xA9" "2\n", {"1 2"}},
         {"end-of-file mark first", "\x1A" "101\r\n", {}},
         {"UTF-8 byte order mark dropped", "\xEF\xBB\xBF" "101\r\n", {"101"}},
         {"UTF-8 Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n", {"\u0418\u0432\u0430\u043D"}},
@@ -38,4 +40,25 @@ TEST(DecodePhoneBook, LinesAndEncodings)
     };
     for (const DecodeCase& c : cases)
         EXPECT_EQ(DecodePhoneBook(c.bytes), c.entries) << c.name;
+}
+
+TEST(PhoneBookEntries, TheListHasNoBlankEntriesAndTheEditorNoPadding)
+{
+    struct Case {
+        const char* name;
+        QStringList entries;
+        QStringList list;
+        QStringList editor;
+    } const cases[] = {
+        {"a saved book of two numbers", QStringList{"101", "202"} + QStringList(19, QString()), {"101", "202"},
+         {"101", "202"}},
+        {"blank lines among the numbers stay in the editor only", {"101", "", "  ", "202", " "}, {"101", "202"},
+         {"101", "", "  ", "202"}},
+        {"only blank lines", {"", " ", "\t"}, {}, {}},
+        {"an entry with blanks around its number", {" 101 "}, {" 101 "}, {" 101 "}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PhoneBookListEntries(c.entries), c.list) << c.name;
+        EXPECT_EQ(PhoneBookEditorLines(c.entries), c.editor) << c.name;
+    }
 }

@@ -81,10 +81,10 @@ protected:
 struct RoundTrip {
     const char* name;
     std::optional<QByteArray> file;
-    QStringList loaded;   // in telefon behind its fixed items, and in the editor
-    QByteArray saved;     // the file after "Сохранить"
-    QStringList reloaded; // in telefon after the next start
-    int wrappedLine;      // an editor line shown over several rows, or -1
+    QStringList list;   // in telefon behind its fixed items: no blank entries
+    QStringList editor; // in the editor: no blank lines at the end
+    QByteArray saved;   // the file after "Сохранить"
+    int wrappedLine;    // an editor line shown over several rows, or -1
 };
 
 void PrintTo(const RoundTrip& trip, std::ostream* out)
@@ -108,31 +108,33 @@ QByteArray WithCrLf(const QStringList& lines)
     return bytes;
 }
 
-const QStringList kTwentyOneEmpty(21, QString());
 const QString kLongEntry = QStringLiteral("89001234567 Иванов Иван Иванович, насосная станция на Заречной улице");
+const QStringList kThree{"89001234567", "модем GPRS", "+7 900 765-43-21 склад"};
 
 const RoundTrip kRoundTrips[] = {
-    {"NoFile", std::nullopt, {}, EmptyLines(21), kTwentyOneEmpty, -1},
-    {"EmptyFile", QByteArray(""), {}, EmptyLines(21), kTwentyOneEmpty, -1},
-    {"ThreeEntries", QByteArray("89001234567\r\nмодем GPRS\r\n+7 900 765-43-21 склад\r\n"),
-     {"89001234567", "модем GPRS", "+7 900 765-43-21 склад"},
-     QByteArray("89001234567\r\nмодем GPRS\r\n+7 900 765-43-21 склад\r\n") + EmptyLines(18),
-     QStringList{"89001234567", "модем GPRS", "+7 900 765-43-21 склад"} + QStringList(18, QString()), -1},
-    {"TwentyFiveEntriesAllKept", WithCrLf(Numbered(25)), Numbered(25), WithCrLf(Numbered(25)), Numbered(25), -1},
-    {"LineFeedOnly", QByteArray("89001234567\n\n89007654321\n"), {"89001234567", "", "89007654321"},
-     QByteArray("89001234567\r\n\r\n89007654321\r\n") + EmptyLines(18),
-     QStringList{"89001234567", "", "89007654321"} + QStringList(18, QString()), -1},
-    {"EndOfFileMark", QByteArray("89001234567\r\n\x1A" "89007654321\r\n"), {"89001234567"},
-     QByteArray("89001234567\r\n") + EmptyLines(20), QStringList{"89001234567"} + QStringList(20, QString()), -1},
+    {"NoFile", std::nullopt, {}, {}, EmptyLines(21), -1},
+    {"EmptyFile", QByteArray(""), {}, {}, EmptyLines(21), -1},
+    {"ThreeEntries", WithCrLf(kThree), kThree, kThree, WithCrLf(kThree) + EmptyLines(18), -1},
+    {"AsSavedWithItsPadding", WithCrLf(kThree) + EmptyLines(18), kThree, kThree, WithCrLf(kThree) + EmptyLines(18),
+     -1},
+    {"TwentyFiveEntriesAllKept", WithCrLf(Numbered(25)), Numbered(25), Numbered(25), WithCrLf(Numbered(25)), -1},
+    {"LineFeedOnlyWithABlankLineAmongTheNumbers", QByteArray("89001234567\n\n89007654321\n"),
+     {"89001234567", "89007654321"}, {"89001234567", "", "89007654321"},
+     QByteArray("89001234567\r\n\r\n89007654321\r\n") + EmptyLines(18), -1},
+    {"EndOfFileMark", QByteArray("89001234567\r\n\x1A" "89007654321\r\n"), {"89001234567"}, {"89001234567"},
+     QByteArray("89001234567\r\n") + EmptyLines(20), -1},
     // "Иванов 89001234567", "№5 скважина", "Ёлкино" as a Windows PC writes them.
     {"Windows1251", QByteArray("\xC8\xE2\xE0\xED\xEE\xE2 89001234567\r\n\xB9" "5 \xF1\xEA\xE2\xE0\xE6\xE8\xED\xE0\r\n"
                                "\xA8\xEB\xEA\xE8\xED\xEE\r\n"),
-     {"Иванов 89001234567", "№5 скважина", "Ёлкино"},
-     QByteArray("Иванов 89001234567\r\n№5 скважина\r\nЁлкино\r\n") + EmptyLines(18),
-     QStringList{"Иванов 89001234567", "№5 скважина", "Ёлкино"} + QStringList(18, QString()), -1},
+     {"Иванов 89001234567", "№5 скважина", "Ёлкино"}, {"Иванов 89001234567", "№5 скважина", "Ёлкино"},
+     QByteArray("Иванов 89001234567\r\n№5 скважина\r\nЁлкино\r\n") + EmptyLines(18), -1},
     {"LongEntryWrappedInTheEditor", WithCrLf({kLongEntry, "89007654321"}), {kLongEntry, "89007654321"},
-     WithCrLf({kLongEntry, "89007654321"}) + EmptyLines(19),
-     QStringList{kLongEntry, "89007654321"} + QStringList(19, QString()), 0},
+     {kLongEntry, "89007654321"}, WithCrLf({kLongEntry, "89007654321"}) + EmptyLines(19), 0},
+    // A CR alone would split the entry in the editor, and the save would
+    // write two entries: it is a blank in the list and the editor alike.
+    {"BareCarriageReturnInsideAnEntry", QByteArray("8900\r1234567 склад\r\n89007654321\r\n"),
+     {"8900 1234567 склад", "89007654321"}, {"8900 1234567 склад", "89007654321"},
+     WithCrLf({"8900 1234567 склад", "89007654321"}) + EmptyLines(19), -1},
 };
 
 class PhoneBookRoundTrip : public PhoneBookTest, public testing::WithParamInterface<RoundTrip> {};
@@ -146,12 +148,12 @@ TEST_P(PhoneBookRoundTrip, LoadSaveAndRestart)
         WriteFile(kFile, *c.file);
 
     TForm1& form = StartForm();
-    EXPECT_EQ(ListEntries(form), c.loaded);
+    EXPECT_EQ(ListEntries(form), c.list);
     EXPECT_EQ(form.telefon->itemText(0), QStringLiteral("нет модема"));
     EXPECT_EQ(form.telefon->itemText(1), QStringLiteral("модем GPRS(TCP/IP)"));
     EXPECT_EQ(form.telefon->currentIndex(), 0);
     EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
-    EXPECT_EQ(EditorLines(form), AsEditorLines(c.loaded));
+    EXPECT_EQ(EditorLines(form), AsEditorLines(c.editor));
     EXPECT_TRUE(form.Memo1->isHidden());
 
     OpenEditor(form);
@@ -168,40 +170,56 @@ TEST_P(PhoneBookRoundTrip, LoadSaveAndRestart)
     // first save goes to the user's data folder.
     const QString saved = QDir(c.file ? Folder() : DataFolder()).filePath(kFile);
     EXPECT_EQ(ReadBack(saved), c.saved);
-    EXPECT_EQ(ListEntries(form), c.loaded);
+    EXPECT_EQ(ListEntries(form), c.list);
+    EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
     EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               c.file ? QStringList{kFile} : QStringList{});
 
     form_.reset();
     TForm1& restarted = StartForm();
-    EXPECT_EQ(ListEntries(restarted), c.reloaded);
-    EXPECT_EQ(EditorLines(restarted), c.reloaded);
+    EXPECT_EQ(ListEntries(restarted), c.list);
+    EXPECT_EQ(EditorLines(restarted), AsEditorLines(c.editor));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhoneBookRoundTrip, testing::ValuesIn(kRoundTrips),
                          [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-TEST_F(PhoneBookTest, EditsReachTheListAtTheNextStart)
+TEST_F(PhoneBookTest, ANumberAddedAtTheEndFollowsTheOthersAndCanBeDialledOnceSaved)
 {
-    WriteFile(kFile, "89001234567\r\n89007654321\r\n");
+    WriteFile(kFile, QByteArray("89001234567\r\n89007654321\r\n") + EmptyLines(19)); // as saved
     TForm1& form = StartForm();
+    form.telefon->setCurrentIndex(2);
     OpenEditor(form);
     TypeNewEntry(form, QStringLiteral("89005556677"));
+    EXPECT_EQ(EditorLines(form), (QStringList{"89001234567", "89007654321", "89005556677"}));
     QTest::mouseClick(form.telekniga, Qt::LeftButton);
 
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ReadBack(), QByteArray("89001234567\r\n89007654321\r\n89005556677\r\n") + EmptyLines(18));
-    EXPECT_EQ(ListEntries(form), (QStringList{"89001234567", "89007654321"}));
+    EXPECT_EQ(ListEntries(form), (QStringList{"89001234567", "89007654321", "89005556677"}));
+    EXPECT_EQ(form.telefon->currentText(), QStringLiteral("89001234567")); // the choice stays
 
     // Opened again, the editor shows the edits; nothing is read again.
     QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(form.Memo1->isVisible());
     EXPECT_EQ(EditorLines(form), (QStringList{"89001234567", "89007654321", "89005556677"}));
+}
 
-    form_.reset();
-    TForm1& restarted = StartForm();
-    EXPECT_EQ(ListEntries(restarted), QStringList({"89001234567", "89007654321", "89005556677"}) + QStringList(18, QString()));
+TEST_F(PhoneBookTest, EscapeClosesTheEditorWithoutSaving)
+{
+    const QByteArray old("89001234567\r\n");
+    WriteFile(kFile, old);
+    TForm1& form = StartForm();
+    OpenEditor(form);
+    TypeNewEntry(form, QStringLiteral("89005556677"));
+    QTest::keyClick(form.Memo1, Qt::Key_Escape);
+
+    EXPECT_TRUE(form.Memo1->isHidden());
+    EXPECT_TRUE(form.telekniga->isHidden());
+    EXPECT_EQ(ReadBack(), old);
+    EXPECT_EQ(ListEntries(form), QStringList{"89001234567"});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PhoneBookTest, SaveOntoAFolderFailsAndKeepsTheEdits)
@@ -336,7 +354,7 @@ TEST_F(PhoneBookTest, WithoutABookHereTheBookLivesInTheUsersDataFolder)
     // The next start reads it from there, and saves back there.
     form_.reset();
     TForm1& restarted = StartForm();
-    EXPECT_EQ(ListEntries(restarted).mid(0, 2), (QStringList{"", "89005556677"}));
+    EXPECT_EQ(ListEntries(restarted), (QStringList{"89005556677"})); // blank lines are no entries
     OpenEditor(restarted);
     restarted.Memo1->setPlainText(QStringLiteral("89001234567"));
     QTest::mouseClick(restarted.telekniga, Qt::LeftButton);

@@ -10,7 +10,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -106,17 +113,114 @@ TEST_F(PrinterChoiceTest, TypingChangesTheDefaultOnlyWhenTheWholeNameIsThere)
     EXPECT_FALSE(QFile::exists(cups_.LpoptionsPath()));
     EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
 
-    // The last keystroke makes the default; the report stays on the former
-    // default until the box runs again.
+    // The last keystroke makes the default, and the report prints there.
     QTest::keyClicks(form_->printerall->lineEdit(), QStringLiteral("a"));
     EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
-    EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
     // Names are matched exactly, case and all.
     form_->printerall->lineEdit()->selectAll();
     QTest::keyClicks(form_->printerall->lineEdit(), QStringLiteral("alpha"));
     EXPECT_EQ(cups_.DefaultDestination(), QStringLiteral("zeta"));
     EXPECT_EQ(Bound(), QStringLiteral("zeta"));
     EXPECT_EQ(errors_, QStringList());
+}
+
+TEST_F(PrinterChoiceTest, TheChosenPrinterIsUsedWhateverTheEnvironmentNamesTheDefault)
+{
+    AddQueues({QStringLiteral("zeta"), QStringLiteral("Alpha")}, QStringLiteral("zeta"));
+    const QByteArray lpdest = qgetenv("LPDEST");
+    qputenv("LPDEST", "zeta");
+    const auto restore = qScopeGuard([&] {
+        if (lpdest.isNull())
+            qunsetenv("LPDEST");
+        else
+            qputenv("LPDEST", lpdest);
+    });
+    StartForm();
+    Choose(QStringLiteral("Alpha"));
+    EXPECT_TRUE(Lpoptions().contains(QStringLiteral("Default Alpha\n"))) << Lpoptions().toStdString();
+    EXPECT_EQ(Bound(), QStringLiteral("Alpha"));
+
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->Button2->click();
+    ASSERT_EQ(errors_, QStringList());
+    const QList<PrivateCups::PageLogEntry> log = cups_.WaitForPageLog(1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].queue, QStringLiteral("Alpha"));
+}
+
+TEST_F(PrinterChoiceTest, TypingAPrinterNameAsksThePrintSystemForItsPrintersOnce)
+{
+    const QString name = QStringLiteral("accounting_floor_two"); // 20 characters
+    AddQueues({QStringLiteral("zeta"), name}, QStringLiteral("zeta"));
+    StartForm();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    // The server logs a request once it has answered it.
+    auto enumerations = [this] {
+        QTest::qWait(200);
+        return cups_.RequestCount("CUPS-Get-Printers");
+    };
+    const int before = enumerations();
+    form_->printerall->setFocus(); // the editing begins: the destinations are asked for
+    form_->printerall->lineEdit()->selectAll();
+    const int editing = enumerations();
+    EXPECT_EQ(editing - before, 1);
+    QTest::keyClicks(form_->printerall->lineEdit(), name.left(19));
+    EXPECT_EQ(enumerations(), editing);
+    EXPECT_EQ(Bound(), QStringLiteral("zeta"));
+    // The last key makes the choice; writing it, the print system's library
+    // asks for the printers once more itself.
+    QTest::keyClicks(form_->printerall->lineEdit(), name.right(1));
+    EXPECT_LE(enumerations() - editing, 1);
+    EXPECT_EQ(cups_.DefaultDestination(), name);
+    EXPECT_EQ(Bound(), name);
+    EXPECT_EQ(errors_, QStringList());
+}
+
+// A queue that answers nothing for a while: the server stopped where it is.
+// The report's hand-over waits for it, the window does not.
+TEST_F(PrinterChoiceTest, AReportHandedToASlowQueueLeavesTheWindowResponsive)
+{
+    AddQueues({QStringLiteral("zeta")}, QStringLiteral("zeta"));
+    StartForm();
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+
+    std::mutex mutex;
+    std::condition_variable resumed;
+    bool resume = false;
+    // Should the window not get its turn, the server goes on after a while
+    // all the same, so the test fails instead of hanging.
+    cups_.Pause(true);
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        resumed.wait_for(lock, std::chrono::seconds(20), [&] { return resume; });
+        cups_.Pause(false);
+    });
+    bool ranWhilePrinting = false;
+    QTimer::singleShot(100, form_.get(), [&] {
+        ranWhilePrinting = form_->Gate().Held() && !form_->Button2->isEnabled();
+        form_->Button2->click(); // a second press starts nothing
+        const std::lock_guard lock(mutex);
+        resume = true;
+        resumed.notify_one();
+    });
+    form_->Button2->click();
+    {
+        const std::lock_guard lock(mutex);
+        resume = true;
+        resumed.notify_one();
+    }
+    watchdog.join();
+
+    EXPECT_TRUE(ranWhilePrinting);
+    EXPECT_EQ(errors_, QStringList());
+    const QList<PrivateCups::PageLogEntry> log = cups_.WaitForPageLog(1);
+    EXPECT_EQ(log.size(), 1);
+    EXPECT_EQ(cups_.JobCount(QStringLiteral("zeta")), 1);
+    EXPECT_TRUE(form_->Button2->isEnabled());
+    EXPECT_FALSE(form_->Gate().Held());
 }
 
 TEST_F(PrinterChoiceTest, WithoutADefaultPrinterAChoiceStillWorks)

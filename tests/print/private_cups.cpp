@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -92,7 +93,8 @@ bool PrivateCups::Start()
     for (const char* open : {"tmp", "out"})
         ::chmod(QFile::encodeName(Path(QString::fromLatin1(open))).constData(), 01777);
 
-    const QString conf = QStringLiteral("Listen %1\nBrowsing No\nLogLevel warn\nWebInterface No\n"
+    // Every request in the access log, so a test can count what was asked.
+    const QString conf = QStringLiteral("Listen %1\nBrowsing No\nLogLevel warn\nAccessLogLevel all\nWebInterface No\n"
                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
                              .arg(Path(QStringLiteral("cups.sock")));
     const QString files = QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nCacheDir %1/cache\n"
@@ -252,4 +254,24 @@ QList<PrivateCups::PageLogEntry> PrivateCups::WaitForPageLog(int count) const
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return entries;
+}
+
+int PrivateCups::RequestCount(const QByteArray& operation) const
+{
+    // "... "POST / HTTP/1.1" 200 186 CUPS-Get-Printers successful-ok"
+    QFile log(Path(QStringLiteral("log/access_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.split(' ').contains(operation))
+            ++count;
+    }
+    return count;
+}
+
+void PrivateCups::Pause(bool paused)
+{
+    if (cupsd_ && cupsd_->processId() > 0)
+        ::kill(pid_t(cupsd_->processId()), paused ? SIGSTOP : SIGCONT);
 }

@@ -34,6 +34,12 @@ public:
     QString DefaultDestination() const;
     // Jobs ever sent to the queue, finished or not.
     int JobCount(const QString& queue) const;
+    // Requests of an IPP operation ("CUPS-Get-Printers") the server has
+    // answered since it started.
+    int RequestCount(const QByteArray& operation) const;
+    // Stops the server where it is, or lets it go on: a queue that answers
+    // nothing meanwhile.
+    void Pause(bool paused);
 
     struct PageLogEntry {
         QString queue;

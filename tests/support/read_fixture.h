@@ -174,8 +174,9 @@ protected:
     // A read, however it ended, leaves HourIndex as it was before the press,
     // its own state back and every control usable; the line as the
     // reconnect left it, or closed when it vanished. The address box stays
-    // disabled when no connect has ever reached the line.
-    void ExpectReadEnded(bool lineOpen = true, bool addressUsable = true) const
+    // disabled when no connect has ever reached the line; a line that went
+    // leaves Disconnect and the address box disabled, as Disconnect does.
+    void ExpectReadEnded(bool lineOpen = true, bool addressUsable = true, bool disconnectUsable = true) const
     {
         TForm1& f = *form_;
         EXPECT_EQ(f.HourIndex(), hourIndexBefore_);
@@ -186,12 +187,13 @@ protected:
         EXPECT_EQ(f.ButtonS->text(), QStringLiteral("За сутки"));
         EXPECT_EQ(f.BComPort1->Connected(), lineOpen);
         const std::initializer_list<QWidget*> usable{
-            f.ButtonM, f.ButtonS, f.Button1, f.Button2, f.btnDisconnect, f.UpDown1, f.telefon,
+            f.ButtonM, f.ButtonS, f.Button1, f.Button2, f.UpDown1, f.telefon,
             f.DateTimePicker1, f.god, f.UpDown2, f.mes12, f.UpDown3, f.den31, f.UpDown4, f.cas_poyas, f.UpDown5,
             f.RadioButton1, f.RadioButton2};
         for (QWidget* control : usable)
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         EXPECT_EQ(f.e_Nomer->isEnabled(), addressUsable);
+        EXPECT_EQ(f.btnDisconnect->isEnabled(), disconnectUsable);
         EXPECT_EQ(f.btnConnect->isEnabled(), !lineOpen);
         EXPECT_EQ(f.cbPort->isEnabled(), !lineOpen);
     }

@@ -80,6 +80,9 @@ public:
     // program closes or opens the port (DTR drops).
     void SetModem(bool on);
     void SetDialDelay(int delayMs) { dialDelayMs_ = delayMs; }
+    // A dial under way connects now, whatever the delay: for a test that
+    // paces the modem by the program's own ticks (with the delay -1).
+    void AnswerDial() { OnDialed(); }
     void SetEcho(bool on) { modem_.SetEcho(on); }
     // The modem's answer to a dial, without its CR LF ("NO CARRIER", "BUSY").
     void SetDialAnswer(const QByteArray& line) { modem_.SetDialAnswer(line); }

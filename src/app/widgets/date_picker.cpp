@@ -13,7 +13,13 @@ TDateTimePicker::TDateTimePicker(const QDateTime& value, QWidget* parent) : QDat
     setDateTime(value);
     // The calendar is a popup window of its own; its hiding is the close-up.
     calendarWidget()->window()->installEventFilter(this);
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { emit Change(); });
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        emit Change();
+        // A choice in the open calendar is followed by its close-up; the
+        // keys, the wheel and typing have none.
+        if (!calendarWidget()->window()->isVisible())
+            emit ChangeWithoutCalendar();
+    });
 }
 
 void TDateTimePicker::SetDateTime(const QDateTime& value)

@@ -20,6 +20,9 @@ public:
 signals:
     void Change();
     void CloseUp();
+    // Right after Change, for a change by the keys, the wheel or typing,
+    // with the calendar closed.
+    void ChangeWithoutCalendar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

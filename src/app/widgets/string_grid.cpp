@@ -27,12 +27,38 @@ QString TStringGrid::Cells(int column, int row) const
     return cells_[row][column];
 }
 
-void TStringGrid::StyleCell(QTableWidgetItem* item, int column) const
+void TStringGrid::StyleCell(QTableWidgetItem* item, int column, int row) const
 {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (column == 0) {
         item->setBackground(palette().button());
         item->setForeground(palette().buttonText());
+    } else {
+        const QColor shade = shades_.value(row);
+        item->setBackground(shade.isValid() ? QBrush(shade) : QBrush());
+    }
+}
+
+void TStringGrid::ShadeRow(int row, const QColor& colour)
+{
+    if (row < 0)
+        return;
+    shades_.insert(row, colour);
+    for (int column = 1; column < columnCount() && row < rowCount(); ++column) {
+        if (QTableWidgetItem* cell = item(row, column))
+            StyleCell(cell, column, row);
+    }
+}
+
+void TStringGrid::ClearShades()
+{
+    const QList<int> rows = shades_.keys();
+    shades_.clear();
+    for (int row : rows) {
+        for (int column = 1; column < columnCount() && row < rowCount(); ++column) {
+            if (QTableWidgetItem* cell = item(row, column))
+                StyleCell(cell, column, row);
+        }
     }
 }
 
@@ -58,7 +84,7 @@ void TStringGrid::SetCell(int column, int row, const QString& text)
     QTableWidgetItem* cell = item(row, column);
     if (!cell) {
         cell = new QTableWidgetItem(text);
-        StyleCell(cell, column);
+        StyleCell(cell, column, row);
         setItem(row, column, cell);
     } else {
         cell->setText(text);

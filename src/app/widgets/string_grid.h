@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QHash>
 #include <QTableWidget>
 
 // A grid of text cells addressed as (column, row). Column 0 is drawn as a
@@ -18,12 +20,19 @@ public:
     void SetRowCount(int rows);
     int ColCount() const { return columnCount(); }
 
+    // A background for a row's cells beside the fixed column, the texts
+    // unchanged; kept for rows not shown yet.
+    void ShadeRow(int row, const QColor& colour);
+    void ClearShades();
+    QColor RowShade(int row) const { return shades_.value(row); }
+
 private:
-    void StyleCell(QTableWidgetItem* item, int column) const;
+    void StyleCell(QTableWidgetItem* item, int column, int row) const;
     // A text too wide for its cell (the number of a very large meter) is
     // shown whole in the cell's tool tip.
     void ShowWholeWhenCut(QTableWidgetItem* item, int column) const;
 
     int rowCount_;
     QList<QStringList> cells_; // every row ever written, shown or not
+    QHash<int, QColor> shades_;
 };

@@ -19,6 +19,24 @@ QString DecodeText(QByteArrayView bytes)
     return text;
 }
 
+// The editor starts a new line at a CR and at the paragraph and frame
+// marks of its documents; inside an entry each of them becomes a blank, so
+// the entry is one line in the editor, in the list and in the saved file.
+QString OneLine(QString entry)
+{
+    for (QChar& c : entry) {
+        const char16_t code = c.unicode();
+        if (code == u'\r' || code == 0x2029 || code == 0xFDD0 || code == 0xFDD1)
+            c = QLatin1Char(' ');
+    }
+    return entry;
+}
+
+bool IsBlank(const QString& entry)
+{
+    return entry.trimmed().isEmpty();
+}
+
 } // namespace
 
 QString PhoneBookFileName()
@@ -42,10 +60,28 @@ QStringList DecodePhoneBook(QByteArrayView bytes)
             stop = text.size();
         if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
             --stop;
-        entries.append(text.sliced(start, stop - start));
+        entries.append(OneLine(text.sliced(start, stop - start)));
         start = next;
     }
     return entries;
+}
+
+QStringList PhoneBookListEntries(const QStringList& entries)
+{
+    QStringList items;
+    for (const QString& entry : entries) {
+        if (!IsBlank(entry))
+            items.append(entry);
+    }
+    return items;
+}
+
+QStringList PhoneBookEditorLines(const QStringList& entries)
+{
+    qsizetype count = entries.size();
+    while (count > 0 && IsBlank(entries.at(count - 1)))
+        --count;
+    return entries.first(count);
 }
 
 QByteArray EncodePhoneBook(const QStringList& lines)
