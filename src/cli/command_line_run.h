@@ -1,0 +1,5 @@
+#pragma once
+
+// Runs `qlm-stat read ...` or `qlm-stat batch ...` without a display and
+// gives the exit code. Builds its own application object.
+int RunCommandLine(int argc, char* argv[]);
