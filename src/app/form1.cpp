@@ -2,6 +2,7 @@
 
 #include "bcomport.h"
 #include "qlm_error.h"
+#include "results_export.h"
 #include "widgets/date_picker.h"
 #include "widgets/up_down.h"
 
@@ -20,6 +21,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     gate_.SetGuarded(std::initializer_list<QWidget*>{telefon, cbPort, btnConnect, btnDisconnect, e_Nomer, UpDown1, DateTimePicker1, god, UpDown2,
                       mes12, UpDown3, den31, UpDown4, cas_poyas, UpDown5, RadioButton1, RadioButton2, ButtonM,
                       ButtonS, Button1, Button2});
+    Export = new ResultsExport(*this);
 }
 
 TForm1::~TForm1() = default;

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class ResultsExport;
 class TBComPort;
 struct MeterRequest;
 class TDateTimePicker;
@@ -202,6 +203,9 @@ public:
     // The printer the report prints on; empty while none is bound (a system
     // without a default printer, until the user chooses one).
     std::unique_ptr<QPrinter> ReportPrinter;
+
+    // The report as a PDF file and the table for other programs (src/export).
+    ResultsExport* Export;
 
     // Phone book (src/phonebook).
     void telefonDblClick();

@@ -1,11 +1,12 @@
 #include "batch_run.h"
 
-#include "atomic_file.h"
 #include "cli/batch_summary.h"
+#include "export/delimited_text.h"
 #include "form1.h"
 #include "headless_read.h"
 #include "phonebook/phonebook_file.h"
 #include "progress.h"
+#include "save_file.h"
 #include "qlm_error.h"
 #include "table_export.h"
 
@@ -136,7 +137,7 @@ public:
             if (lines_.contains(key))
                 lines.append(lines_.value(key));
         }
-        WriteFileAtomically(path_, SummaryFile(lines));
+        SaveFileAtomically(path_, SummaryFile(lines));
     }
 
 private:
@@ -171,7 +172,7 @@ int RunRead(const CommandLine& line, HeadlessWindow& window, Progress& progress)
                 std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
                 std::fflush(stdout);
             } else {
-                WriteFileAtomically(line.csvFile, csv);
+                SaveFileAtomically(line.csvFile, csv);
             }
             if (!line.pdfFile.isEmpty())
                 WriteReportPdf(window.Form(), line.pdfFile);
@@ -230,7 +231,7 @@ int RunBatch(const CommandLine& line, HeadlessWindow& window, Progress& progress
         try {
             const QString file = MeterFileName(outcome.serial, line.period);
             if (result.hasTable && !file.isEmpty() && !result.lineFailed)
-                WriteFileAtomically(out.filePath(file), TableCsv(window.Form()));
+                SaveFileAtomically(out.filePath(file), TableCsv(window.Form()));
         } catch (const QlmError& error) {
             Complain(progress, ErrorText(error));
             outcome.failure = ErrorText(error);

@@ -14,6 +14,17 @@ namespace {
 
 constexpr int UsageExitCode = 2;
 
+// The platform's notes about the window that is never shown (it cannot be
+// raised, it has no keyboard) are no news on a terminal; the program's own
+// traces (qlm.*) and every error still are.
+void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const bool ours = context.category && QByteArray(context.category).startsWith("qlm");
+    if (!ours && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg))
+        return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
 QStringList ArgumentsOf(int argc, char* argv[])
 {
     QStringList arguments;
@@ -40,6 +51,7 @@ int RunCommandLine(int argc, char* argv[])
 
     // No window is ever shown: no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietPlatformMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qlm-stat"));
 

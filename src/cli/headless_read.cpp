@@ -106,7 +106,8 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
     outcome.asked = stopPressed_ ? asked_ : int(records.size());
     result.hasTable = !records.isEmpty();
     const int totalsRow = int(records.size()) + 1;
-    if (form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {
+    // The totals of a read that got no answer are only the cleared sums.
+    if (outcome.answered > 0 && form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {
         outcome.totalVolume = form.StringGrid1->Cells(2, totalsRow).trimmed();
         outcome.totalTime = form.StringGrid1->Cells(5, totalsRow).trimmed();
     }

@@ -3,54 +3,41 @@
 #include "cups_client.h"
 #include "qlm_error.h"
 #include "report/compose_report.h"
+#include "report_drawing.h"
+#include "report_pdf.h"
+#include "results_export.h"
 
 #include <QFile>
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <cmath>
-
 static QString NoPrinterMessage()
 {
-    return QStringLiteral("Принтер для отчета не выбран: выберите принтер в списке \"Выбор принтера\"");
+    return QStringLiteral("Принтер для отчета не выбран: выберите принтер или \"%1\" в списке \"Выбор принтера\"")
+        .arg(ResultsExport::PdfFileItem());
 }
 
 void TForm1::GETPRINTERINFO()
 {
+    if (Export->ReportToPdfFile()) {
+        S.PrinterDpiX = S.PrinterDpiY = ReportPdfDpi;
+        return;
+    }
     if (!ReportPrinter)
         throw QlmError(NoPrinterMessage());
     S.PrinterDpiX = ReportPrinter->logicalDpiX();
     S.PrinterDpiY = ReportPrinter->logicalDpiY();
 }
 
-// Millimetres to printer pixels, rounded half to even.
-static int PixelsOf(int dotsPerInch, int millimetres)
-{
-    return int(std::nearbyint(static_cast<long double>(dotsPerInch) / 25.4L * millimetres));
-}
-
 int TForm1::PRINTERCOORDX(int millimetres) const
 {
-    return PixelsOf(S.PrinterDpiX, millimetres);
+    return ReportPixels(S.PrinterDpiX, millimetres);
 }
 
 int TForm1::PRINTERCOORDY(int millimetres) const
 {
-    return PixelsOf(S.PrinterDpiY, millimetres);
-}
-
-static QFont ReportFont()
-{
-    // Courier New where it is installed; fontconfig gives its metric twin
-    // Liberation Mono where not, and any fixed-pitch face as a last resort.
-    QFont font(QStringLiteral("Courier New"), 9, QFont::Bold);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
+    return ReportPixels(S.PrinterDpiY, millimetres);
 }
 
 // A queue by its name, a printer that writes a file by the file.
@@ -59,34 +46,12 @@ static QString PrinterLabel(const QPrinter& printer)
     return printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
 }
 
-// One document, a new page before every page but the first. On an error the
-// painter is closed and the error raised, and the caller drops the document
-// if it had begun.
-static void DrawPages(TForm1& form, QPrinter& printer, const QList<ReportPage>& pages, bool& begun)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw QlmError(QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(PrinterLabel(printer)));
-    begun = true;
-    painter.setFont(ReportFont());
-    // Lines are placed by their top edge; the painter draws at the baseline.
-    const int ascent = painter.fontMetrics().ascent();
-    const int left = form.PRINTERCOORDX(10);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage()) {
-            painter.end();
-            throw QlmError(QStringLiteral("Ошибка принтера \"%1\": не удалось начать новую страницу, отчет не напечатан")
-                               .arg(PrinterLabel(printer)));
-        }
-        for (const ReportLine& line : pages[i].lines)
-            painter.drawText(left, form.PRINTERCOORDY(line.y) + ascent, line.text);
-    }
-    if (!painter.end())
-        throw QlmError(QStringLiteral("Ошибка принтера \"%1\": отчет не напечатан").arg(PrinterLabel(printer)));
-}
-
 void TForm1::PrintReport(const QList<ReportPage>& pages)
 {
+    if (Export->ReportToPdfFile()) {
+        Export->SaveReportPdf(pages);
+        return;
+    }
     if (!ReportPrinter)
         throw QlmError(NoPrinterMessage());
     FlowLock lock(Gate());
@@ -96,7 +61,7 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
         // A printer that writes a file: a document abandoned halfway is removed.
         bool begun = false;
         try {
-            DrawPages(*this, printer, pages, begun);
+            DrawReportPages(printer, pages, S.PrinterDpiX, S.PrinterDpiY, PrinterLabel(printer), begun);
         } catch (...) {
             if (begun)
                 QFile::remove(printer.outputFileName());
@@ -116,7 +81,7 @@ void TForm1::PrintReport(const QList<ReportPage>& pages)
         printer.setOutputFileName(spoolFile);
         const auto backToQueue = qScopeGuard([&printer] { printer.setOutputFileName(QString()); });
         bool begun = false;
-        DrawPages(*this, printer, pages, begun);
+        DrawReportPages(printer, pages, S.PrinterDpiX, S.PrinterDpiY, PrinterLabel(printer), begun);
     }
     SubmitPrintFile(printer.printerName(), spoolFile, printer.pageLayout().pageSize().key());
 }

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "cups_client.h"
+#include "results_export.h"
 #include "report/printer_names.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@ void TForm1::StartupPrinters()
     // user's default printer at every start.
     const QSignalBlocker blocker(printerall);
     printerall->addItems(PrinterListItems(QPrinterInfo::availablePrinterNames()));
+    printerall->addItem(ResultsExport::PdfFileItem());
     printerall->setCurrentIndex(-1);
     printerall->setEditText(QStringLiteral("Выбор принтера"));
     printerall->lineEdit()->setCursorPosition(0); // the caption reads from its start
@@ -33,6 +35,9 @@ void TForm1::StartupPrinters()
 
 void TForm1::SelectDefaultPrinter(const QString& name)
 {
+    // A PDF file instead of a printer: no default changes, no CUPS call.
+    if (Export->ChooseReportTarget(name))
+        return;
     // The default as it stands before this choice. A choice from the list
     // runs this twice, so the second run binds the printer just chosen.
     BindReportPrinterToDefault(*this);

@@ -1,5 +1,7 @@
 #include "cli/batch_summary.h"
 
+#include "export/delimited_text.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -73,16 +75,6 @@ QMap<QString, QStringList> ParseSummary(const QByteArray& file)
             lines.insert(fields.first(), fields);
     }
     return lines;
-}
-
-QString CsvField(const QString& text)
-{
-    static const QRegularExpression special(QStringLiteral("[,\"\\r\\n]"));
-    if (!text.contains(special))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QStringList SplitCsvLine(const QString& line)

@@ -42,8 +42,6 @@ QByteArray SummaryFile(const QList<QByteArray>& lines);
 // resumed batch keeps those of the meters it skips.
 QMap<QString, QStringList> ParseSummary(const QByteArray& file);
 
-// One CSV field: quoted when it holds a comma, a quote, CR or LF.
-QString CsvField(const QString& text);
 // The fields of one CSV line (no line break inside a field).
 QStringList SplitCsvLine(const QString& line);
 

@@ -1,0 +1,125 @@
+#include "results_export.h"
+
+#include "export/delimited_text.h"
+#include "export/statistics_export.h"
+#include "form1.h"
+#include "report_pdf.h"
+#include "save_dialog.h"
+#include "save_file.h"
+#include "widgets/string_grid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ResultsExport::ResultsExport(TForm1& form) : QObject(&form), form_(form), grid_(form.StringGrid1)
+{
+    TStringGrid* grid = grid_;
+    // A block of cells can be selected for copying.
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+
+    copyTable_ = new QAction(QStringLiteral("Копировать таблицу"), grid);
+    copyTable_->setObjectName(QStringLiteral("CopyTableAction"));
+    connect(copyTable_, &QAction::triggered, this, [this] { form_.Guard([this] { CopyTable(); }); });
+    saveCsv_ = new QAction(QStringLiteral("Сохранить таблицу (CSV)\u2026"), grid);
+    saveCsv_->setObjectName(QStringLiteral("SaveCsvAction"));
+    connect(saveCsv_, &QAction::triggered, this, [this] { form_.Guard([this] { SaveTableCsv(); }); });
+    grid->addAction(copyTable_);
+    grid->addAction(saveCsv_);
+
+    // Ctrl+C is the grid's own key, not an item of its menu.
+    grid->installEventFilter(this);
+    form.Gate().OnHeldChanged([this](bool held) { SetActionsEnabled(!held); });
+}
+
+QString ResultsExport::PdfFileItem()
+{
+    return QStringLiteral("PDF-файл");
+}
+
+bool ResultsExport::ChooseReportTarget(const QString& printerListText)
+{
+    toPdfFile_ = printerListText == PdfFileItem();
+    return toPdfFile_;
+}
+
+void ResultsExport::SetActionsEnabled(bool enabled)
+{
+    actionsEnabled_ = enabled;
+    copyTable_->setEnabled(enabled);
+    saveCsv_->setEnabled(enabled);
+}
+
+bool ResultsExport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != grid_)
+        return false;
+    // The view's own Ctrl+C would copy the current cell alone: this one
+    // takes the key, and while a flow holds the window it does nothing.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (actionsEnabled_)
+            form_.Guard([this] { CopySelection(); });
+        return true;
+    }
+    return false;
+}
+
+static TableCellText GridCells(const TStringGrid* grid)
+{
+    return [grid](int column, int row) { return grid->Cells(column, row); };
+}
+
+void ResultsExport::CopyTable()
+{
+    const QList<QStringList> rows = WholeTable(GridCells(grid_), form_.S.Records);
+    QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
+}
+
+void ResultsExport::CopySelection()
+{
+    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+    if (ranges.size() != 1 || ranges.first().rowCount() * ranges.first().columnCount() <= 1) {
+        CopyTable();
+        return;
+    }
+    const QTableWidgetSelectionRange& range = ranges.first();
+    const QList<QStringList> rows = TableBlock(GridCells(grid_), range.topRow(), range.bottomRow(),
+                                               range.leftColumn(), range.rightColumn());
+    QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
+}
+
+QString ResultsExport::SaveFileName(const QString& title, const QString& filter, const QString& suffix)
+{
+    return AskSaveFileName(&form_, title, ExportFileName(form_.nomerqlm->text(), form_.S.Records, suffix), filter,
+                           suffix);
+}
+
+void ResultsExport::SaveTableCsv()
+{
+    // The rows as they are when the user asks, not after the dialog.
+    const QByteArray csv = CsvDocument(StatisticsCsvRows(GridCells(grid_), form_.S.Records));
+    const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
+                                      QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    SaveFileAtomically(path, csv);
+    RememberSaveFolder(path);
+}
+
+void ResultsExport::SaveReportPdf(const QList<ReportPage>& pages)
+{
+    const QString path = SaveFileName(QStringLiteral("Сохранить отчет"), QStringLiteral("PDF (*.pdf)"),
+                                      QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    // Like printing, writing the file is a flow of its own.
+    FlowLock lock(form_.Gate());
+    SaveFileAtomically(path, ReportPdf(pages));
+    RememberSaveFolder(path);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "report/compose_report.h"
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class TForm1;
+class TStringGrid;
+
+// What takes a read's results out of the program, wired into the window: the
+// "PDF-файл" choice of the printer list with the report saved as a PDF file,
+// and the table's actions (copy as text, save as CSV, Ctrl+C). The actions
+// are disabled while a flow holds the window.
+class ResultsExport : public QObject {
+    Q_OBJECT
+public:
+    explicit ResultsExport(TForm1& form);
+
+    // The last item of the printer list.
+    static QString PdfFileItem();
+
+    // Follows the printer list's text: true, and the report bound to a PDF
+    // file, when it is the PDF item; false, and the report back on printers,
+    // otherwise.
+    bool ChooseReportTarget(const QString& printerListText);
+    bool ReportToPdfFile() const { return toPdfFile_; }
+
+    // Asks for a file and writes the report's pages into it. Cancel writes
+    // nothing; a failure raises FileError naming the file.
+    void SaveReportPdf(const QList<ReportPage>& pages);
+
+    // The whole table, from the headings to the totals row of the last read.
+    void CopyTable();
+    // The selected cells, or the whole table when at most one is selected.
+    void CopySelection();
+    void SaveTableCsv();
+
+    QAction* CopyTableAction() const { return copyTable_; }
+    QAction* SaveCsvAction() const { return saveCsv_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetActionsEnabled(bool enabled);
+    QString SaveFileName(const QString& title, const QString& filter, const QString& suffix);
+
+    TForm1& form_;
+    TStringGrid* grid_;
+    QAction* copyTable_;
+    QAction* saveCsv_;
+    bool toPdfFile_ = false;
+    bool actionsEnabled_ = true;
+};
