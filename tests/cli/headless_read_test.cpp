@@ -3,6 +3,13 @@
 #include "no_printers.h"
 #include "progress.h"
 #include "read_fixture.h"
+#include "results_export.h"
+#include "table_export.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +57,25 @@ protected:
         return rows;
     }
 
+    // The CSV the window writes for its table: "Сохранить таблицу (CSV)…"
+    // with the save dialog answered as a user answers it.
+    QByteArray WindowCsv(TForm1& form) const
+    {
+        const QString path = QDir(Folder()).filePath(QStringLiteral("window.csv"));
+        QTimer::singleShot(0, [path] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    dialog->selectFile(path);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            }
+        });
+        form.Export->SaveCsvAction()->trigger();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     std::unique_ptr<HeadlessWindow> headless_;
     QStringList headlessErrors_;
 };
@@ -71,6 +97,8 @@ TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
     Read(c.period.dayMode ? form.ButtonS : form.ButtonM, c.period.start, c.period.hour);
     const QList<QByteArray> windowRequests = sim_->Requests();
     const QList<QStringList> windowTable = WindowTable(form);
+    const QByteArray windowCsv = WindowCsv(form);
+    ASSERT_TRUE(windowCsv.contains("\r\n2014-") || windowCsv.contains("\r\n2015-"));
     form.BComPort1->Close(); // the port is the headless window's now
 
     sim_->ClearRequests();
@@ -80,6 +108,7 @@ TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
 
     EXPECT_EQ(sim_->Requests(), windowRequests);
     EXPECT_EQ(WindowTable(Headless().Form()), windowTable);
+    EXPECT_EQ(TableCsv(Headless().Form()), windowCsv);
     EXPECT_TRUE(headlessErrors_.isEmpty()) << headlessErrors_.join('\n').toStdString();
     EXPECT_FALSE(result.lineFailed);
     EXPECT_TRUE(result.hasTable);
