@@ -66,3 +66,13 @@ int RunCommandLine(int argc, char* argv[])
     return line.command == CommandLine::Command::Read ? RunRead(line, window, progress)
                                                       : RunBatch(line, window, progress);
 }
+
+int PrintHelp()
+{
+    std::fputs("Usage: qlm-stat              the window\n"
+               "       qlm-stat read ...     one meter without the window\n"
+               "       qlm-stat batch ...    a bus or a phone book without the window\n\n",
+               stdout);
+    std::fputs(qUtf8Printable(CommandLineHelp()), stdout);
+    return 0;
+}

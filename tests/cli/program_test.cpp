@@ -112,13 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramTest, HelpDescribesTheCommands)
 {
-    QProcess program;
-    StartStat(program, {QStringLiteral("read"), QStringLiteral("--help")});
-    ASSERT_TRUE(program.waitForFinished());
-    EXPECT_EQ(program.exitCode(), 0);
-    const QByteArray help = program.readAllStandardOutput();
-    for (const char* option : {"--addresses", "--phonebook", "--resume", "--csv", "--pdf", "130"})
-        EXPECT_TRUE(help.contains(option)) << option;
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"read", "--help"}, QStringList{"batch", "-h"}}) {
+        QProcess program;
+        StartStat(program, arguments);
+        ASSERT_TRUE(program.waitForFinished());
+        EXPECT_EQ(program.exitCode(), 0);
+        const QByteArray help = program.readAllStandardOutput();
+        for (const char* option : {"read", "batch", "--addresses", "--phonebook", "--resume", "--csv", "--pdf", "130"})
+            EXPECT_TRUE(help.contains(option)) << option << " in " << arguments.join(' ').toStdString();
+    }
 }
 
 TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
