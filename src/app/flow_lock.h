@@ -44,6 +44,10 @@ private:
     QList<std::function<void(bool)>> observers_;
 };
 
+// Ends a flow the user cancelled (Disconnect while the modem dials), and
+// every flow it runs in, once its steps are done: the guard shows nothing.
+class FlowCancelled {};
+
 // Holds the gate for one scope; leaving the scope by an error releases it too.
 // A flow that runs inside another flow (a read that reconnects) nests.
 class FlowLock {

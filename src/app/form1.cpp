@@ -77,6 +77,7 @@ void TForm1::Guard(const std::function<void()>& handler)
     ++guardDepth_;
     try {
         handler();
+    } catch (const FlowCancelled&) {
     } catch (const QlmError& error) {
         ShowLineAfterError();
         ShowError(error.fullText());

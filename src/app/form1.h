@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow_lock.h"
+#include "line_pacing.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -60,8 +61,9 @@ public:
     void Guard(const std::function<void()>& handler);
 
     // The only way the program waits: pump window events until `limit` ticks
-    // of the 6 ms clock have passed. Ends at once when the window is closing.
-    void WaitForTicks(int limit);
+    // of the 6 ms clock have passed. Ends at once when the window is closing,
+    // and as soon as `done`, asked before every pass, gives true.
+    void WaitForTicks(int limit, const std::function<bool()>& done = {});
     void Timer_errorTimer();
 
     // Enables or disables a control, through the flow gate.
@@ -140,8 +142,9 @@ public:
     void StartupSerialPorts();
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
-    // Writes the first n bytes of IoBuffer, waits WaitTicks ticks and reads
-    // at most m bytes of reply over IoBuffer from its start.
+    // Writes the first n bytes of IoBuffer, waits until the meter's reply is
+    // in or WaitTicks ticks have passed, and reads at most m bytes of reply
+    // over IoBuffer from its start.
     void Exchange(int n, int m);
     // Puts the request into IoBuffer from its first byte and exchanges it.
     void Exchange(const MeterRequest& request);
@@ -151,6 +154,9 @@ public:
     void WriteRaw(const QByteArray& bytes);
     enum class IdentifyForm { Connect, AddressChange };
     void Identify(IdentifyForm form);
+    // Waits for the modem's answer to the dial; Disconnect meanwhile ends
+    // the dial, hangs up and cancels the flow (FlowCancelled).
+    void WaitForDialAnswer();
     void IdentifyDiameter();
     // After an error: a line that the error left closed (it vanished, or a
     // reconnect could not open it) must not look connected.
@@ -222,6 +228,7 @@ private:
     void ShowError(const QString& text);
 
     FlowGate gate_;
+    LinePacing pacing_;
     bool closing_ = false;
     int waitDepth_ = 0;
     int guardDepth_ = 0;

@@ -12,6 +12,7 @@
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -73,13 +74,20 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     ClearStatisticsTable();
     S.PeriodFromText = PeriodText(e_DATA->text());
 
+    // Through a dialled modem the reconnect takes seconds: the button says
+    // "Стоп" from the start, and a press ends the read before its first
+    // record. A press, like closing the window, lowers LastRecordNo to
+    // RecordNo (0).
+    if (DialsModem(telefon->currentText()))
+        button->setText(StopCaption);
+    S.LastRecordNo = -1;
     if (BComPort1->Close())
         btnConnectClick();
+    if (S.LastRecordNo == S.RecordNo || Closing())
+        return;
 
     button->setText(StopCaption);
     S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
-    if (Closing())
-        S.LastRecordNo = S.RecordNo; // closed while connecting: stop as "Стоп" would
     // Every read measures from its own first answering record, never from
     // the bases and sums another read left.
     S.Sums = ReadSums{};

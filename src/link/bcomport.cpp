@@ -153,6 +153,7 @@ bool TBComPort::Open()
     serial_.clearError();
     if (!serial_.clear(QSerialPort::AllDirections))
         FailOpen(kPurgeComm);
+    ++session_;
     qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "open" << port_;
     return true;
 }
@@ -242,6 +243,26 @@ int TBComPort::Read(void* buffer, int count)
     }
     Trace("read ", bytes, read);
     return int(read);
+}
+
+QByteArray TBComPort::Peek()
+{
+    if (!serial_.isOpen())
+        return {};
+    return serial_.peek(serial_.bytesAvailable());
+}
+
+void TBComPort::DiscardStale()
+{
+    if (!serial_.isOpen())
+        return;
+    // What the system holds and no event pass has fetched yet is stale too.
+    serial_.waitForReadyRead(0);
+    if (!serial_.isOpen())
+        return;
+    const QByteArray stale = serial_.readAll();
+    if (!stale.isEmpty())
+        Trace("stale", stale.constData(), stale.size());
 }
 
 void TBComPort::SetRTS(bool on)

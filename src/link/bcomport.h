@@ -44,6 +44,16 @@ public:
     int Read(void* buffer, int count);
     void SetRTS(bool on);
 
+    // What has arrived and not been read yet, left where it is; empty while
+    // the port is closed.
+    QByteArray Peek();
+    // Drops what has arrived and not been read, tracing it as stale: bytes
+    // that came after their exchange ended belong to no request.
+    void DiscardStale();
+    // Counts the opens: tells whether the line was closed and opened again
+    // since a moment (the line's input was emptied in between).
+    int Session() const { return session_; }
+
     // The system's serial ports as device paths, sorted as text without
     // regard to case.
     static QStringList ListSerialPorts();
@@ -67,4 +77,5 @@ private:
     // Why the line was closed under the program (a vanished device, a
     // failed read or write); shown with the next Read or Write.
     QString lostReason_;
+    int session_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "number_text.h"
 #include "protocol/field_parse.h"
+#include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
 #include "widgets/up_down.h"
@@ -17,8 +18,6 @@
 namespace {
 
 const QString NoModem = QStringLiteral("нет модема");
-const QString GprsTcpIp = QStringLiteral("модем GPRS(TCP/IP)");
-const QString Gprs = QStringLiteral("модем GPRS");
 
 constexpr int DialWaitTicks = 2000;
 constexpr int EscapeWaitTicks = 200;
@@ -53,11 +52,11 @@ void TForm1::btnConnectClick()
     WaitForTicks(S.WaitTicks);
 
     const QString link = telefon->currentText();
-    if (link != NoModem && link != GprsTcpIp && link != Gprs) {
+    if (DialsModem(link)) {
         WriteRaw(DialCommand(link));
         e1_DATA->setText(QStringLiteral("модем соединяется"));
         S.ReplyText.clear();
-        WaitForTicks(DialWaitTicks);
+        WaitForDialAnswer();
         BComPort1->Read(S.IoBuffer.data(), 15);
         S.ReplyText = QString::fromLatin1(reinterpret_cast<const char*>(S.IoBuffer.data()), 8);
         if (!S.ReplyText.contains(QLatin1String("CO"))) {
@@ -147,8 +146,36 @@ void TForm1::UpDown1MouseUp()
     e_Nomer->setText(QString::number(UpDown1->Position()));
 }
 
+void TForm1::WaitForDialAnswer()
+{
+    {
+        // Disconnect stays usable while the modem dials; nothing else does.
+        pacing_.BeginDial();
+        btnDisconnect->setEnabled(true);
+        ScopeExit dialEnds([this] {
+            pacing_.EndDial();
+            btnDisconnect->setEnabled(false);
+        });
+        WaitForTicks(DialWaitTicks, [this] {
+            return pacing_.DialCancelled() || !BComPort1->Connected()
+                   || DialAnswerOf(BComPort1->Peek()) != DialAnswer::Pending;
+        });
+    }
+    if (!pacing_.DialCancelled())
+        return;
+    // Hang up as Disconnect does, then end the flow that connects.
+    btnDisconnectClick();
+    throw FlowCancelled();
+}
+
 void TForm1::btnDisconnectClick()
 {
+    if (pacing_.Dialling()) {
+        // The dial ends at once and hangs up itself, outside this click.
+        pacing_.CancelDial();
+        btnDisconnect->setEnabled(false);
+        return;
+    }
     // Its wait lets events in; nothing may open or use the line meanwhile.
     FlowLock flow(gate_);
     WriteRaw(EscapeCommand());

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
+#include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
 
 #include <QComboBox>
@@ -9,6 +10,16 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+
+namespace {
+
+// After a reply the line stays quiet this long before the next request, so
+// the meter's RS-485 driver can turn around: 12 ms, more than 3.5
+// characters at 9600 baud. One tick more, because a wait's first tick comes
+// anywhere within its first 6 ms.
+constexpr int QuietTicks = 2;
+
+} // namespace
 
 void TForm1::StartupSerialPorts()
 {
@@ -34,10 +45,31 @@ std::uint8_t TForm1::AddressByte() const
 void TForm1::Exchange(int n, int m)
 {
     const int size = int(S.IoBuffer.size());
+    // A reply that missed the last deadline may still be on its way: it must
+    // not land in this request's wait and be taken for its answer.
+    WaitForTicks(pacing_.TakeGrace(BComPort1->Session()));
+    BComPort1->DiscardStale();
     BComPort1->Write(S.IoBuffer.data(), std::clamp(n, 0, size));
     S.FieldText.clear();
-    WaitForTicks(S.WaitTicks);
-    // Whatever arrives later, or beyond m bytes, comes first in the next read.
+    // The number the reply begins with; a text that is no number can never
+    // be answered, and the caller's field search raises its error.
+    const std::optional<int> meter = ParseInteger(e_Nomer->text());
+    const auto progress = [&] {
+        return meter ? ReplyProgressOf(BComPort1->Peek(), *meter) : ReplyProgress{};
+    };
+    // A line that vanished answers nothing more; the read below tells why.
+    const auto lineGone = [&] { return !BComPort1->Connected(); };
+    WaitForTicks(S.WaitTicks, [&] { return lineGone() || progress().complete; });
+    if (progress().complete) {
+        // The CR LF after the field comes within the quiet time.
+        WaitForTicks(QuietTicks + 1, [&] { return lineGone() || progress().ended; });
+        BComPort1->Read(S.IoBuffer.data(), std::clamp(m, 0, size));
+        WaitForTicks(QuietTicks + 1);
+        return;
+    }
+    if (!lineGone())
+        pacing_.OweGrace(BComPort1->Session(), S.WaitTicks);
+    // Whatever arrives later, or beyond m bytes, is stale for the next request.
     BComPort1->Read(S.IoBuffer.data(), std::clamp(m, 0, size));
 }
 

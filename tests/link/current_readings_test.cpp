@@ -69,10 +69,11 @@ TEST_F(CurrentReadingsTest, ShowsEachReadingAsReceivedForItsPause)
                           QStringLiteral("Q =    12.50 %."),
                           QString(),
                       }));
-    // Each text stands for its 200 ticks, plus the next request's 10-tick wait.
+    // Each text stands for its 200 ticks, plus the next exchange, which ends
+    // once the answer is in, and the line's quiet time after it.
     ASSERT_EQ(shownAt_.size(), 6);
     for (int i = 1; i < 5; ++i)
-        EXPECT_NEAR(shownAt_[i] - shownAt_[i - 1], 210, 3) << i;
+        EXPECT_NEAR(shownAt_[i] - shownAt_[i - 1], 203, 3) << i;
     EXPECT_NEAR(shownAt_[5] - shownAt_[4], 200, 3);
     EXPECT_EQ(ReadingRequests(), (QList<QByteArray>{QByteArray("\x80\xFA" "0"), QByteArray("\x80\xFA" "1"),
                                                     QByteArray("\x80\xFA" "3"), QByteArray("\x80\xFA" "4"),

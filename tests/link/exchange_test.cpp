@@ -44,16 +44,17 @@ TEST_F(ExchangeTest, AShortReplyIsCompletedByWhatTheLastOneLeft)
     EXPECT_EQ(Field(), QStringLiteral("   345.0"));
 }
 
-TEST_F(ExchangeTest, BytesBeyondTheReadComeFirstInTheNextOne)
+TEST_F(ExchangeTest, BytesBeyondTheReadAreLeftOutOfTheNextOne)
 {
     TForm1& form = StartOnSim();
     sim_->SetNoise(QByteArray("\xff\x55\xaa"));
     Send(kSerialNumber, 12);
     EXPECT_EQ(Buffer(12), QByteArray("\xff\x55\xaa\x01 12345.0"));
+    // The CR LF beyond the 12 bytes belongs to no later request.
     Send(kDiameter, 18);
-    EXPECT_EQ(Buffer(16), QByteArray("\r\n\xff\x55\xaa\x01    50.0\r\n"));
+    EXPECT_EQ(Buffer(16), QByteArray("\xff\x55\xaa\x01    50.0\r\n\0\0", 16));
     ASSERT_TRUE(form.ReplyField());
-    EXPECT_EQ(form.S.FieldPos, 6);
+    EXPECT_EQ(form.S.FieldPos, 4);
     EXPECT_EQ(form.S.FieldText, QStringLiteral("    50.0"));
 }
 

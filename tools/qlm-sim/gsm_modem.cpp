@@ -36,6 +36,6 @@ QByteArray GsmModem::Connect()
     if (!dialling_)
         return {};
     dialling_ = false;
-    connected_ = true;
-    return ConnectLine();
+    connected_ = dialAnswer_.startsWith("CONNECT");
+    return dialAnswer_ + "\r\n";
 }

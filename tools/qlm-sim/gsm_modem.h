@@ -23,7 +23,11 @@ public:
     bool Dialling() const { return dialling_; }
 
     Action Handle(const RequestParser::Piece& piece);
-    // The dial delay has run out: the line is up.
+    // What the server answers after the dial delay: "CONNECT 9600" by
+    // default, or a failure such as "NO CARRIER" or "BUSY", after which the
+    // modem stays in command mode.
+    void SetDialAnswer(const QByteArray& line) { dialAnswer_ = line; }
+    // The dial delay has run out: the line is up, or the dial failed.
     QByteArray Connect();
     // DTR dropped (the program closed its port): back to command mode.
     void HangUp() { connected_ = dialling_ = false; }
@@ -34,4 +38,5 @@ private:
     bool connected_ = false;
     bool dialling_ = false;
     bool echo_ = false;
+    QByteArray dialAnswer_ = QByteArrayLiteral("CONNECT 9600");
 };

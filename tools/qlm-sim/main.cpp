@@ -69,6 +69,10 @@ int main(int argc, char* argv[])
         {QStringLiteral("modem"), QStringLiteral("A GSM modem in front of the meter: dial it with ATDT.")},
         {QStringLiteral("dial-delay"), QStringLiteral("Milliseconds before the modem's CONNECT, or \"never\" (default 3000)."), QStringLiteral("ms"), QStringLiteral("3000")},
         {QStringLiteral("echo"), QStringLiteral("The modem echoes its commands.")},
+        {QStringLiteral("dial-answer"), QStringLiteral("The modem's answer to a dial (default \"CONNECT 9600\"), e.g. \"NO CARRIER\"."), QStringLiteral("text")},
+        {QStringLiteral("baud"), QStringLiteral("The line's speed: bytes go out at 10 bits each (default 9600; 0: at once)."), QStringLiteral("n"), QStringLiteral("9600")},
+        {QStringLiteral("reply-delay"), QStringLiteral("Milliseconds from a request to the first byte of its answer (default 5)."), QStringLiteral("ms"), QStringLiteral("5")},
+        {QStringLiteral("late-by"), QStringLiteral("Fault: every answer starts this many milliseconds after its request."), QStringLiteral("ms")},
         {QStringLiteral("log"), QStringLiteral("Append every request received, as hex, to <file>."), QStringLiteral("file")},
         {QStringLiteral("serial"), QStringLiteral("The serial number (default 12345)."), QStringLiteral("number")},
         {QStringLiteral("diameter"), QStringLiteral("The pipe diameter in mm (default 50)."), QStringLiteral("number")},
@@ -108,6 +112,20 @@ int main(int argc, char* argv[])
         const QString delay = parser.value(QStringLiteral("dial-delay"));
         sim->SetDialDelay(delay == QLatin1String("never") ? -1 : IntegerOption(parser, QStringLiteral("dial-delay")));
         sim->SetEcho(parser.isSet(QStringLiteral("echo")));
+        if (parser.isSet(QStringLiteral("dial-answer")))
+            sim->SetDialAnswer(parser.value(QStringLiteral("dial-answer")).toLatin1());
+    }
+    const int baud = IntegerOption(parser, QStringLiteral("baud"));
+    const int replyDelay = IntegerOption(parser, QStringLiteral("reply-delay"));
+    if (baud < 0 || replyDelay < 0)
+        Fail(QStringLiteral("--baud and --reply-delay take a number of at least 0"));
+    sim->SetBaud(baud);
+    sim->SetReplyDelay(replyDelay);
+    if (parser.isSet(QStringLiteral("late-by"))) {
+        const int lateBy = IntegerOption(parser, QStringLiteral("late-by"));
+        if (lateBy < 0)
+            Fail(QStringLiteral("--late-by takes a number of at least 0"));
+        sim->SetLateBy(lateBy);
     }
     if (parser.isSet(QStringLiteral("numbers"))) {
         if (!parser.isSet(QStringLiteral("modem")))

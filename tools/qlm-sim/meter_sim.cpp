@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -96,6 +97,10 @@ MeterSim::MeterSim(int address, std::uint64_t seed, QObject* parent)
     connect(notifier_, &QSocketNotifier::activated, this, &MeterSim::OnReadable);
     dialTimer_.setSingleShot(true);
     connect(&dialTimer_, &QTimer::timeout, this, &MeterSim::OnDialed);
+    sendTimer_.setSingleShot(true);
+    sendTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&sendTimer_, &QTimer::timeout, this, &MeterSim::SendDue);
+    clock_.start();
 }
 
 MeterSim::~MeterSim()
@@ -264,6 +269,9 @@ void MeterSim::ClosePeer()
         notifier_ = nullptr;
     }
     dialTimer_.stop();
+    sendTimer_.stop();
+    outgoing_.clear();
+    lineFreeAt_ = 0;
     held_.clear();
     if (masterFd_ >= 0)
         ::close(masterFd_);
@@ -349,6 +357,7 @@ void MeterSim::Drain()
 void MeterSim::Dispatch(const RequestParser::Piece& piece)
 {
     requests_.append(piece.bytes);
+    timeline_.append({clock_.nsecsElapsed() / 1000, true, piece.bytes});
     if (log_) {
         log_->write(piece.bytes.toHex(' ') + '\n');
         log_->flush();
@@ -420,7 +429,7 @@ void MeterSim::Answer(const QByteArray& request)
     if (late_)
         held_ = reply;
     else
-        Send(reply);
+        Send(reply, lateByMs_ > 0 ? lateByMs_ : replyDelayMs_);
 }
 
 QByteArray MeterSim::Faulted(QByteArray field) const
@@ -438,7 +447,37 @@ QByteArray MeterSim::Faulted(QByteArray field) const
     return field;
 }
 
-void MeterSim::Send(const QByteArray& bytes)
+void MeterSim::Send(const QByteArray& bytes, int delayMs)
+{
+    if (bytes.isEmpty() || masterFd_ < 0)
+        return;
+    if (baud_ <= 0 && delayMs <= 0 && outgoing_.isEmpty()) {
+        WriteNow(bytes);
+        return;
+    }
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    // 10 bits a byte: a start bit, 8 data bits and a stop bit.
+    const double byteMicros = baud_ > 0 ? 10e6 / baud_ : 0;
+    const qint64 start = std::max(now + qint64(delayMs) * 1000, lineFreeAt_);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        outgoing_.append({start + qint64(double(i + 1) * byteMicros), bytes[i]});
+    lineFreeAt_ = outgoing_.last().first;
+    if (!sendTimer_.isActive())
+        SendDue();
+}
+
+void MeterSim::SendDue()
+{
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    QByteArray due;
+    while (!outgoing_.isEmpty() && outgoing_.first().first <= now)
+        due += outgoing_.takeFirst().second;
+    WriteNow(due);
+    if (!outgoing_.isEmpty())
+        sendTimer_.start(int((outgoing_.first().first - now + 999) / 1000));
+}
+
+void MeterSim::WriteNow(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (masterFd_ >= 0 && done < bytes.size()) {
@@ -448,11 +487,13 @@ void MeterSim::Send(const QByteArray& bytes)
         } else if (count < 0 && errno == EAGAIN) {
             pollfd ready{masterFd_, POLLOUT, 0};
             if (::poll(&ready, 1, 100) <= 0)
-                return;
+                break;
         } else if (!(count < 0 && errno == EINTR)) {
-            return;
+            break;
         }
     }
+    if (done > 0)
+        timeline_.append({clock_.nsecsElapsed() / 1000, false, bytes.left(done)});
 }
 
 void MeterSim::OnLineFlushed()
@@ -461,6 +502,10 @@ void MeterSim::OnLineFlushed()
     // program empties its line whenever it opens or closes the port.
     modem_.HangUp();
     dialTimer_.stop();
+    // What was still to go out never reaches the program's new session.
+    sendTimer_.stop();
+    outgoing_.clear();
+    lineFreeAt_ = 0;
 }
 
 void MeterSim::OnDialed()

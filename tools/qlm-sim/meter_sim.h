@@ -5,6 +5,7 @@
 #include "request_parser.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -95,7 +96,29 @@ public:
     void SetModem(bool on);
     void SetDialDelay(int delayMs) { dialDelayMs_ = delayMs; }
     void SetEcho(bool on) { modem_.SetEcho(on); }
+    // The modem's answer to a dial, without its CR LF ("NO CARRIER", "BUSY").
+    void SetDialAnswer(const QByteArray& line) { modem_.SetDialAnswer(line); }
     bool ModemConnected() const { return modem_.Connected(); }
+
+    // The line's pace. `baud` 0 (the default here) sends every answer at
+    // once; otherwise its bytes go out at 10 bits each, as on a real line.
+    void SetBaud(int baud) { baud_ = baud; }
+    // The meter's time from a request to the first byte of its answer (0
+    // here: the answer goes out in the pass that took the request).
+    void SetReplyDelay(int ms) { replyDelayMs_ = ms; }
+    // Fault: every answer starts `ms` after its request, whatever the reply
+    // delay; 0 switches it off.
+    void SetLateBy(int ms) { lateByMs_ = ms; }
+
+    // What crossed the line, with the time on the simulator's clock in
+    // microseconds: each request as it arrived, and each burst of bytes as
+    // the simulator put it on the line (its last byte is out at `at`).
+    struct LineEvent {
+        qint64 at;
+        bool fromProgram;
+        QByteArray bytes;
+    };
+    QList<LineEvent> Timeline() const { return timeline_; }
 
     // Fault switches, for any moment.
     void SetSilent(bool on) { silent_ = on; }
@@ -172,7 +195,11 @@ private:
     void RunHooks(const QByteArray& request, When when);
     void Answer(const QByteArray& request);
     QByteArray Faulted(QByteArray field) const;
-    void Send(const QByteArray& bytes);
+    // Puts bytes on the line `delayMs` from now, after whatever is still
+    // going out, paced at the baud rate.
+    void Send(const QByteArray& bytes, int delayMs = 0);
+    void WriteNow(const QByteArray& bytes);
+    void SendDue();
     void OnDialed();
     void OnLineFlushed();
 
@@ -205,6 +232,16 @@ private:
     bool trailingSpace_ = false;
     QSet<int> missing_;
     bool noArchive_ = false;
+
+    int baud_ = 0;
+    int replyDelayMs_ = 0;
+    int lateByMs_ = 0;
+    QElapsedTimer clock_;
+    // Bytes waiting for their time on the line, each with it (microseconds).
+    QList<QPair<qint64, char>> outgoing_;
+    qint64 lineFreeAt_ = 0;
+    QTimer sendTimer_;
+    QList<LineEvent> timeline_;
 
     // The other meters on the line (the answering one lives in address_,
     // model_, values_ and selectedRecord_), and the buses behind the

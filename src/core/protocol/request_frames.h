@@ -36,6 +36,9 @@ MeterRequest OperatingTimeRequest(std::uint8_t addressByte, bool forward);
 MeterRequest ReadingRequest(std::uint8_t addressByte, int index);
 
 // Modem commands, sent without an address byte.
+// Whether connecting dials a GSM modem: the link box holds a telephone number,
+// that is none of "нет модема", "модем GPRS(TCP/IP)" and "модем GPRS" exactly.
+bool DialsModem(const QString& link);
 // "ATDT", the number and CR. The number is the first 12 characters of the
 // text, each as the low 8 bits of its code; a shorter text gives a shorter
 // command, and a character whose byte would be zero ends the number, since a

@@ -1,0 +1,60 @@
+#include "protocol/reply_progress.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReplyProgress, Cases)
+{
+    const struct {
+        const char* name;
+        QByteArray arrived;
+        int meterNumber;
+        bool complete;
+        bool ended;
+    } cases[] = {
+        {"nothing yet", QByteArray(), 1, false, false},
+        {"the number and 7 of the 8 field bytes", QByteArray("\x01" "  12345"), 1, false, false},
+        {"the number and the 8 field bytes", QByteArray("\x01" " 12345.0"), 1, true, false},
+        {"and the CR of the line end", QByteArray("\x01" " 12345.0" "\r"), 1, true, false},
+        {"and the CR LF", QByteArray("\x01" " 12345.0" "\r\n"), 1, true, true},
+        {"noise before the number", QByteArray("\xff\x55\xaa\x01" "    50.0" "\r\n"), 1, true, true},
+        {"the request's address byte is not the number", QByteArray("\x80\xfa" "N" "1234567"), 1, false, false},
+        {"another meter's answer", QByteArray("\x02" " 12345.0" "\r\n"), 1, false, false},
+        {"the low 8 bits of the number", QByteArray("\x01" " 12345.0"), 257, true, false},
+        {"the first such byte counts, as the field search takes it",
+         QByteArray("\x01" "abc" "\x01" " 12345.0"), 1, true, false},
+        {"zero bytes in the field are bytes", QByteArray("\x01" "1\0\0\0\0\0\0\0" "\r\n", 11), 1, true, true},
+        {"LF CR is no line end", QByteArray("\x01" " 12345.0" "\n\r"), 1, true, false},
+    };
+    for (const auto& c : cases) {
+        const ReplyProgress progress = ReplyProgressOf(c.arrived, c.meterNumber);
+        EXPECT_EQ(progress.complete, c.complete) << c.name;
+        EXPECT_EQ(progress.ended, c.ended) << c.name;
+    }
+}
+
+TEST(DialAnswer, Cases)
+{
+    const struct {
+        const char* name;
+        QByteArray arrived;
+        DialAnswer answer;
+    } cases[] = {
+        {"nothing yet", QByteArray(), DialAnswer::Pending},
+        {"a connect line still coming in", QByteArray("CONNECT 96"), DialAnswer::Pending},
+        {"a connect line", QByteArray("CONNECT 9600\r\n"), DialAnswer::Connect},
+        {"a connect line after a blank line", QByteArray("\r\nCONNECT\r\n"), DialAnswer::Connect},
+        {"behind the echo of the dial", QByteArray("ATDT89161234567\rCONNECT 9600\r\n"), DialAnswer::Connect},
+        {"no carrier", QByteArray("NO CARRIER\r\n"), DialAnswer::Failure},
+        {"busy", QByteArray("\r\nBUSY\r\n"), DialAnswer::Failure},
+        {"no answer", QByteArray("NO ANSWER\r"), DialAnswer::Failure},
+        {"no dial tone", QByteArray("NO DIALTONE\n"), DialAnswer::Failure},
+        {"error", QByteArray("ATDT123\rERROR\r\n"), DialAnswer::Failure},
+        {"a word inside a line is no result", QByteArray("xxCONNECT\r\n"), DialAnswer::Pending},
+        {"a word inside the echoed number is no result", QByteArray("ATDTBUSY\r"), DialAnswer::Pending},
+        {"lower case is no result", QByteArray("connect\r\n"), DialAnswer::Pending},
+        {"other lines before the result", QByteArray("OK\r\nRING\r\nCONNECT\r\n"), DialAnswer::Connect},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialAnswerOf(c.arrived), c.answer) << c.name;
+}
