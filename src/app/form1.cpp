@@ -3,7 +3,9 @@
 #include "bcomport.h"
 #include "qlm_error.h"
 #include "results_export.h"
+#include "spinner_keys.h"
 #include "widgets/date_picker.h"
+#include "widgets/port_box.h"
 #include "widgets/up_down.h"
 
 #include <QCloseEvent>
@@ -39,6 +41,7 @@ void TForm1::ConnectEvents()
     connect(e_Nomer, &QLineEdit::textChanged, this, on(&TForm1::e_NomerChange));
     connect(UpDown1, &TUpDown::MouseUp, this, on(&TForm1::UpDown1MouseUp));
     connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));
+    connect(static_cast<TPortBox*>(cbPort), &TPortBox::DropDown, this, on(&TForm1::cbPortDropDown));
 
     connect(DateTimePicker1, &TDateTimePicker::Change, this, on(&TForm1::DateTimePicker1Change));
     connect(DateTimePicker1, &TDateTimePicker::CloseUp, this, on(&TForm1::DateTimePicker1CloseUp));
@@ -51,6 +54,12 @@ void TForm1::ConnectEvents()
     connect(UpDown3, &TUpDown::MouseUp, this, on(&TForm1::UpDown3MouseUp));
     connect(UpDown4, &TUpDown::MouseUp, this, on(&TForm1::UpDown4MouseUp));
     connect(UpDown5, &TUpDown::MouseUp, this, on(&TForm1::UpDown5MouseUp));
+    // Up and Down in the period's boxes click their spinners.
+    auto* keys = new SpinnerKeys(this);
+    keys->Attach(cas_poyas, UpDown5);
+    keys->Attach(den31, UpDown4);
+    keys->Attach(mes12, UpDown3);
+    keys->Attach(god, UpDown2);
     connect(ButtonM, &QPushButton::clicked, this, on(&TForm1::ButtonMClick));
     connect(ButtonS, &QPushButton::clicked, this, on(&TForm1::ButtonSClick));
 

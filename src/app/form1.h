@@ -2,6 +2,7 @@
 
 #include "flow_lock.h"
 #include "line_pacing.h"
+#include "port_list.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -140,6 +141,12 @@ public:
     void Button1Click();
     void BComPort1RxChar();
     void StartupSerialPorts();
+    // The port box's list is read afresh each time it opens.
+    void cbPortDropDown();
+    // Lists `path` from now on and chooses it (the port named on the command line).
+    void ChoosePort(const QString& path);
+    // Where the port box's list comes from; tests add their pseudo-terminals.
+    PortList Ports;
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
     // Writes the first n bytes of IoBuffer, waits until the meter's reply is
@@ -230,6 +237,6 @@ private:
     FlowGate gate_;
     LinePacing pacing_;
     bool closing_ = false;
-    int waitDepth_ = 0;
+    int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
 };

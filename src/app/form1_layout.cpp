@@ -3,9 +3,12 @@
 // connected here, so building the window runs no handler.
 
 #include "bcomport.h"
+#include "font_substitution.h"
+#include "legibility.h"
 #include "form1.h"
 #include "logo.h"
 #include "widgets/date_picker.h"
+#include "widgets/port_box.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
 
@@ -68,9 +71,10 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, int left
 }
 
 // An editable combo box; no completer, so typing never turns into an item.
-QComboBox* Combo(QWidget* parent, const char* name, int left, int top, int width, int height)
+template <class Box = QComboBox>
+Box* Combo(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* combo = Place(new QComboBox(parent), name, left, top, width, height);
+    auto* combo = Place(new Box(parent), name, left, top, width, height);
     combo->setEditable(true);
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -98,6 +102,7 @@ TUpDown* Spinner(QWidget* parent, const char* name, int min, int max, int positi
 
 void TForm1::CreateControls()
 {
+    UseTahomaSubstitute();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Программа для снятия  статистики с QLM-A  (версия 1.6)"));
     resize(665, 616);
@@ -127,7 +132,7 @@ void TForm1::CreateControls()
     e1_DATA = Edit(GroupBox1, "e1_DATA", QString(), 8, 60, 138, 22);
 
     GroupBox2 = Group(this, "GroupBox2", QStringLiteral("    Выбор COM_порта"), Fuchsia, 168, 83, 137, 96);
-    cbPort = Combo(GroupBox2, "cbPort", 8, 18, 121, 22);
+    cbPort = Combo<TPortBox>(GroupBox2, "cbPort", 8, 18, 121, 22);
     for (int i = 1; i <= 9; ++i)
         cbPort->addItem(QStringLiteral("COM%1").arg(i));
     cbPort->setCurrentIndex(1);
@@ -168,6 +173,9 @@ void TForm1::CreateControls()
     ButtonS = Button(GroupBox5, "ButtonS", QStringLiteral("За сутки"), 88, 16, 76, 23);
     ButtonM->setEnabled(false);
     ButtonS->setEnabled(false);
+    // A newcomer who has just connected cannot guess that the period comes first.
+    for (QPushButton* read : {ButtonM, ButtonS})
+        HintUntilEnabled(read, QStringLiteral("Выберите период отчета"));
 
     GroupBox7 = Group(this, "GroupBox7", QStringLiteral("Вывод данных"), Silver, 184, 393, 120, 104);
     Button2 = Button(GroupBox7, "Button2", QStringLiteral("Отчет"), 8, 20, 104, 28);
@@ -184,7 +192,7 @@ void TForm1::CreateControls()
     RadioButton2 = Place(new QRadioButton(QStringLiteral("обратный"), this), "RadioButton2", 14, 464, 78, 20);
     RadioButton1 = Place(new QRadioButton(QStringLiteral("прямой"), this), "RadioButton1", 96, 464, 76, 20);
     for (QRadioButton* radio : {RadioButton1, RadioButton2})
-        Fill(radio, Aqua);
+        PaintOnFrame(radio, Aqua);
     RadioButton1->setChecked(true);
 
     GroupBox6 = Group(this, "GroupBox6", QStringLiteral("                       Текущие данные QLM"), Yellow, 8,
@@ -221,6 +229,9 @@ void TForm1::CreateControls()
     // The radio buttons lie over the frame of their group.
     RadioButton1->raise();
     RadioButton2->raise();
+
+    for (QWidget* value : std::initializer_list<QWidget*>{nomerqlm, diameter, e_DATA, NMEST})
+        KeepTextColourWhenDisabled(value);
 
     Timer_error = new QTimer(this);
     Timer_error->setObjectName(QStringLiteral("Timer_error"));

@@ -1,20 +1,37 @@
-#include "cli/command_line.h"
+#include "command_line.h"
 #include "command_line_run.h"
 #include "form1.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
-    // "read" and "batch" run without the window; --help describes them too.
-    if (argc > 1 && IsCommandLineCommand({QString::fromLocal8Bit(argv[1])}))
-        return RunCommandLine(argc, argv);
-    if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0))
-        return PrintHelp();
+    QCoreApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Help and usage errors need no display: answered before Qt starts one.
+    const CommandLine command = ParseCommandLine(arguments);
+    if (command.action == CommandLine::Action::Help) {
+        std::fputs(qPrintable(command.text), stdout);
+        return 0;
+    }
+    if (command.action == CommandLine::Action::Usage) {
+        std::fprintf(stderr, "%s\n", qPrintable(command.text));
+        return UsageExitCode;
+    }
+    if (command.action == CommandLine::Action::Read)
+        return RunCommandLine(argc, argv, command.read);
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    LoadQtTranslations(application, QLocale::system());
     TForm1 form;
     form.FormCreate();
+    if (!command.port.isEmpty())
+        form.ChoosePort(command.port);
     form.show();
     return QApplication::exec();
 }

@@ -44,6 +44,9 @@ struct SharedState {
     QDateTime ReadStartTime;
     int SavedHourIndex = 0;
 
+    // The phone book file: read at start-up and saved back to.
+    QString PhoneBookPath;
+
     QString PeriodFromText;
     QString PeriodToText;
     // The records of the read the table shows, from record 0; emptied

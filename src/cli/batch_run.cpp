@@ -48,7 +48,7 @@ bool IsModeText(const QString& entry)
 // The numbers of the phone book to call: the program's own (as the window
 // loaded it) or the file given; empty entries and the link modes are no
 // numbers, and a number listed twice is called once.
-QStringList PhoneNumbers(const CommandLine& line, TForm1& form)
+QStringList PhoneNumbers(const ReadCommand& line, TForm1& form)
 {
     QStringList entries;
     if (line.phoneBookFile.isEmpty()) {
@@ -70,7 +70,7 @@ QStringList PhoneNumbers(const CommandLine& line, TForm1& form)
     return numbers;
 }
 
-QList<BatchTarget> TargetsOf(const CommandLine& line, TForm1& form)
+QList<BatchTarget> TargetsOf(const ReadCommand& line, TForm1& form)
 {
     QList<BatchTarget> targets;
     if (line.phoneBook) {
@@ -83,7 +83,7 @@ QList<BatchTarget> TargetsOf(const CommandLine& line, TForm1& form)
     return targets;
 }
 
-MeterReadRequest RequestOf(const CommandLine& line, const BatchTarget& target)
+MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target)
 {
     MeterReadRequest request;
     request.port = line.port;
@@ -152,7 +152,7 @@ constexpr int SummarySerialField = 1;
 
 } // namespace
 
-int RunRead(const CommandLine& line, HeadlessWindow& window, Progress& progress)
+int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
 {
     MeterReadRequest request;
     request.port = line.port;
@@ -185,7 +185,7 @@ int RunRead(const CommandLine& line, HeadlessWindow& window, Progress& progress)
     return ExitCodeOf(window.Interrupted(), result.lineFailed, written && FullyRead(result.outcome));
 }
 
-int RunBatch(const CommandLine& line, HeadlessWindow& window, Progress& progress)
+int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
 {
     QList<BatchTarget> targets;
     try {

@@ -1,18 +1,17 @@
 #include "command_line_run.h"
 
 #include "batch_run.h"
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 #include "headless_read.h"
 #include "interrupt_watch.h"
 #include "progress.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int UsageExitCode = 2;
 
 // The platform's notes about the window that is never shown (it cannot be
 // raised, it has no keyboard) are no news on a terminal; the program's own
@@ -25,35 +24,16 @@ void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, co
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
-QStringList ArgumentsOf(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
-int RunCommandLine(int argc, char* argv[])
+int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
 {
-    CommandLine line;
-    try {
-        line = ParseCommandLine(ArgumentsOf(argc, argv));
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "qlm-stat: %s (see qlm-stat --help)\n", qUtf8Printable(error.message()));
-        return UsageExitCode;
-    }
-    if (line.help) {
-        std::fputs(qUtf8Printable(CommandLineHelp()), stdout);
-        return 0;
-    }
-
     // No window is ever shown: no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietPlatformMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    LoadQtTranslations(application, QLocale::system()); // the system's reasons in the user's language
 
     Progress progress;
     HeadlessWindow window([&progress](const QString& text) {
@@ -63,16 +43,6 @@ int RunCommandLine(int argc, char* argv[])
     });
     InterruptWatch interrupt([&window] { window.Interrupt(); });
     window.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
-    return line.command == CommandLine::Command::Read ? RunRead(line, window, progress)
+    return line.command == ReadCommand::Command::Read ? RunRead(line, window, progress)
                                                       : RunBatch(line, window, progress);
-}
-
-int PrintHelp()
-{
-    std::fputs("Usage: qlm-stat              the window\n"
-               "       qlm-stat read ...     one meter without the window\n"
-               "       qlm-stat batch ...    a bus or a phone book without the window\n\n",
-               stdout);
-    std::fputs(qUtf8Printable(CommandLineHelp()), stdout);
-    return 0;
 }

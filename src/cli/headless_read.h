@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/batch_summary.h"
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 
 #include <QObject>
 #include <QPointer>

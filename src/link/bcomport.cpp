@@ -1,5 +1,6 @@
 #include "bcomport.h"
 
+#include "port_access.h"
 #include "qlm_error.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QSerialPortInfo>
 #include <QTime>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,10 +114,15 @@ QString TBComPort::OpenFailureMessage(QSerialPort::SerialPortError error) const
         return kNoSuchPort;
     // Qt reports a port locked by another program and a device this user may
     // not open alike; only in the second case is the device itself closed to us.
-    const QString path = port_.startsWith(QLatin1Char('/')) ? port_ : QStringLiteral("/dev/") + port_;
-    if (error == QSerialPort::PermissionError && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0)
+    if (error == QSerialPort::PermissionError
+        && ::access(QFile::encodeName(DevicePath()).constData(), R_OK | W_OK) == 0)
         return kPortBusy;
     return kSetupComm;
+}
+
+QString TBComPort::DevicePath() const
+{
+    return port_.startsWith(QLatin1Char('/')) ? port_ : QStringLiteral("/dev/") + port_;
 }
 
 void TBComPort::FailOpen(const QString& message)
@@ -135,9 +142,19 @@ bool TBComPort::Open()
     serial_.setReadBufferSize(kBufferSize);
     serial_.clearError();
     if (!serial_.open(QIODevice::ReadWrite)) {
-        const QString reason = Reason();
-        const QString message = OpenFailureMessage(serial_.error());
+        QString reason = Reason();
+        const QSerialPort::SerialPortError error = serial_.error();
+        const QString message = OpenFailureMessage(error);
         serial_.clearError();
+        // The commonest first failure on Linux: a user outside the device's
+        // group. Say which group, and how to join it.
+        const QByteArray device = QFile::encodeName(DevicePath());
+        if (error == QSerialPort::PermissionError && ::access(device.constData(), R_OK | W_OK) != 0
+            && errno == EACCES) {
+            const QString group = DeviceGroup(DevicePath());
+            if (!group.isEmpty())
+                reason += QLatin1Char('\n') + PortPermissionHint(DevicePath(), group);
+        }
         throw QlmError(message, reason);
     }
     serial_.clearError();

@@ -68,6 +68,7 @@ private:
     bool SetControlLine(bool (QSerialPort::*set)(bool), bool on);
     [[noreturn]] void FailOpen(const QString& message);
     QString OpenFailureMessage(QSerialPort::SerialPortError error) const;
+    QString DevicePath() const;
     QString Reason() const;
 
     QSerialPort serial_;

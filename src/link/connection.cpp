@@ -3,6 +3,7 @@
 
 #include "bcomport.h"
 #include "form1.h"
+#include "last_port.h"
 #include "number_text.h"
 #include "protocol/field_parse.h"
 #include "protocol/reply_progress.h"
@@ -96,6 +97,7 @@ void TForm1::Identify(IdentifyForm form)
         return;
     }
     e1_DATA->setText(QStringLiteral("QLM соединился"));
+    RememberConnectedPort(BComPort1->Port());
     S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
     nomerqlm->setText(S.NumberText);
 

@@ -1,5 +1,6 @@
 #include "bcomport.h"
 #include "form1.h"
+#include "last_port.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
 #include "protocol/reply_progress.h"
@@ -23,13 +24,27 @@ constexpr int QuietTicks = 2;
 
 void TForm1::StartupSerialPorts()
 {
-    const QStringList ports = TBComPort::ListSerialPorts();
+    // The port the meter last answered on, when it is here; else the last.
+    const QList<PortEntry> ports = Ports.Ports();
+    FillPortBox(*cbPort, ports, false);
     const QSignalBlocker blocker(cbPort);
-    cbPort->clear();
-    cbPort->addItems(ports);
-    cbPort->setCurrentIndex(int(ports.size()) - 1);
+    const int last = cbPort->findText(LastConnectedPort(), Qt::MatchExactly);
+    cbPort->setCurrentIndex(last >= 0 ? last : int(ports.size()) - 1);
     if (ports.isEmpty())
         cbPort->setEditText(QString());
+}
+
+void TForm1::cbPortDropDown()
+{
+    FillPortBox(*cbPort, Ports.Ports(), true);
+}
+
+void TForm1::ChoosePort(const QString& path)
+{
+    Ports.Add(path);
+    FillPortBox(*cbPort, Ports.Ports(), false);
+    const QSignalBlocker blocker(cbPort);
+    cbPort->setCurrentIndex(cbPort->findText(path, Qt::MatchExactly));
 }
 
 int TForm1::MeterNumber() const

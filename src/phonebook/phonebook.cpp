@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "phonebook/phonebook_file.h"
+#include "phonebook_location.h"
 #include "qlm_error.h"
 
 #include <QComboBox>
@@ -12,40 +13,41 @@
 
 namespace {
 
-QString ReadErrorMessage()
+QString ReadErrorMessage(const QString& path)
 {
-    return QStringLiteral("Ошибка чтения файла ") + PhoneBookFileName();
+    return QStringLiteral("Ошибка чтения файла ") + path;
 }
 
-QString WriteErrorMessage()
+QString WriteErrorMessage(const QString& path)
 {
-    return QStringLiteral("Ошибка записи файла ") + PhoneBookFileName();
+    return QStringLiteral("Ошибка записи файла ") + path;
 }
 
-QStringList ReadPhoneBookFile()
+QStringList ReadPhoneBookFile(const QString& path)
 {
-    QFile file(PhoneBookFileName());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // Every first run has no phone book yet: that is an empty one.
         if (!file.exists())
             return {};
-        throw FileError(ReadErrorMessage(), file.errorString());
+        throw FileError(ReadErrorMessage(path), file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(ReadErrorMessage(), file.errorString());
+        throw FileError(ReadErrorMessage(path), file.errorString());
     return DecodePhoneBook(bytes);
 }
 
 // Replaces the file in one step: a save that fails half-way leaves the old
 // phone book whole.
-void WritePhoneBookFile(const QByteArray& bytes)
+void WritePhoneBookFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(PhoneBookFileName());
+    MakePhoneBookFolder(path); // the user's data folder, at the first save
+    QSaveFile file(path);
     // Unbuffered, so a write that stops short comes back to this loop, and
     // the next write gives the system's reason (a full disk).
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(WriteErrorMessage(), file.errorString());
+        throw FileError(WriteErrorMessage(path), file.errorString());
     qint64 written = 0;
     while (written < bytes.size()) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
@@ -58,10 +60,10 @@ void WritePhoneBookFile(const QByteArray& bytes)
     if (written != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw FileError(WriteErrorMessage(), reason);
+        throw FileError(WriteErrorMessage(path), reason);
     }
     if (!file.commit())
-        throw FileError(WriteErrorMessage(), file.errorString());
+        throw FileError(WriteErrorMessage(path), file.errorString());
 }
 
 // The editor's own lines: an entry shown wrapped over several rows is still
@@ -78,7 +80,8 @@ QStringList EditorLines(const QPlainTextEdit& editor)
 
 void TForm1::StartupPhoneBook()
 {
-    const QStringList entries = ReadPhoneBookFile();
+    S.PhoneBookPath = PhoneBookPath();
+    const QStringList entries = ReadPhoneBookFile(S.PhoneBookPath);
     {
         const QSignalBlocker blocker(telefon);
         telefon->addItems(entries);
@@ -102,5 +105,8 @@ void TForm1::teleknigaClick()
     telekniga->hide();
     // The list of telefon keeps what was loaded at start: the saved entries
     // reach it at the next start.
-    WritePhoneBookFile(EncodePhoneBook(EditorLines(*Memo1)));
+    // Back to the file that was read, or where a first one belongs.
+    if (S.PhoneBookPath.isEmpty())
+        S.PhoneBookPath = PhoneBookPath();
+    WritePhoneBookFile(S.PhoneBookPath, EncodePhoneBook(EditorLines(*Memo1)));
 }

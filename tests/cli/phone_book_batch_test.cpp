@@ -36,7 +36,7 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
     // The read of today ends at the present: three hourly records a call.
     window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
-    const CommandLine line = ParseCommandLine({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);

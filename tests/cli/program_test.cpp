@@ -164,7 +164,7 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
         MeterSim bus(1);
         bus.SetBus({1, 2, 3, 4});
         HeadlessWindow window(nullptr, 1);
-        CommandLine line = ParseCommandLine({"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", reference,
+        ReadCommand line = ParseReadCommand({"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", reference,
                                              "--addresses", "1-5"});
         std::FILE* sink = std::tmpfile();
         Progress progress(sink);

@@ -127,3 +127,38 @@ TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
     EXPECT_EQ(form.S.LastRecordNo, 3); // the flow was stopped as "Стоп" stops a read
     EXPECT_TRUE(form.isHidden());
 }
+
+// The clock ticks only while a wait runs: an idle window gets no tick, every
+// wait starts the clock, a nested wait that ends leaves it running for the
+// outer one, and the last wait to end stops it.
+TEST_F(TickClockTest, TheClockRunsOnlyWhileAWaitRuns)
+{
+    TForm1& form = StartForm();
+    form.show();
+    CountTicks();
+    EXPECT_FALSE(form.Timer_error->isActive());
+    QTest::qWait(60); // ten ticks' worth of an idle event loop
+    EXPECT_EQ(ticks_, 0);
+
+    bool activeInNested = false, activeAfterNested = false;
+    AtTick(3, [&] {
+        form.Guard([&] {
+            form.WaitForTicks(4);
+            activeInNested = true;
+            activeAfterNested = form.Timer_error->isActive();
+        });
+    });
+    form.WaitForTicks(10);
+    EXPECT_TRUE(activeInNested);
+    EXPECT_TRUE(activeAfterNested);
+    EXPECT_FALSE(form.Timer_error->isActive());
+    const int ticksOfTheWaits = ticks_;
+    EXPECT_GE(ticksOfTheWaits, 3 + 4 + 6);
+
+    QTest::qWait(60);
+    EXPECT_EQ(ticks_, ticksOfTheWaits);
+    // The next wait counts its ticks as ever.
+    form.WaitForTicks(5);
+    EXPECT_EQ(form.S.TickCount, 5);
+    EXPECT_FALSE(form.Timer_error->isActive());
+}

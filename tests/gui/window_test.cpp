@@ -65,7 +65,7 @@ TEST_F(WindowTest, ControlsAfterStartUp)
         {"GroupBox6", "QGroupBox", "                       Текущие данные QLM", true, true, {8, 503, 297, 88}},
         {"telefon", "QComboBox", "нет модема", true, true, {}},
         {"e1_DATA", "QLineEdit", "COM_порт закрыт", true, true, {}},
-        {"cbPort", "QComboBox", nullptr, true, true, {}},
+        {"cbPort", "TPortBox", nullptr, true, true, {}},
         {"btnDisconnect", "QPushButton", "Disconnect", true, true, {}},
         {"btnConnect", "QPushButton", "Connect", true, true, {}},
         {"Label3", "QLabel", "Номер QLM", true, true, {}},
@@ -147,7 +147,7 @@ TEST_F(WindowTest, RangesAndValuesAfterStartUp)
     EXPECT_EQ(form.S.RecordNo, 0);
     EXPECT_EQ(form.Timer_error->interval(), 6);
     EXPECT_EQ(form.Timer_error->timerType(), Qt::PreciseTimer);
-    EXPECT_TRUE(form.Timer_error->isActive());
+    EXPECT_FALSE(form.Timer_error->isActive()); // it ticks only while a wait runs
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -42,3 +42,31 @@ TEST(ArchiveModel, TheSeedDecidesEverything)
     EXPECT_EQ(a.OperatingMinutes(17, false), b.OperatingMinutes(17, false));
     EXPECT_NE(a.VolumeMilli(100, true), c.VolumeMilli(100, true));
 }
+
+// Only the slots of real dates advance: the last real hour of a month is
+// repeated in the slots of the days the month lacks, and the next month goes
+// on from it. Day slots are 24 wide, month slots 744.
+TEST(ArchiveModel, SlotsOfMissingDatesRepeatTheLastRealHour)
+{
+    struct Month {
+        const char* name;
+        int month, days;
+    } const months[] = {{"February", 2, 28}, {"April", 4, 30}, {"June", 6, 30}, {"September", 9, 30},
+                        {"November", 11, 30}, {"January", 1, 31}, {"December", 12, 31}};
+    const ArchiveModel model(5);
+    for (const Month& m : months) {
+        SCOPED_TRACE(m.name);
+        const int first = (m.month - 1) * 744;
+        const int lastReal = first + m.days * 24 - 1;
+        for (const bool forward : {true, false}) {
+            for (int index = lastReal + 1; index < first + 744; ++index) {
+                ASSERT_EQ(model.VolumeMilli(index, forward), model.VolumeMilli(lastReal, forward)) << index;
+                ASSERT_EQ(model.OperatingMinutes(index, forward), model.OperatingMinutes(lastReal, forward)) << index;
+            }
+        }
+        // The real days of the month do see water.
+        EXPECT_GT(model.VolumeMilli(lastReal, true), model.VolumeMilli(first, true));
+    }
+    // Past December nothing flows.
+    EXPECT_EQ(model.VolumeMilli(9999, true), model.VolumeMilli(12 * 744 - 1, true));
+}

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,6 +54,7 @@ QStringList AsEditorLines(const QStringList& entries)
 
 class PhoneBookTest : public FormFixture {
 protected:
+    // A name is taken in the working folder.
     QByteArray ReadBack(const QString& name = kFile) const
     {
         QFile file(QDir(Folder()).filePath(name));
@@ -162,9 +164,13 @@ TEST_P(PhoneBookRoundTrip, LoadSaveAndRestart)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(form.Memo1->isHidden());
     EXPECT_TRUE(form.telekniga->isHidden());
-    EXPECT_EQ(ReadBack(), c.saved);
+    // A book in the working folder is saved back there; without one the
+    // first save goes to the user's data folder.
+    const QString saved = QDir(c.file ? Folder() : DataFolder()).filePath(kFile);
+    EXPECT_EQ(ReadBack(saved), c.saved);
     EXPECT_EQ(ListEntries(form), c.loaded);
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{kFile});
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              c.file ? QStringList{kFile} : QStringList{});
 
     form_.reset();
     TForm1& restarted = StartForm();
@@ -200,7 +206,9 @@ TEST_F(PhoneBookTest, EditsReachTheListAtTheNextStart)
 
 TEST_F(PhoneBookTest, SaveOntoAFolderFailsAndKeepsTheEdits)
 {
+    WriteFile(kFile, "");
     TForm1& form = StartForm();
+    ASSERT_TRUE(QDir(Folder()).remove(kFile));
     ASSERT_TRUE(QDir(Folder()).mkdir(kFile));
     WriteFile(kFile + QStringLiteral("/inside.txt"), "kept");
     OpenEditor(form);
@@ -274,12 +282,10 @@ TEST_F(PhoneBookTest, UnreadablePhoneBookIsShownAndStartUpGoesOn)
     EXPECT_EQ(form.telefon->count(), 2);
     EXPECT_EQ(form.telefon->currentText(), QStringLiteral("нет модема"));
     EXPECT_EQ(EditorLines(form), QStringList{QString()});
-    // The steps after the phone book ran: the grid headings, the period, the
-    // tick clock.
+    // The steps after the phone book ran: the grid headings, the period.
     const char* headings[] = {"Дата", "V м3", "Vсут.м3", "Tн,ч", "Tн,мин", "Tн,ч.мин"};
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(form.StringGrid1->Cells(column, 0), QString::fromUtf8(headings[column]));
-    EXPECT_TRUE(form.Timer_error->isActive());
     const QDateTime recordDate = form.DateTimePicker2->DateTime();
     const QDateTime startDate = form.S.StartDate;
     const QString year = form.god->text(), month = form.mes12->text(), day = form.den31->text();
@@ -310,4 +316,51 @@ TEST_F(PhoneBookTest, ADoubleClickOnTheLinkBoxWhileAFlowHoldsItOpensNoEditor)
     // Released, the box opens the editor again.
     QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(form.Memo1->isVisible());
+}
+
+// Started from the desktop, the working folder is the user's home, where no
+// phone book is: the book is read from and saved to the user's data folder,
+// which the first save makes.
+TEST_F(PhoneBookTest, WithoutABookHereTheBookLivesInTheUsersDataFolder)
+{
+    const QString book = QDir(DataFolder()).filePath(kFile);
+    ASSERT_FALSE(QFileInfo::exists(DataFolder()));
+    TForm1& form = StartForm();
+    OpenEditor(form);
+    TypeNewEntry(form, QStringLiteral("89005556677"));
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadBack(book), QByteArray("\r\n89005556677\r\n") + EmptyLines(19));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Folder()).filePath(kFile)));
+
+    // The next start reads it from there, and saves back there.
+    form_.reset();
+    TForm1& restarted = StartForm();
+    EXPECT_EQ(ListEntries(restarted).mid(0, 2), (QStringList{"", "89005556677"}));
+    OpenEditor(restarted);
+    restarted.Memo1->setPlainText(QStringLiteral("89001234567"));
+    QTest::mouseClick(restarted.telekniga, Qt::LeftButton);
+    EXPECT_EQ(ReadBack(book), QByteArray("89001234567\r\n") + EmptyLines(20));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Folder()).filePath(kFile)));
+}
+
+// A book in the folder the program starts in wins over the one in the data
+// folder, and is the one saved.
+TEST_F(PhoneBookTest, ABookInTheStartFolderIsReadAndSavedThere)
+{
+    const QString other = QDir(DataFolder()).filePath(kFile);
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("89990000000\r\n");
+    }
+    WriteFile(kFile, "89001234567\r\n");
+    TForm1& form = StartForm();
+    EXPECT_EQ(ListEntries(form), QStringList{"89001234567"});
+    OpenEditor(form);
+    TypeNewEntry(form, QStringLiteral("89005556677"));
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+    EXPECT_EQ(ReadBack(), QByteArray("89001234567\r\n89005556677\r\n") + EmptyLines(19));
+    EXPECT_EQ(ReadBack(other), QByteArray("89990000000\r\n"));
 }

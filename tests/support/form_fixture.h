@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The real window, started up in a working folder of its own (the phone
@@ -24,11 +25,17 @@ protected:
     QString Folder() const { return folder_.path(); }
     void WriteFile(const QString& name, const QByteArray& bytes) const;
 
+    // Where the program keeps the phone book when the working folder has none.
+    QString DataFolder() const;
+
     std::unique_ptr<TForm1> form_;
+    // Runs on the window after it is built and before its start-up.
+    std::function<void(TForm1&)> beforeStartUp_;
     QStringList errors_;
     QDateTime now_{QDate(2014, 10, 20), QTime(12, 30)};
 
 private:
     QTemporaryDir folder_;
+    QTemporaryDir dataHome_;
     QString previousFolder_;
 };

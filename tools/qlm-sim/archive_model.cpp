@@ -16,6 +16,17 @@ std::uint64_t Mix(std::uint64_t x)
 
 constexpr int kLargestIndex = 99999;
 
+// The meter's hour index gives every month 31 days of 24 hours: (month - 1)
+// x 744 + (day - 1) x 24 + hour. Only the slots of real dates see water;
+// the archive keeps a common year, so February has 28 days.
+bool IsRealDateSlot(int index)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = index / 744;
+    const int day = index % 744 / 24;
+    return month < 12 && day < kDays[month];
+}
+
 } // namespace
 
 ArchiveModel::ArchiveModel(std::uint64_t seed) : seed_(seed)
@@ -44,8 +55,9 @@ const ArchiveModel::Series& ArchiveModel::Extended(int index, bool forward) cons
         }
         // Forward water flows in 7 hours of 8, up to 0.9 m³ an hour; reverse
         // water in 1 hour of 4, up to 0.05 m³. The meter runs for the whole
-        // hour or for part of it while water flows.
-        const bool flows = forward ? draw % 8 != 0 : draw % 4 == 0;
+        // hour or for part of it while water flows. The slot of a date the
+        // month does not have (30 February) repeats the last real values.
+        const bool flows = IsRealDateSlot(hour) && (forward ? draw % 8 != 0 : draw % 4 == 0);
         const std::int64_t litres = flows ? 1 + std::int64_t((draw >> 8) % (forward ? 900 : 50)) : 0;
         const int minutes = !flows ? 0 : ((draw >> 32) % 3 == 0 ? 1 + int((draw >> 40) % 59) : 60);
         series.volume.push_back(series.volume.back() + litres);

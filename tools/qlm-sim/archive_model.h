@@ -7,7 +7,9 @@
 
 // The simulated meter's hourly archive: for every hour index the forward and
 // reverse accumulated volume and operating time, deterministic from a seed
-// and growing hour by hour. Volumes are kept in thousandths of a cubic metre,
+// and growing hour by hour through the real dates of a common year; the
+// slots of dates a month lacks (29 to 31 February, 31 April) and those past
+// December repeat the last real hour's values. Volumes are kept in thousandths of a cubic metre,
 // so a test can write the expected texts from the raw numbers exactly.
 class ArchiveModel {
 public:

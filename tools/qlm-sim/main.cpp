@@ -1,5 +1,5 @@
 #include "cli/address_list.h"
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 #include "meter_sim.h"
 
 #include <QCommandLineParser>

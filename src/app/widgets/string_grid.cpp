@@ -1,6 +1,7 @@
 #include "string_grid.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 TStringGrid::TStringGrid(int columns, int rows, QWidget* parent) : QTableWidget(rows, columns, parent), rowCount_(rows)
 {
@@ -35,6 +36,16 @@ void TStringGrid::StyleCell(QTableWidgetItem* item, int column) const
     }
 }
 
+void TStringGrid::ShowWholeWhenCut(QTableWidgetItem* item, int column) const
+{
+    // The room a cell gives its text: the column less its grid line and the
+    // delegate's margin on either side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int room = columnWidth(column) - (showGrid() ? 1 : 0) - 2 * margin;
+    const QString text = item->text();
+    item->setToolTip(fontMetrics().horizontalAdvance(text) > room ? text : QString());
+}
+
 void TStringGrid::SetCell(int column, int row, const QString& text)
 {
     if (row < 0 || column < 0 || column >= columnCount())
@@ -52,6 +63,7 @@ void TStringGrid::SetCell(int column, int row, const QString& text)
     } else {
         cell->setText(text);
     }
+    ShowWholeWhenCut(cell, column);
 }
 
 void TStringGrid::SetRowCount(int rows)

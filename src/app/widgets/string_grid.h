@@ -20,6 +20,9 @@ public:
 
 private:
     void StyleCell(QTableWidgetItem* item, int column) const;
+    // A text too wide for its cell (the number of a very large meter) is
+    // shown whole in the cell's tool tip.
+    void ShowWholeWhenCut(QTableWidgetItem* item, int column) const;
 
     int rowCount_;
     QList<QStringList> cells_; // every row ever written, shown or not

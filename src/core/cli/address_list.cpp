@@ -1,6 +1,6 @@
 #include "cli/address_list.h"
 
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 
 #include <QByteArray>
 #include <QList>

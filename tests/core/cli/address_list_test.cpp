@@ -1,5 +1,5 @@
 #include "cli/address_list.h"
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

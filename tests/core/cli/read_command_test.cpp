@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@ QStringList Args(const char* line)
 
 TEST(CommandLineTest, ReadTakesEveryOption)
 {
-    const CommandLine line = ParseCommandLine(
+    const ReadCommand line = ParseReadCommand(
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf"));
-    EXPECT_EQ(line.command, CommandLine::Command::Read);
+    EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
     EXPECT_EQ(line.period.start, QDate(2014, 10, 14));
@@ -28,7 +28,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
 
 TEST(CommandLineTest, ReadDefaults)
 {
-    const CommandLine line = ParseCommandLine(Args("read --port=/tmp/p --month 2015-02"));
+    const ReadCommand line = ParseReadCommand(Args("read --port=/tmp/p --month 2015-02"));
     EXPECT_FALSE(line.period.dayMode);
     EXPECT_EQ(line.period.start, QDate(2015, 2, 1));
     EXPECT_EQ(line.address, 1);
@@ -39,18 +39,18 @@ TEST(CommandLineTest, ReadDefaults)
 
 TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
 {
-    const CommandLine bus = ParseCommandLine(Args("batch --port /tmp/p --month 2014-10-10 --out d --addresses 1-3,7 --resume"));
-    EXPECT_EQ(bus.command, CommandLine::Command::Batch);
+    const ReadCommand bus = ParseReadCommand(Args("batch --port /tmp/p --month 2014-10-10 --out d --addresses 1-3,7 --resume"));
+    EXPECT_EQ(bus.command, ReadCommand::Command::Batch);
     EXPECT_EQ(bus.period.start, QDate(2014, 10, 10));
     EXPECT_EQ(bus.outDir, QStringLiteral("d"));
     EXPECT_EQ(bus.addresses, (QList<int>{1, 2, 3, 7}));
     EXPECT_FALSE(bus.phoneBook);
     EXPECT_TRUE(bus.resume);
 
-    const CommandLine own = ParseCommandLine(Args("batch --port /tmp/p --day 2014-10-14 --phonebook --out d"));
+    const ReadCommand own = ParseReadCommand(Args("batch --port /tmp/p --day 2014-10-14 --phonebook --out d"));
     EXPECT_TRUE(own.phoneBook);
     EXPECT_TRUE(own.phoneBookFile.isEmpty());
-    const CommandLine file = ParseCommandLine(Args("batch --port /tmp/p --day 2014-10-14 --phonebook book.txt --out d"));
+    const ReadCommand file = ParseReadCommand(Args("batch --port /tmp/p --day 2014-10-14 --phonebook book.txt --out d"));
     EXPECT_EQ(file.phoneBookFile, QStringLiteral("book.txt"));
 }
 
@@ -63,11 +63,11 @@ TEST(CommandLineTest, LinkTexts)
 
 TEST(CommandLineTest, HelpNeedsNothingElse)
 {
-    EXPECT_TRUE(ParseCommandLine(Args("batch --help")).help);
-    EXPECT_TRUE(ParseCommandLine(Args("read --port x --bogus --help")).help);
+    EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
+    EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
     for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
                                "--addresses", "--phonebook", "--resume"})
-        EXPECT_TRUE(CommandLineHelp().contains(QLatin1String(option))) << option;
+        EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
 }
 
 struct PeriodCase {
@@ -107,7 +107,7 @@ class UsageTest : public testing::TestWithParam<UsageCase> {};
 TEST_P(UsageTest, IsRefusedWithTheArgumentNamed)
 {
     try {
-        ParseCommandLine(Args(GetParam().line));
+        ParseReadCommand(Args(GetParam().line));
         FAIL() << "accepted: " << GetParam().line;
     } catch (const UsageError& error) {
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(GetParam().named))) << error.message().toStdString();

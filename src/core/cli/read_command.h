@@ -25,7 +25,7 @@ struct ReadPeriod {
 inline const QString DirectLinkText = QStringLiteral("нет модема");
 inline const QString GprsLinkText = QStringLiteral("модем GPRS(TCP/IP)");
 
-struct CommandLine {
+struct ReadCommand {
     enum class Command { Read, Batch };
     Command command = Command::Read;
     bool help = false;
@@ -50,13 +50,13 @@ struct CommandLine {
 
 // True when the arguments (after the program's name) start with a command
 // of the command line, "read" or "batch".
-bool IsCommandLineCommand(const QStringList& arguments);
+bool IsReadCommand(const QStringList& arguments);
 
 // The arguments after the program's name, the command first. Raises
 // UsageError for an unknown or repeated option, a missing or bad value,
 // options that exclude each other and a missing required option; with
 // --help anywhere only the command is checked.
-CommandLine ParseCommandLine(const QStringList& arguments);
+ReadCommand ParseReadCommand(const QStringList& arguments);
 
 // "2014-10-14" or "2014-10-14T05" for --day; "2014-10" or "2014-10-10" for
 // --month. Raises UsageError naming the option and its value.
@@ -68,4 +68,4 @@ ReadPeriod ParseMonthPeriod(const QString& value);
 QString LinkTextOf(const QString& value);
 
 // What `qlm-stat --help` says about the commands.
-QString CommandLineHelp();
+QString ReadCommandHelp();

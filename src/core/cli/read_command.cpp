@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "cli/read_command.h"
 
 #include "cli/address_list.h"
 
@@ -47,7 +47,7 @@ struct Parser {
 
 } // namespace
 
-bool IsCommandLineCommand(const QStringList& arguments)
+bool IsReadCommand(const QStringList& arguments)
 {
     return !arguments.isEmpty() && (arguments[0] == QLatin1String("read") || arguments[0] == QLatin1String("batch"));
 }
@@ -95,13 +95,13 @@ QString LinkTextOf(const QString& value)
     return value;
 }
 
-CommandLine ParseCommandLine(const QStringList& arguments)
+ReadCommand ParseReadCommand(const QStringList& arguments)
 {
-    if (!IsCommandLineCommand(arguments))
+    if (!IsReadCommand(arguments))
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
-    CommandLine line;
-    line.command = arguments[0] == QLatin1String("read") ? CommandLine::Command::Read : CommandLine::Command::Batch;
-    const bool batch = line.command == CommandLine::Command::Batch;
+    ReadCommand line;
+    line.command = arguments[0] == QLatin1String("read") ? ReadCommand::Command::Read : ReadCommand::Command::Batch;
+    const bool batch = line.command == ReadCommand::Command::Batch;
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         line.help = true;
         return line;
@@ -190,7 +190,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return line;
 }
 
-QString CommandLineHelp()
+QString ReadCommandHelp()
 {
     return QStringLiteral(
         "Reads without the window (no display needed):\n"

@@ -1,0 +1,7 @@
+#include "port_box.h"
+
+void TPortBox::showPopup()
+{
+    emit DropDown();
+    QComboBox::showPopup();
+}

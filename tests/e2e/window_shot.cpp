@@ -1,0 +1,47 @@
+// A picture of the real window after a one-month read of the simulated
+// meter, for looking at by hand on a real display server:
+//   xvfb-run -a build/tests/e2e/window_shot shot.png [year month] [seed]
+// The month read runs at a 1 ms tick; "now" is the end of the month after.
+#include "form1.h"
+#include "meter_sim.h"
+#include "period_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_shot FILE.png [YEAR MONTH] [SEED]\n");
+        return 2;
+    }
+    const int year = argc > 3 ? std::atoi(argv[2]) : 2015;
+    const int month = argc > 3 ? std::atoi(argv[3]) : 2;
+    const std::uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
+
+    MeterSim sim(1, seed);
+    TForm1 form;
+    form.ShowErrorMessage = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    const QDate start(year, month, 1);
+    form.Now = [start] { return QDateTime(start.addMonths(2), QTime(12, 0)); };
+    form.FormCreate();
+    form.ChoosePort(sim.PortPath());
+    form.show();
+    QTest::qWaitForWindowExposed(&form);
+    form.Timer_error->setInterval(1);
+    ChooseStart(form, start, 0);
+    form.ButtonM->click();
+    form.Timer_error->setInterval(6);
+    QTest::qWait(300);
+    if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
