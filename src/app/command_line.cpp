@@ -11,13 +11,31 @@ CommandLine Usage(QString problem)
     if (problem.endsWith(QLatin1Char('.')))
         problem.chop(1);
     return {CommandLine::Action::Usage, {},
-            kProgram + QStringLiteral(": ") + problem + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help])")};
+            kProgram + QStringLiteral(": ") + problem
+                + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat read|batch --help)")};
+}
+
+// `qlm-stat read ...` and `qlm-stat batch ...`.
+CommandLine ParseRead(const QStringList& arguments)
+{
+    try {
+        CommandLine command;
+        command.read = ParseReadCommand(arguments);
+        command.action = command.read.help ? CommandLine::Action::Help : CommandLine::Action::Read;
+        if (command.read.help)
+            command.text = ReadCommandHelp();
+        return command;
+    } catch (const UsageError& error) {
+        return Usage(error.message());
+    }
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
+    if (IsReadCommand(arguments.mid(1, 1)))
+        return ParseRead(arguments.mid(1));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Statistics, current readings and reports of the QLM-A water flow meter."));
@@ -36,7 +54,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         // The parse runs before any application object exists, so the
         // parser cannot name the program itself.
         return {CommandLine::Action::Help, {},
-                parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram)};
+                parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram) + QLatin1Char('\n')
+                    + ReadCommandHelp()};
     if (!parser.positionalArguments().isEmpty())
         return Usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     if (parser.values(port).size() > 1)

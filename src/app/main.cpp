@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "command_line_run.h"
 #include "form1.h"
 #include "qt_translations.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(command.text));
         return UsageExitCode;
     }
+    if (command.action == CommandLine::Action::Read)
+        return RunCommandLine(argc, argv, command.read);
 
     QApplication application(argc, argv);
     LoadQtTranslations(application, QLocale::system());

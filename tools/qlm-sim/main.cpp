@@ -1,3 +1,5 @@
+#include "cli/address_list.h"
+#include "cli/read_command.h"
 #include "meter_sim.h"
 
 #include <QCommandLineParser>
@@ -57,7 +59,12 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("link"), QStringLiteral("Make a symbolic link to the port at <path>."), QStringLiteral("path")},
-        {QStringLiteral("address"), QStringLiteral("The meter's address, 1 to 31 (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("address"), QStringLiteral("The meter's address, 1 to 31 (default 1); a list such as 1-5,7 makes a bus of\n"
+                                                  "meters, each with its own archive seeded by its address and the serial number\n"
+                                                  "20000 + that seed."), QStringLiteral("list"), QStringLiteral("1")},
+        {QStringLiteral("numbers"), QStringLiteral("With --modem: one such bus behind each of these numbers (comma-separated),\n"
+                                                   "seeded 100 * i + address for the i-th number from 0; any other number gets\n"
+                                                   "NO CARRIER."), QStringLiteral("list")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the archive model (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("modem"), QStringLiteral("A GSM modem in front of the meter: dial it with ATDT.")},
         {QStringLiteral("dial-delay"), QStringLiteral("Milliseconds before the modem's CONNECT, or \"never\" (default 3000)."), QStringLiteral("ms"), QStringLiteral("3000")},
@@ -83,7 +90,13 @@ int main(int argc, char* argv[])
     parser.addOptions(options);
     parser.process(application);
 
-    const int address = IntegerOption(parser, QStringLiteral("address"));
+    QList<int> addresses;
+    try {
+        addresses = ParseAddressList(parser.value(QStringLiteral("address")));
+    } catch (const UsageError& error) {
+        Fail(QStringLiteral("--address: ") + error.message());
+    }
+    const int address = addresses.first();
     bool seedOk = false;
     const quint64 seed = parser.value(QStringLiteral("seed")).toULongLong(&seedOk);
     if (!seedOk)
@@ -114,6 +127,16 @@ int main(int argc, char* argv[])
         if (lateBy < 0)
             Fail(QStringLiteral("--late-by takes a number of at least 0"));
         sim->SetLateBy(lateBy);
+    }
+    if (parser.isSet(QStringLiteral("numbers"))) {
+        if (!parser.isSet(QStringLiteral("modem")))
+            Fail(QStringLiteral("--numbers needs --modem"));
+        const QStringList numbers = parser.value(QStringLiteral("numbers")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (numbers.isEmpty())
+            Fail(QStringLiteral("--numbers takes telephone numbers such as 101,102"));
+        sim->SetNumbers(addresses, numbers);
+    } else if (addresses.size() > 1) {
+        sim->SetBus(addresses);
     }
     sim->SetConstantFlow(parser.isSet(QStringLiteral("constant-flow")));
     if (parser.isSet(QStringLiteral("serial")))

@@ -47,6 +47,21 @@ int ArchiveIndex(const QByteArray& command)
     return index;
 }
 
+// The number of a dial command: the bytes after "ATD" and its T or P, up to
+// the zero byte that ends a short number or the CR.
+QString NumberOfDial(const QByteArray& command)
+{
+    QByteArray number = command.mid(3);
+    if (number.startsWith('T') || number.startsWith('P'))
+        number.remove(0, 1);
+    const qsizetype end = number.indexOf('\0');
+    if (end >= 0)
+        number.truncate(end);
+    if (number.endsWith('\r'))
+        number.chop(1);
+    return QString::fromLatin1(number.trimmed());
+}
+
 void CloseOnExec(int fd)
 {
     ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
@@ -151,6 +166,95 @@ void MeterSim::SetModem(bool on)
     modemOn_ = on;
     modem_.SetConnected(false);
     dialTimer_.stop();
+}
+
+std::vector<MeterSim::BusMeter> MeterSim::MakeBus(const QList<int>& addresses, int seedOffset)
+{
+    std::vector<BusMeter> bus;
+    for (const int address : addresses) {
+        const int seed = seedOffset + address;
+        BusMeter meter{address, ArchiveModel(std::uint64_t(seed)), MeterValues{}};
+        meter.values.serialNumber = BusSerialNumber(seed);
+        bus.push_back(std::move(meter));
+    }
+    return bus;
+}
+
+void MeterSim::SetBus(const QList<int>& addresses)
+{
+    if (addresses.isEmpty())
+        return;
+    LoadBus(MakeBus(addresses, 0));
+}
+
+void MeterSim::SetNumbers(const QList<int>& addresses, const QStringList& numbers)
+{
+    if (addresses.isEmpty() || numbers.isEmpty())
+        return;
+    numberBuses_.clear();
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        numberBuses_.insert(numbers[i], MakeBus(addresses, int(100 * i)));
+    LoadBus(MakeBus(addresses, 0));
+    dialledNumber_ = numbers.first();
+}
+
+void MeterSim::SetConstantFlow(bool on)
+{
+    model_.SetConstantFlow(on);
+    for (BusMeter& meter : parked_)
+        meter.model.SetConstantFlow(on);
+    for (std::vector<BusMeter>& bus : numberBuses_)
+        for (BusMeter& meter : bus)
+            meter.model.SetConstantFlow(on);
+}
+
+const ArchiveModel* MeterSim::ModelAt(int address) const
+{
+    if (address == address_)
+        return &model_;
+    for (const BusMeter& meter : parked_) {
+        if (meter.address == address)
+            return &meter.model;
+    }
+    return nullptr;
+}
+
+void MeterSim::SwapActive(BusMeter& meter)
+{
+    std::swap(address_, meter.address);
+    std::swap(model_, meter.model);
+    std::swap(values_, meter.values);
+    std::swap(selectedRecord_, meter.selectedRecord);
+}
+
+bool MeterSim::SelectMeter(int addressByte)
+{
+    const auto byteOf = [](int address) { return (address + 127) & 0xFF; };
+    if (addressByte == byteOf(address_))
+        return true;
+    for (BusMeter& meter : parked_) {
+        if (addressByte == byteOf(meter.address)) {
+            SwapActive(meter);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MeterSim::LoadBus(std::vector<BusMeter> bus)
+{
+    SwapActive(bus.front());
+    bus.erase(bus.begin());
+    parked_ = std::move(bus);
+}
+
+std::vector<MeterSim::BusMeter> MeterSim::TakeBus()
+{
+    std::vector<BusMeter> bus{BusMeter{address_, model_, values_, selectedRecord_}};
+    for (BusMeter& meter : parked_)
+        bus.push_back(std::move(meter));
+    parked_.clear();
+    return bus;
 }
 
 void MeterSim::SetSilentFrom(int n)
@@ -280,8 +384,9 @@ void MeterSim::Dispatch(const RequestParser::Piece& piece)
         const GsmModem::Action action = modem_.Handle(piece);
         Send(action.reply);
         if (action.dial) {
+            pendingNumber_ = NumberOfDial(piece.bytes);
             if (dialDelayMs_ == 0)
-                Send(modem_.Connect());
+                OnDialed();
             else if (dialDelayMs_ > 0)
                 dialTimer_.start(dialDelayMs_);
         }
@@ -306,7 +411,7 @@ void MeterSim::RunHooks(const QByteArray& request, When when)
 
 void MeterSim::Answer(const QByteArray& request)
 {
-    if (static_cast<unsigned char>(request[0]) != ((address_ + 127) & 0xFF))
+    if (!SelectMeter(static_cast<unsigned char>(request[0])))
         return;
     ++meterRequests_;
     if (silent_ || (silentFrom_ > 0 && meterRequests_ >= silentFrom_))
@@ -415,5 +520,21 @@ void MeterSim::OnLineFlushed()
 
 void MeterSim::OnDialed()
 {
+    if (!modem_.Dialling())
+        return;
+    if (!dialledNumber_.isEmpty() && pendingNumber_ != dialledNumber_) {
+        // Another number: its own bus comes onto the line, or nobody answers.
+        const auto bus = numberBuses_.find(pendingNumber_);
+        if (bus == numberBuses_.end()) {
+            modem_.HangUp();
+            Send(QByteArrayLiteral("NO CARRIER\r\n"));
+            return;
+        }
+        std::vector<BusMeter> next = std::move(*bus);
+        numberBuses_.erase(bus);
+        numberBuses_.insert(dialledNumber_, TakeBus());
+        LoadBus(std::move(next));
+        dialledNumber_ = pendingNumber_;
+    }
     Send(modem_.Connect());
 }

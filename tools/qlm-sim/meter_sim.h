@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -61,8 +62,25 @@ public:
     void SetAddress(int address) { address_ = address; }
     const ArchiveModel& Model() const { return model_; }
     // Water flows forward in every hour of the archive.
-    void SetConstantFlow(bool on) { model_.SetConstantFlow(on); }
+    // Water in every hour, for every meter on the line and behind every number.
+    void SetConstantFlow(bool on);
     MeterValues& Values() { return values_; }
+
+    // A bus: meters at these addresses share the line, each with its own
+    // archive seeded by its address and its own serial number
+    // (BusSerialNumber). Replaces the single meter.
+    void SetBus(const QList<int>& addresses);
+    // Behind the modem: one such bus behind each of these numbers; the bus
+    // behind the i-th number (from 0) is seeded 100 * i + address. A dial of
+    // any other number gets "NO CARRIER". Without numbers every dial reaches
+    // the meters on the line.
+    void SetNumbers(const QList<int>& addresses, const QStringList& numbers);
+    static double BusSerialNumber(int seed) { return 20000 + seed; }
+    // The archive of the meter at `address` on the line now; nullptr when
+    // there is none.
+    const ArchiveModel* ModelAt(int address) const;
+    // The number the modem was last connected to.
+    QString DialledNumber() const { return dialledNumber_; }
 
     // The field the meter sends for a request (the bytes after the address
     // byte: "\xFA" "N", "\xF5" "7008", ...) before any fault or override; an
@@ -157,6 +175,21 @@ public:
     static Matcher ValueRequestOf(char argument);
 
 private:
+    // A meter on the line that is not answering right now.
+    struct BusMeter {
+        int address;
+        ArchiveModel model;
+        MeterValues values;
+        int selectedRecord = 0;
+    };
+    static std::vector<BusMeter> MakeBus(const QList<int>& addresses, int seedOffset);
+    // Makes the meter at this address byte the one that answers; false
+    // when no meter on the line has it.
+    bool SelectMeter(int addressByte);
+    void SwapActive(BusMeter& meter);
+    void LoadBus(std::vector<BusMeter> bus);
+    std::vector<BusMeter> TakeBus();
+
     struct Hook {
         int id;
         Matcher matches;
@@ -217,6 +250,14 @@ private:
     qint64 lineFreeAt_ = 0;
     QTimer sendTimer_;
     QList<LineEvent> timeline_;
+
+    // The other meters on the line (the answering one lives in address_,
+    // model_, values_ and selectedRecord_), and the buses behind the
+    // numbers not dialled now.
+    std::vector<BusMeter> parked_;
+    QHash<QString, std::vector<BusMeter>> numberBuses_;
+    QString dialledNumber_;
+    QString pendingNumber_;
 
     QList<QByteArray> requests_;
     std::unique_ptr<QFile> log_;

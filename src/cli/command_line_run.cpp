@@ -1,0 +1,48 @@
+#include "command_line_run.h"
+
+#include "batch_run.h"
+#include "cli/read_command.h"
+#include "headless_read.h"
+#include "interrupt_watch.h"
+#include "progress.h"
+#include "qt_translations.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The platform's notes about the window that is never shown (it cannot be
+// raised, it has no keyboard) are no news on a terminal; the program's own
+// traces (qlm.*) and every error still are.
+void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const bool ours = context.category && QByteArray(context.category).startsWith("qlm");
+    if (!ours && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg))
+        return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
+{
+    // No window is ever shown: no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietPlatformMessages);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    LoadQtTranslations(application, QLocale::system()); // the system's reasons in the user's language
+
+    Progress progress;
+    HeadlessWindow window([&progress](const QString& text) {
+        progress.Break();
+        std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1String(": "))));
+        std::fflush(stderr);
+    });
+    InterruptWatch interrupt([&window] { window.Interrupt(); });
+    window.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
+    return line.command == ReadCommand::Command::Read ? RunRead(line, window, progress)
+                                                      : RunBatch(line, window, progress);
+}

@@ -1,0 +1,158 @@
+#include "headless_read.h"
+
+#include "archive/hour_index.h"
+#include "bcomport.h"
+#include "form1.h"
+#include "widgets/date_picker.h"
+#include "widgets/string_grid.h"
+#include "widgets/up_down.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+const QString StopCaption = QStringLiteral("Стоп");
+const QString MeterConnected = QStringLiteral("QLM соединился");
+const QString MeterNotConnected = QStringLiteral("QLM не соединился");
+const QString ModemNotConnected = QStringLiteral("модем не соединился");
+
+int PlannedRecords(const TForm1& form, const ReadPeriod& period)
+{
+    return period.dayMode ? 25 : form.S.DaysInMonth + 1;
+}
+
+} // namespace
+
+HeadlessWindow::HeadlessWindow(std::function<void(const QString&)> showError, int tickMs)
+    : form_(std::make_unique<TForm1>()), showError_(std::move(showError))
+{
+    form_->ShowErrorMessage = [this](const QString& text) {
+        errors_.append(text);
+        if (showError_)
+            showError_(text);
+    };
+    form_->Timer_error->setInterval(tickMs);
+    form_->FormCreate();
+    errors_.clear(); // a start-up step that failed (no printer) concerns no read
+    connect(form_->Timer_error, &QTimer::timeout, this, &HeadlessWindow::OnTick);
+}
+
+HeadlessWindow::~HeadlessWindow() = default;
+
+void HeadlessWindow::ChooseStart(const ReadPeriod& period)
+{
+    TForm1& form = *form_;
+    // A date from the calendar counts when its drop-down closes.
+    form.DateTimePicker1->setDate(period.start);
+    QWidget* calendar = form.DateTimePicker1->calendarWidget()->window();
+    calendar->show();
+    calendar->hide();
+    // The hour by the hour spinner, one click at a time, never past 0 or 23
+    // (which would move the date).
+    const int hour = period.dayMode ? period.hour : 0;
+    while (form.UpDown5->Position() != hour)
+        form.UpDown5->Click(form.UpDown5->Position() < hour);
+}
+
+MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
+{
+    TForm1& form = *form_;
+    form.cbPort->setEditText(request.port);
+    form.telefon->setEditText(request.link);
+    {
+        // The address box takes a typed address only on an open line; the
+        // read's reconnect identifies the meter at the address it shows.
+        const QSignalBlocker quiet(form.e_Nomer);
+        form.e_Nomer->setText(QString::number(request.address));
+    }
+    (request.reverse ? form.RadioButton2 : form.RadioButton1)->click();
+    ChooseStart(request.period);
+
+    errors_.clear();
+    readButton_ = request.period.dayMode ? form.ButtonS : form.ButtonM;
+    stopWhenSilent_ = request.stopWhenSilent;
+    stopPressed_ = false;
+    recordsSeen_ = 0;
+    asked_ = PlannedRecords(form, request.period);
+    if (interrupted_) {
+        MeterReadResult result;
+        result.outcome.interrupted = true;
+        return result;
+    }
+    readButton_->click(); // the whole read runs inside
+    OnTick();             // the last record's progress
+    readButton_ = nullptr;
+
+    MeterReadResult result;
+    MeterOutcome& outcome = result.outcome;
+    result.lineFailed = !errors_.isEmpty() && !form.BComPort1->Connected();
+    if (!errors_.isEmpty())
+        outcome.failure = errors_.last().section(QLatin1Char('\n'), 0, 0);
+    else if (form.e1_DATA->text() == ModemNotConnected)
+        outcome.failure = ModemNotConnected;
+    if (form.e1_DATA->text() == MeterConnected)
+        outcome.serial = form.nomerqlm->text().trimmed();
+    outcome.interrupted = interrupted_;
+
+    const ReadRecords& records = form.S.Records;
+    outcome.answered = int(std::count_if(records.cbegin(), records.cend(), [](const ReadRecord& r) { return r.Answered(); }));
+    // A read that ended by itself asked what it positioned (the present may
+    // have cut it short); one that was stopped asked its whole period.
+    outcome.asked = stopPressed_ ? asked_ : int(records.size());
+    result.hasTable = !records.isEmpty();
+    const int totalsRow = int(records.size()) + 1;
+    // The totals of a read that got no answer are only the cleared sums.
+    if (outcome.answered > 0 && form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {
+        outcome.totalVolume = form.StringGrid1->Cells(2, totalsRow).trimmed();
+        outcome.totalTime = form.StringGrid1->Cells(5, totalsRow).trimmed();
+    }
+    return result;
+}
+
+void HeadlessWindow::HangUp()
+{
+    if (form_->BComPort1->Connected() && form_->btnDisconnect->isEnabled())
+        form_->btnDisconnect->click();
+}
+
+void HeadlessWindow::Interrupt()
+{
+    interrupted_ = true;
+    OnTick();
+}
+
+bool HeadlessWindow::MeterSilent() const
+{
+    const QString link = form_->e1_DATA->text();
+    return link == MeterNotConnected || link == ModemNotConnected;
+}
+
+void HeadlessWindow::PressStop()
+{
+    stopPressed_ = true;
+    readButton_->click();
+}
+
+// Runs on every tick of the window's clock, that is inside the read's waits,
+// where a user's click would land too.
+void HeadlessWindow::OnTick()
+{
+    if (!readButton_)
+        return;
+    const ReadRecords& records = form_->S.Records;
+    while (recordsSeen_ < records.size()) {
+        const ReadRecord& record = records[recordsSeen_];
+        const QString label = HourIndexLabel(HourIndexOf(record.date.month(), record.date.day(), record.hour));
+        if (OnRecord)
+            OnRecord(int(recordsSeen_), asked_, label);
+        ++recordsSeen_;
+    }
+    const bool reading = readButton_->text() == StopCaption && form_->S.Reading;
+    if (reading && !stopPressed_ && (interrupted_ || (stopWhenSilent_ && MeterSilent())))
+        PressStop();
+}

@@ -1,0 +1,74 @@
+#include "progress.h"
+
+#include <unistd.h>
+
+Progress::Progress(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)) == 1)
+{
+    clock_.start();
+}
+
+void Progress::Show(const QString& line)
+{
+    if (terminal_) {
+        // Drawn over the last line: carriage return, then clear to its end.
+        std::fprintf(out_, "\r\033[K%s", qUtf8Printable(line));
+        drawn_ = true;
+    } else {
+        std::fprintf(out_, "%s\n", qUtf8Printable(line));
+    }
+    std::fflush(out_);
+}
+
+void Progress::Break()
+{
+    if (drawn_) {
+        std::fputc('\n', out_);
+        std::fflush(out_);
+        drawn_ = false;
+    }
+}
+
+int Progress::SecondsLeft(double doneMeters) const
+{
+    const double done = doneMeters - readStart_;
+    if (done <= 0)
+        return -1;
+    const double seconds = clock_.elapsed() / 1000.0;
+    return int(seconds / done * (count_ - doneMeters) + 0.5);
+}
+
+void Progress::MeterStarted(int index, int count, const QString& target)
+{
+    if (readMeters_ == 0)
+        readStart_ = index; // skipped meters before the first read cost nothing
+    index_ = index;
+    count_ = count;
+    target_ = target;
+}
+
+void Progress::Record(int record, int asked, const QString& label)
+{
+    QString line = QStringLiteral("[%1/%2] %3: record %4/%5 %6")
+                       .arg(index_ + 1).arg(count_).arg(target_).arg(record + 1).arg(asked).arg(label);
+    if (terminal_) {
+        const int left = SecondsLeft(index_ + double(record) / std::max(asked, 1));
+        if (left >= 0)
+            line += QStringLiteral(", %1 left").arg(TimeLeftText(left));
+    }
+    Show(line);
+}
+
+void Progress::MeterEnded(const MeterOutcome& outcome)
+{
+    ++readMeters_;
+    Show(QStringLiteral("[%1/%2] %3: %4 %5, %6/%7 records")
+             .arg(index_ + 1).arg(count_).arg(target_, outcome.serial.isEmpty() ? QStringLiteral("-") : outcome.serial,
+                                               StatusOf(outcome)).arg(outcome.answered).arg(outcome.asked));
+    Break();
+}
+
+void Progress::MeterSkipped(const QString& target, const QString& file)
+{
+    Show(QStringLiteral("[%1/%2] %3: skipped, %4 is there").arg(index_ + 1).arg(count_).arg(target, file));
+    Break();
+}

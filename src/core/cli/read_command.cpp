@@ -1,0 +1,224 @@
+#include "cli/read_command.h"
+
+#include "cli/address_list.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The window's year spinner runs over these years.
+constexpr int FirstYear = 2000;
+constexpr int LastYear = 2100;
+
+[[noreturn]] void BadValue(const QString& option, const QString& value, const QString& why)
+{
+    throw UsageError(QStringLiteral("%1 %2: %3").arg(option, value, why));
+}
+
+QDate DateOf(const QString& option, const QString& value, int year, int month, int day)
+{
+    if (year < FirstYear || year > LastYear)
+        BadValue(option, value, QStringLiteral("the year must lie in %1..%2").arg(FirstYear).arg(LastYear));
+    if (month < 1 || month > 12)
+        BadValue(option, value, QStringLiteral("there is no month %1").arg(month));
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        BadValue(option, value, QStringLiteral("there is no day %1 in that month").arg(day));
+    return date;
+}
+
+struct Parser {
+    QStringList arguments;
+    qsizetype next = 1;
+    QStringList seen;
+
+    bool AtEnd() const { return next >= arguments.size(); }
+
+    // The value of an option written "--name value" or "--name=value".
+    QString Value(const QString& option, const QString& inlineValue, bool hasInline)
+    {
+        if (hasInline)
+            return inlineValue;
+        if (AtEnd() || arguments[next].startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+        return arguments[next++];
+    }
+};
+
+} // namespace
+
+bool IsReadCommand(const QStringList& arguments)
+{
+    return !arguments.isEmpty() && (arguments[0] == QLatin1String("read") || arguments[0] == QLatin1String("batch"));
+}
+
+ReadPeriod ParseDayPeriod(const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:T(\\d{2}))?$"));
+    const QRegularExpressionMatch match = form.match(value);
+    const QString option = QStringLiteral("--day");
+    if (!match.hasMatch())
+        BadValue(option, value, QStringLiteral("write it as YYYY-MM-DD or YYYY-MM-DDThh"));
+    ReadPeriod period;
+    period.dayMode = true;
+    period.start = DateOf(option, value, match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    period.hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+    if (period.hour > 23)
+        BadValue(option, value, QStringLiteral("the hour must lie in 00..23"));
+    return period;
+}
+
+ReadPeriod ParseMonthPeriod(const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})(?:-(\\d{2}))?$"));
+    const QRegularExpressionMatch match = form.match(value);
+    const QString option = QStringLiteral("--month");
+    if (!match.hasMatch())
+        BadValue(option, value, QStringLiteral("write it as YYYY-MM or YYYY-MM-DD"));
+    ReadPeriod period;
+    period.dayMode = false;
+    const int day = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
+    period.start = DateOf(option, value, match.captured(1).toInt(), match.captured(2).toInt(), day);
+    return period;
+}
+
+QString LinkTextOf(const QString& value)
+{
+    if (value == QLatin1String("direct"))
+        return DirectLinkText;
+    if (value == QLatin1String("gprs"))
+        return GprsLinkText;
+    // Anything else is dialled: only what a modem can dial gets through.
+    static const QRegularExpression number(QStringLiteral("^[0-9+*#,PTWptw]+$"));
+    if (!number.match(value).hasMatch())
+        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number"));
+    return value;
+}
+
+ReadCommand ParseReadCommand(const QStringList& arguments)
+{
+    if (!IsReadCommand(arguments))
+        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+    ReadCommand line;
+    line.command = arguments[0] == QLatin1String("read") ? ReadCommand::Command::Read : ReadCommand::Command::Batch;
+    const bool batch = line.command == ReadCommand::Command::Batch;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        line.help = true;
+        return line;
+    }
+
+    Parser parser;
+    parser.arguments = arguments;
+    bool havePeriod = false;
+    bool haveAddress = false;
+    bool haveLink = false;
+    while (!parser.AtEnd()) {
+        const QString argument = parser.arguments[parser.next++];
+        if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
+            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString option = equals < 0 ? argument : argument.left(equals);
+        const QString inlineValue = equals < 0 ? QString() : argument.mid(equals + 1);
+        const bool hasInline = equals >= 0;
+        if (parser.seen.contains(option))
+            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+        parser.seen.append(option);
+        const auto value = [&] { return parser.Value(option, inlineValue, hasInline); };
+        const auto flag = [&] {
+            if (hasInline)
+                throw UsageError(QStringLiteral("%1 takes no value").arg(option));
+        };
+
+        if (option == QLatin1String("--port")) {
+            line.port = value();
+            if (line.port.isEmpty())
+                throw UsageError(QStringLiteral("--port needs a device path"));
+        } else if (option == QLatin1String("--day") || option == QLatin1String("--month")) {
+            if (havePeriod)
+                throw UsageError(QStringLiteral("give either --day or --month, not both"));
+            havePeriod = true;
+            line.period = option == QLatin1String("--day") ? ParseDayPeriod(value()) : ParseMonthPeriod(value());
+        } else if (option == QLatin1String("--address")) {
+            line.address = ParseAddress(value());
+            haveAddress = true;
+        } else if (option == QLatin1String("--link")) {
+            line.link = LinkTextOf(value());
+            haveLink = true;
+        } else if (option == QLatin1String("--reverse")) {
+            flag();
+            line.reverse = true;
+        } else if (!batch && option == QLatin1String("--csv")) {
+            line.csvFile = value();
+        } else if (!batch && option == QLatin1String("--pdf")) {
+            line.pdfFile = value();
+        } else if (batch && option == QLatin1String("--out")) {
+            line.outDir = value();
+            if (line.outDir.isEmpty())
+                throw UsageError(QStringLiteral("--out needs a folder"));
+        } else if (batch && option == QLatin1String("--addresses")) {
+            line.addresses = ParseAddressList(value());
+        } else if (batch && option == QLatin1String("--phonebook")) {
+            line.phoneBook = true;
+            // The file is optional: the program's own phone book without it.
+            if (hasInline)
+                line.phoneBookFile = inlineValue;
+            else if (!parser.AtEnd() && !parser.arguments[parser.next].startsWith(QLatin1String("--")))
+                line.phoneBookFile = parser.arguments[parser.next++];
+        } else if (batch && option == QLatin1String("--resume")) {
+            flag();
+            line.resume = true;
+        } else {
+            throw UsageError(QStringLiteral("unknown option %1 for %2").arg(option, arguments[0]));
+        }
+    }
+
+    if (line.port.isEmpty())
+        throw UsageError(QStringLiteral("--port is missing"));
+    if (!havePeriod)
+        throw UsageError(QStringLiteral("--day or --month is missing"));
+    if (batch) {
+        if (line.outDir.isEmpty())
+            throw UsageError(QStringLiteral("--out is missing"));
+        const bool haveList = parser.seen.contains(QStringLiteral("--addresses"));
+        if (haveList == line.phoneBook)
+            throw UsageError(QStringLiteral("give either --addresses or --phonebook"));
+        if (haveList && haveAddress)
+            throw UsageError(QStringLiteral("--address does not go with --addresses"));
+        if (line.phoneBook && haveLink)
+            throw UsageError(QStringLiteral("--link does not go with --phonebook: every number is dialled"));
+    }
+    return line;
+}
+
+QString ReadCommandHelp()
+{
+    return QStringLiteral(
+        "Reads without the window (no display needed):\n"
+        "\n"
+        "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
+        "                [--address N] [--link direct|gprs|PHONE] [--reverse]\n"
+        "                [--csv FILE] [--pdf FILE]\n"
+        "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
+        "      default 00) or one month (a record a day from day DD, default 01) as the\n"
+        "      read buttons do, and writes the table as CSV to FILE or to standard output.\n"
+        "      --address N    the meter's address, 1 to 31 (default 1)\n"
+        "      --link         direct (default), gprs, or a telephone number to dial\n"
+        "      --reverse      the reverse flow (default: forward)\n"
+        "      --csv FILE     the table as CSV (default: standard output)\n"
+        "      --pdf FILE     the report as a PDF file\n"
+        "\n"
+        "  qlm-stat batch --port PATH (--day ... | --month ...) --out DIR\n"
+        "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
+        "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
+        "      line, or every number of the phone book (Telekniga.txt by default) one\n"
+        "      call after another, hanging up between calls. Each table goes to\n"
+        "      DIR/<serial>_<start>.csv; DIR/summary.csv gets a line per meter as it ends.\n"
+        "      --address N    with --phonebook: the meter's address behind each modem\n"
+        "      --link         with --addresses: how the bus is reached (default direct)\n"
+        "      --resume       skip the meters whose file is already there\n"
+        "\n"
+        "  Progress goes to standard error. Ctrl+C ends the read after its current\n"
+        "  record, writes what was read, hangs up and exits with 130.\n"
+        "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error;\n"
+        "  3 the line could not be opened or was lost; 130 interrupted.\n");
+}

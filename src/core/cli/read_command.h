@@ -1,0 +1,71 @@
+#pragma once
+
+#include "qlm_error.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A command line that cannot be run: the message names the bad argument.
+class UsageError : public QlmError {
+public:
+    using QlmError::QlmError;
+};
+
+// The start of a read: a day from an hour (25 hourly records) or a month
+// from a day (a record a day).
+struct ReadPeriod {
+    bool dayMode = true;
+    QDate start;
+    int hour = 0;
+};
+
+// The link texts of the window's link box.
+inline const QString DirectLinkText = QStringLiteral("нет модема");
+inline const QString GprsLinkText = QStringLiteral("модем GPRS(TCP/IP)");
+
+struct ReadCommand {
+    enum class Command { Read, Batch };
+    Command command = Command::Read;
+    bool help = false;
+
+    QString port;
+    ReadPeriod period;
+    int address = 1;
+    QString link = DirectLinkText; // the text for the link box
+    bool reverse = false;
+
+    // read
+    QString csvFile; // empty: standard output
+    QString pdfFile;
+
+    // batch
+    QString outDir;
+    QList<int> addresses;   // the bus, when no phone book is read
+    bool phoneBook = false;
+    QString phoneBookFile;  // empty: the program's own phone book
+    bool resume = false;
+};
+
+// True when the arguments (after the program's name) start with a command
+// of the command line, "read" or "batch".
+bool IsReadCommand(const QStringList& arguments);
+
+// The arguments after the program's name, the command first. Raises
+// UsageError for an unknown or repeated option, a missing or bad value,
+// options that exclude each other and a missing required option; with
+// --help anywhere only the command is checked.
+ReadCommand ParseReadCommand(const QStringList& arguments);
+
+// "2014-10-14" or "2014-10-14T05" for --day; "2014-10" or "2014-10-10" for
+// --month. Raises UsageError naming the option and its value.
+ReadPeriod ParseDayPeriod(const QString& value);
+ReadPeriod ParseMonthPeriod(const QString& value);
+
+// The link box text for --link: "direct", "gprs" or a telephone number
+// (digits and the dialling signs + * # , and P, T, W).
+QString LinkTextOf(const QString& value);
+
+// What `qlm-stat --help` says about the commands.
+QString ReadCommandHelp();

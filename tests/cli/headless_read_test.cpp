@@ -1,0 +1,198 @@
+#include "batch_run.h"
+#include "headless_read.h"
+#include "no_printers.h"
+#include "progress.h"
+#include "read_fixture.h"
+#include "results_export.h"
+#include "table_export.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The headless window against the simulated meter, with the window beside
+// it to compare with: both on 1 ms ticks so a read takes a second.
+class HeadlessReadTest : public ReadFixture {
+protected:
+    void SetUp() override
+    {
+        KeepPrintersAway();
+        ReadFixture::SetUp();
+    }
+
+    HeadlessWindow& Headless()
+    {
+        if (!headless_) {
+            headless_ = std::make_unique<HeadlessWindow>([this](const QString& text) { headlessErrors_.append(text); }, 1);
+            headless_->Form().Now = [this] { return now_; };
+        }
+        return *headless_;
+    }
+
+    MeterReadRequest Request(const ReadPeriod& period) const
+    {
+        MeterReadRequest request;
+        request.port = sim_->PortPath();
+        request.period = period;
+        return request;
+    }
+
+    // The window's own read of the same period, its table row by row.
+    QList<QStringList> WindowTable(TForm1& form) const
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r <= 34; ++r) {
+            QStringList row;
+            for (int c = 0; c < 6; ++c)
+                row.append(form.StringGrid1->Cells(c, r));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // The CSV the window writes for its table: "Сохранить таблицу (CSV)…"
+    // with the save dialog answered as a user answers it.
+    QByteArray WindowCsv(TForm1& form) const
+    {
+        const QString path = QDir(Folder()).filePath(QStringLiteral("window.csv"));
+        QTimer::singleShot(0, [path] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    dialog->selectFile(path);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            }
+        });
+        form.Export->SaveCsvAction()->trigger();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    std::unique_ptr<HeadlessWindow> headless_;
+    QStringList headlessErrors_;
+};
+
+struct SameReadCase {
+    const char* name;
+    ReadPeriod period;
+    bool reverse;
+};
+
+class SameReadTest : public HeadlessReadTest, public testing::WithParamInterface<SameReadCase> {};
+
+TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
+{
+    const SameReadCase& c = GetParam();
+    TForm1& form = Start();
+    form.Timer_error->setInterval(1);
+    (c.reverse ? form.RadioButton2 : form.RadioButton1)->click();
+    Read(c.period.dayMode ? form.ButtonS : form.ButtonM, c.period.start, c.period.hour);
+    const QList<QByteArray> windowRequests = sim_->Requests();
+    const QList<QStringList> windowTable = WindowTable(form);
+    const QByteArray windowCsv = WindowCsv(form);
+    ASSERT_TRUE(windowCsv.contains("\r\n2014-") || windowCsv.contains("\r\n2015-"));
+    form.BComPort1->Close(); // the port is the headless window's now
+
+    sim_->ClearRequests();
+    MeterReadRequest request = Request(c.period);
+    request.reverse = c.reverse;
+    const MeterReadResult result = Headless().Read(request);
+
+    EXPECT_EQ(sim_->Requests(), windowRequests);
+    EXPECT_EQ(WindowTable(Headless().Form()), windowTable);
+    EXPECT_EQ(TableCsv(Headless().Form()), windowCsv);
+    EXPECT_TRUE(headlessErrors_.isEmpty()) << headlessErrors_.join('\n').toStdString();
+    EXPECT_FALSE(result.lineFailed);
+    EXPECT_TRUE(result.hasTable);
+    EXPECT_EQ(result.outcome.serial, QStringLiteral("12345"));
+    EXPECT_EQ(result.outcome.asked, int(form.S.Records.size()));
+    EXPECT_EQ(result.outcome.answered, result.outcome.asked);
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
+    const int totals = result.outcome.asked + 1;
+    EXPECT_EQ(result.outcome.totalVolume, windowTable[totals][2].trimmed());
+    EXPECT_EQ(result.outcome.totalTime, windowTable[totals][5].trimmed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SameReadTest,
+                         testing::Values(SameReadCase{"DayFromHour5", {true, QDate(2014, 10, 14), 5}, false},
+                                         SameReadCase{"MonthFromDay10Reverse", {false, QDate(2015, 2, 10), 0}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessReadTest, AddressesAMeterOfTheBus)
+{
+    Start();
+    sim_->SetBus({1, 2, 3});
+    MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
+    request.address = 3;
+    const MeterReadResult result = Headless().Read(request);
+    EXPECT_EQ(result.outcome.serial, QStringLiteral("20003"));
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
+    // Every request went to address 3 (0x82), and its archive is its own.
+    for (const QByteArray& sent : sim_->Requests())
+        EXPECT_EQ(quint8(sent[0]), 0x82) << sent.toHex(' ').toStdString();
+    const ArchiveModel* model = sim_->ModelAt(3);
+    ASSERT_NE(model, nullptr);
+    // The base record's volume, the first of a read, has 7 decimals.
+    EXPECT_EQ(Headless().Form().StringGrid1->Cells(1, 1).trimmed(),
+              QString::asprintf("%.7f", double(float(model->Volume(7008, true)))));
+    EXPECT_NE(model->VolumeMilli(7008, true), sim_->ModelAt(1)->VolumeMilli(7008, true));
+}
+
+TEST_F(HeadlessReadTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
+{
+    Start();
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 9), [this] { Headless().Interrupt(); });
+    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    EXPECT_TRUE(result.outcome.interrupted);
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("прервано"));
+    EXPECT_EQ(result.outcome.answered, 10);
+    EXPECT_EQ(result.outcome.asked, 25);
+    TForm1& form = Headless().Form();
+    EXPECT_EQ(form.StringGrid1->Cells(0, 11), QStringLiteral("За 09 ч "));
+    EXPECT_EQ(result.outcome.totalVolume, form.StringGrid1->Cells(2, 11).trimmed());
+    EXPECT_EQ(sim_->Requests().last(), QByteArray("\x80\xFA" "T"));
+
+    sim_->ClearRequests();
+    Headless().HangUp();
+    for (int pass = 0; pass < 100 && sim_->Requests().size() < 2; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"+++", "ATH\r"}));
+    EXPECT_FALSE(form.BComPort1->Connected());
+}
+
+TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
+{
+    Start();
+    MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
+    request.address = 5; // nobody there
+    request.stopWhenSilent = true;
+    const MeterReadResult result = Headless().Read(request);
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("нет ответа"));
+    EXPECT_TRUE(result.outcome.serial.isEmpty());
+    EXPECT_EQ(result.outcome.asked, 25);
+    EXPECT_FALSE(result.lineFailed);
+    // The unanswered serial number ends the identification; then one positioning.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xF5" "7008"}));
+}
+
+TEST_F(HeadlessReadTest, APortThatIsNotThereFailsTheLine)
+{
+    Start();
+    MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
+    request.port = QDir(Folder()).filePath(QStringLiteral("no-such-port"));
+    const MeterReadResult result = Headless().Read(request);
+    EXPECT_TRUE(result.lineFailed);
+    EXPECT_FALSE(result.hasTable);
+    ASSERT_EQ(headlessErrors_.size(), 1);
+    EXPECT_EQ(result.outcome.failure, headlessErrors_.first().section('\n', 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "batch_run.h"
+#include "cli/batch_summary.h"
+#include "form_fixture.h"
+#include "headless_read.h"
+#include "meter_sim.h"
+#include "no_printers.h"
+#include "progress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Three numbers of a phone book called one after another through the
+// simulated modem; nobody answers the second.
+class PhoneBookBatchTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        KeepPrintersAway();
+        FormFixture::SetUp();
+    }
+};
+
+TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
+{
+    MeterSim modem(1);
+    modem.SetModem(true);
+    modem.SetDialDelay(0);
+    modem.SetNumbers({1}, {QStringLiteral("101"), QStringLiteral("102")});
+    // Not numbers: the empty entry and the link modes.
+    WriteFile(QStringLiteral("book.txt"), "101\r\n\r\n\xD0\xBD\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBC\xD0\xB0\r\n103\r\n102\r\n");
+
+    HeadlessWindow window(nullptr, 1);
+    // The read of today ends at the present: three hourly records a call.
+    window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+                                               "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunBatch(line, window, progress), 1);
+    std::fclose(sink);
+
+    // The meters behind 101 and 102 are different meters.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary.csv"}));
+    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5); // the heading, three numbers in the book's order, the end
+    EXPECT_EQ(lines[1], QByteArray("101,20001,ok,3,3,") + lines[1].split(',').mid(5).join(','));
+    EXPECT_TRUE(lines[2].startsWith("103,,\xD0\xBC\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBC \xD0\xBD\xD0\xB5 "
+                                    "\xD1\x81\xD0\xBE\xD0\xB5\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xB8\xD0\xBB\xD1\x81\xD1\x8F,0,"))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("102,20101,ok,3,3,")) << lines[3].toStdString();
+
+    // The last hang-up reaches the modem once its bytes are read.
+    for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Each call is dialled, and hung up before the next one is dialled.
+    QList<QByteArray> modemCommands;
+    for (const QByteArray& request : modem.Requests()) {
+        if (request.startsWith("AT") || request == "+++")
+            modemCommands.append(request);
+    }
+    const QList<QByteArray> call{"+++", "ATH\r"};
+    EXPECT_EQ(modemCommands, (QList<QByteArray>{"ATDT101\r"} + call + QList<QByteArray>{"ATDT103\r"} + call
+                              + QList<QByteArray>{"ATDT102\r"} + call));
+}
+
+} // namespace

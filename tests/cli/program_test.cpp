@@ -1,0 +1,211 @@
+#include "batch_run.h"
+#include "cli/batch_summary.h"
+#include "headless_read.h"
+#include "meter_sim.h"
+#include "no_printers.h"
+#include "progress.h"
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The qlm-stat and qlm-sim programs, in a folder of their own.
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeepPrintersAway();
+        ASSERT_TRUE(folder_.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(5000);
+        }
+    }
+
+    QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    // Starts qlm-sim and gives its port.
+    QString StartSim(const QStringList& arguments)
+    {
+        sim_.start(QStringLiteral(QLM_SIM_PROGRAM), arguments);
+        while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
+        }
+        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+
+    // The program in the test's folder; its standard error is kept apart.
+    void StartStat(QProcess& program, const QStringList& arguments) const
+    {
+        program.setWorkingDirectory(folder_.path());
+        program.start(QStringLiteral(QLM_STAT_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
+    {
+        QProcess program;
+        StartStat(program, arguments);
+        EXPECT_TRUE(program.waitForFinished(180000));
+        if (errors)
+            *errors = program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    // The requests qlm-sim logged, one hex line each.
+    QStringList LoggedRequests(const QString& log) const
+    {
+        return QString::fromLatin1(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir folder_;
+    QProcess sim_;
+};
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    const char* named;
+};
+
+class UsageTest : public ProgramTest, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, EndsWithCode2AndOneLineNamingTheArgumentAndWritesNothing)
+{
+    QByteArray errors;
+    EXPECT_EQ(RunStat(GetParam().arguments, &errors), 2);
+    EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(GetParam().named)) << errors.toStdString();
+    EXPECT_EQ(FilesIn(folder_.path()), QStringList());
+    EXPECT_FALSE(QDir(Path(QStringLiteral("out"))).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageTest,
+    testing::Values(
+        UsageCase{"Month13", {"batch", "--port", "/dev/null", "--month", "2014-13", "--out", "out", "--addresses", "1"}, "2014-13"},
+        UsageCase{"Address40", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--address", "40", "--csv", "a.csv"}, "40"},
+        UsageCase{"NoOut", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--addresses", "1-5"}, "--out"},
+        UsageCase{"UnknownOption", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--out", "out", "--addresses", "1", "--fast"}, "--fast"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, HelpDescribesTheCommands)
+{
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"read", "--help"}, QStringList{"batch", "-h"}}) {
+        QProcess program;
+        StartStat(program, arguments);
+        ASSERT_TRUE(program.waitForFinished());
+        EXPECT_EQ(program.exitCode(), 0);
+        const QByteArray help = program.readAllStandardOutput();
+        for (const char* option : {"read", "batch", "--addresses", "--phonebook", "--resume", "--csv", "--pdf", "130"})
+            EXPECT_TRUE(help.contains(option)) << option << " in " << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
+{
+    const QString log = Path(QStringLiteral("requests.log"));
+    const QString port = StartSim({QStringLiteral("--log"), log});
+    ASSERT_FALSE(port.isEmpty());
+    QProcess program;
+    StartStat(program, {"read", "--port", port, "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf"});
+    // Progress comes a line a record through a pipe; Ctrl+C once record 4 is under way.
+    program.setReadChannel(QProcess::StandardError);
+    QByteArray progress;
+    while (!progress.contains("record 4/25") && program.waitForReadyRead(20000))
+        progress += program.readAllStandardError();
+    ASSERT_TRUE(progress.contains("record 4/25")) << progress.toStdString();
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 130);
+
+    // The read ended after the record under way: a totals row spans it.
+    const QList<QByteArray> lines = ReadAll(Path(QStringLiteral("day.csv"))).split('\n');
+    ASSERT_GE(lines.size(), 6);
+    const QByteArray totals = lines[lines.size() - 2];
+    EXPECT_TRUE(totals.startsWith("2014-10-14T00:59,2014-10-14T0")) << totals.toStdString();
+    EXPECT_LT(lines.size(), 20);
+    EXPECT_TRUE(ReadAll(Path(QStringLiteral("day.pdf"))).startsWith("%PDF"));
+    // Hung up as Disconnect does.
+    const QStringList requests = LoggedRequests(log);
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests.mid(requests.size() - 2), (QStringList{"2b 2b 2b", "41 54 48 0d"}));
+}
+
+// A batch over a bus of five addresses where nobody answers at address 5:
+// in process for the reference, then the program killed after its second
+// meter and run again with --resume.
+TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
+{
+    const QString reference = Path(QStringLiteral("reference"));
+    {
+        MeterSim bus(1);
+        bus.SetBus({1, 2, 3, 4});
+        HeadlessWindow window(nullptr, 1);
+        ReadCommand line = ParseReadCommand({"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", reference,
+                                             "--addresses", "1-5"});
+        std::FILE* sink = std::tmpfile();
+        Progress progress(sink);
+        EXPECT_EQ(RunBatch(line, window, progress), 1);
+        std::fclose(sink);
+    }
+    EXPECT_EQ(FilesIn(reference), (QStringList{"20001_2014-10-14T00.csv", "20002_2014-10-14T00.csv",
+                                                "20003_2014-10-14T00.csv", "20004_2014-10-14T00.csv", "summary.csv"}));
+    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(QDir(reference).filePath("summary.csv")));
+    ASSERT_EQ(summary.size(), 5);
+    for (const QString address : {"1", "2", "3", "4"}) {
+        EXPECT_EQ(summary.value(address).mid(1, 4), (QStringList{"2000" + address, "ok", "25", "25"}));
+        EXPECT_FALSE(summary.value(address).value(5).isEmpty());
+    }
+    EXPECT_EQ(summary.value("5").mid(1, 4), (QStringList{"", "нет ответа", "0", "25"}));
+
+    const QString log = Path(QStringLiteral("requests.log"));
+    const QString port = StartSim({"--address", "1-4", "--log", log});
+    ASSERT_FALSE(port.isEmpty());
+    const QStringList arguments{"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-5"};
+    QProcess first;
+    StartStat(first, arguments);
+    const QString summaryFile = Path(QStringLiteral("out/summary.csv"));
+    while (ParseSummary(ReadAll(summaryFile)).size() < 2 && first.state() == QProcess::Running)
+        first.waitForFinished(20);
+    ASSERT_EQ(ParseSummary(ReadAll(summaryFile)).size(), 2);
+    first.kill();
+    first.waitForFinished();
+
+    const qsizetype before = LoggedRequests(log).size();
+    EXPECT_EQ(RunStat(arguments + QStringList{"--resume"}), 1);
+    // Only the rest was read: nothing went to addresses 1 and 2.
+    const QStringList requests = LoggedRequests(log).mid(before);
+    EXPECT_FALSE(requests.isEmpty());
+    for (const QString& request : requests)
+        EXPECT_FALSE(request.startsWith("80 ") || request.startsWith("81 ")) << request.toStdString();
+    // And the files are those of the run that was never interrupted.
+    const QString out = Path(QStringLiteral("out"));
+    ASSERT_EQ(FilesIn(out), FilesIn(reference));
+    for (const QString& name : FilesIn(out))
+        EXPECT_EQ(ReadAll(QDir(out).filePath(name)), ReadAll(QDir(reference).filePath(name))) << name.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "cli/read_command.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Args(const char* line)
+{
+    return QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(CommandLineTest, ReadTakesEveryOption)
+{
+    const ReadCommand line = ParseReadCommand(
+        Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf"));
+    EXPECT_EQ(line.command, ReadCommand::Command::Read);
+    EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_TRUE(line.period.dayMode);
+    EXPECT_EQ(line.period.start, QDate(2014, 10, 14));
+    EXPECT_EQ(line.period.hour, 5);
+    EXPECT_EQ(line.address, 7);
+    EXPECT_EQ(line.link, QStringLiteral("89161234567"));
+    EXPECT_TRUE(line.reverse);
+    EXPECT_EQ(line.csvFile, QStringLiteral("a.csv"));
+    EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
+}
+
+TEST(CommandLineTest, ReadDefaults)
+{
+    const ReadCommand line = ParseReadCommand(Args("read --port=/tmp/p --month 2015-02"));
+    EXPECT_FALSE(line.period.dayMode);
+    EXPECT_EQ(line.period.start, QDate(2015, 2, 1));
+    EXPECT_EQ(line.address, 1);
+    EXPECT_EQ(line.link, QStringLiteral("нет модема"));
+    EXPECT_FALSE(line.reverse);
+    EXPECT_TRUE(line.csvFile.isEmpty());
+}
+
+TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
+{
+    const ReadCommand bus = ParseReadCommand(Args("batch --port /tmp/p --month 2014-10-10 --out d --addresses 1-3,7 --resume"));
+    EXPECT_EQ(bus.command, ReadCommand::Command::Batch);
+    EXPECT_EQ(bus.period.start, QDate(2014, 10, 10));
+    EXPECT_EQ(bus.outDir, QStringLiteral("d"));
+    EXPECT_EQ(bus.addresses, (QList<int>{1, 2, 3, 7}));
+    EXPECT_FALSE(bus.phoneBook);
+    EXPECT_TRUE(bus.resume);
+
+    const ReadCommand own = ParseReadCommand(Args("batch --port /tmp/p --day 2014-10-14 --phonebook --out d"));
+    EXPECT_TRUE(own.phoneBook);
+    EXPECT_TRUE(own.phoneBookFile.isEmpty());
+    const ReadCommand file = ParseReadCommand(Args("batch --port /tmp/p --day 2014-10-14 --phonebook book.txt --out d"));
+    EXPECT_EQ(file.phoneBookFile, QStringLiteral("book.txt"));
+}
+
+TEST(CommandLineTest, LinkTexts)
+{
+    EXPECT_EQ(LinkTextOf(QStringLiteral("direct")), QStringLiteral("нет модема"));
+    EXPECT_EQ(LinkTextOf(QStringLiteral("gprs")), QStringLiteral("модем GPRS(TCP/IP)"));
+    EXPECT_EQ(LinkTextOf(QStringLiteral("+7916,123")), QStringLiteral("+7916,123"));
+}
+
+TEST(CommandLineTest, HelpNeedsNothingElse)
+{
+    EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
+    EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
+    for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
+                               "--addresses", "--phonebook", "--resume"})
+        EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
+}
+
+struct PeriodCase {
+    const char* option;
+    const char* value;
+    bool dayMode;
+    QDate start;
+    int hour;
+};
+
+class PeriodTest : public testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodTest, StartsWhereItSays)
+{
+    const PeriodCase& c = GetParam();
+    const ReadPeriod period = QLatin1String(c.option) == QLatin1String("--day") ? ParseDayPeriod(QString::fromUtf8(c.value))
+                                                                               : ParseMonthPeriod(QString::fromUtf8(c.value));
+    EXPECT_EQ(period.dayMode, c.dayMode);
+    EXPECT_EQ(period.start, c.start);
+    EXPECT_EQ(period.hour, c.hour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, PeriodTest,
+                         testing::Values(PeriodCase{"--day", "2014-10-14", true, QDate(2014, 10, 14), 0},
+                                         PeriodCase{"--day", "2014-10-14T23", true, QDate(2014, 10, 14), 23},
+                                         PeriodCase{"--day", "2016-02-29T00", true, QDate(2016, 2, 29), 0},
+                                         PeriodCase{"--month", "2015-02", false, QDate(2015, 2, 1), 0},
+                                         PeriodCase{"--month", "2014-12-31", false, QDate(2014, 12, 31), 0}));
+
+struct UsageCase {
+    const char* line;
+    const char* named; // the one-line message names the bad argument
+};
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, IsRefusedWithTheArgumentNamed)
+{
+    try {
+        ParseReadCommand(Args(GetParam().line));
+        FAIL() << "accepted: " << GetParam().line;
+    } catch (const UsageError& error) {
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8(GetParam().named))) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QLatin1Char('\n')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageTest,
+    testing::Values(UsageCase{"read --port p --month 2014-13", "2014-13"},
+                    UsageCase{"read --port p --month 2014-00", "2014-00"},
+                    UsageCase{"read --port p --day 2015-02-29", "2015-02-29"},
+                    UsageCase{"read --port p --day 2014-10-14T24", "2014-10-14T24"},
+                    UsageCase{"read --port p --day 14.10.2014", "14.10.2014"},
+                    UsageCase{"read --port p --day 1999-10-14", "1999-10-14"},
+                    UsageCase{"read --port p --day 2014-10-14 --address 40", "40"},
+                    UsageCase{"read --port p --day 2014-10-14 --address x", "\"x\""},
+                    UsageCase{"read --port p --day 2014-10-14 --link mode", "mode"},
+                    UsageCase{"read --port p --day 2014-10-14 --speed 9600", "--speed"},
+                    UsageCase{"read --port p --day 2014-10-14 --out d", "--out"},
+                    UsageCase{"read --port p --day 2014-10-14 stray", "stray"},
+                    UsageCase{"read --port p --day 2014-10-14 --reverse=yes", "--reverse"},
+                    UsageCase{"read --port p --day 2014-10-14 --day 2014-10-15", "--day"},
+                    UsageCase{"read --port p --day 2014-10-14 --month 2014-10", "--month"},
+                    UsageCase{"read --day 2014-10-14", "--port"},
+                    UsageCase{"read --port p", "--month"},
+                    UsageCase{"read --port --day 2014-10-14", "--port"},
+                    UsageCase{"batch --port p --day 2014-10-14 --addresses 1-5", "--out"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d", "--phonebook"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1,40", "40"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --phonebook", "--addresses"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --address 2", "--address"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --phonebook --link gprs", "--link"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --csv x", "--csv"}));
+
+} // namespace
