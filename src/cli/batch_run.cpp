@@ -9,11 +9,13 @@
 #include "save_file.h"
 #include "qlm_error.h"
 #include "table_export.h"
+#include "table_workbook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -147,6 +149,20 @@ private:
     QHash<QString, QByteArray> lines_;
 };
 
+// A meter's table file in the batch's format: the workbook beside where the
+// CSV would be.
+QString TableFileName(const QString& csvName, TableFormat format)
+{
+    if (csvName.isEmpty() || format == TableFormat::Csv)
+        return csvName;
+    return csvName.chopped(int(QFileInfo(csvName).suffix().size())) + QStringLiteral("xlsx");
+}
+
+QString NothingAnsweredFilesMessage()
+{
+    return QStringLiteral("QLM не ответил ни на одну запись: таблица и отчет не записаны");
+}
+
 constexpr int SummaryStatusField = 2;
 constexpr int SummarySerialField = 1;
 
@@ -176,10 +192,15 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
             }
             if (!line.pdfFile.isEmpty())
                 WriteReportPdf(window.Form(), line.pdfFile);
+            if (!line.xlsxFile.isEmpty())
+                SaveWorkbook(line.xlsxFile, TableSheet(window.Form()));
         } catch (const QlmError& error) {
             Complain(progress, ErrorText(error));
             written = false;
         }
+    } else if (!result.lineFailed) {
+        // Cleared zeros are no measurement: nothing is written of them.
+        Complain(progress, NothingAnsweredFilesMessage());
     }
     window.HangUp();
     return ExitCodeOf(window.Interrupted(), result.lineFailed, written && FullyRead(result.outcome));
@@ -216,7 +237,7 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
         if (const QStringList* before = line.resume ? summary.Previous(target.key) : nullptr) {
             // A meter read whole or in part before is not read again; one
             // whose read was interrupted, or that left no table, is.
-            const QString file = MeterFileName(before->value(SummarySerialField), line.period);
+            const QString file = TableFileName(MeterFileName(before->value(SummarySerialField), line.period), line.format);
             if (!file.isEmpty() && before->value(SummaryStatusField) != StatusInterrupted && out.exists(file)) {
                 summary.Keep(target.key, *before);
                 allRead = allRead && before->value(SummaryStatusField) == StatusOk;
@@ -229,9 +250,13 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
         MeterOutcome& outcome = result.outcome;
         outcome.target = target.key;
         try {
-            const QString file = MeterFileName(outcome.serial, line.period);
-            if (result.hasTable && !file.isEmpty() && !result.lineFailed)
-                SaveFileAtomically(out.filePath(file), TableCsv(window.Form()));
+            const QString file = TableFileName(MeterFileName(outcome.serial, line.period), line.format);
+            if (result.hasTable && !file.isEmpty() && !result.lineFailed) {
+                if (line.format == TableFormat::Xlsx)
+                    SaveWorkbook(out.filePath(file), TableSheet(window.Form()));
+                else
+                    SaveFileAtomically(out.filePath(file), TableCsv(window.Form()));
+            }
         } catch (const QlmError& error) {
             Complain(progress, ErrorText(error));
             outcome.failure = ErrorText(error);

@@ -104,7 +104,9 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
     // A read that ended by itself asked what it positioned (the present may
     // have cut it short); one that was stopped asked its whole period.
     outcome.asked = stopPressed_ ? asked_ : int(records.size());
-    result.hasTable = !records.isEmpty();
+    // Only a read the meter answered is worth keeping: the cleared zeros of
+    // one it did not answer are no measurement.
+    result.hasTable = outcome.answered > 0;
     const int totalsRow = int(records.size()) + 1;
     // The totals of a read that got no answer are only the cleared sums.
     if (outcome.answered > 0 && form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {

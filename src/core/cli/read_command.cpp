@@ -151,6 +151,16 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.csvFile = value();
         } else if (!batch && option == QLatin1String("--pdf")) {
             line.pdfFile = value();
+        } else if (!batch && option == QLatin1String("--xlsx")) {
+            line.xlsxFile = value();
+        } else if (batch && option == QLatin1String("--format")) {
+            const QString format = value();
+            if (format == QLatin1String("csv"))
+                line.format = TableFormat::Csv;
+            else if (format == QLatin1String("xlsx"))
+                line.format = TableFormat::Xlsx;
+            else
+                BadValue(option, format, QStringLiteral("give csv or xlsx"));
         } else if (batch && option == QLatin1String("--out")) {
             line.outDir = value();
             if (line.outDir.isEmpty())
@@ -197,18 +207,21 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse]\n"
-        "                [--csv FILE] [--pdf FILE]\n"
+        "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
         "      default 00) or one month (a record a day from day DD, default 01) as the\n"
         "      read buttons do, and writes the table as CSV to FILE or to standard output.\n"
+        "      A read the meter answered no record of writes no file (exit 1).\n"
         "      --address N    the meter's address, 1 to 31 (default 1)\n"
         "      --link         direct (default), gprs, or a telephone number to dial\n"
         "      --reverse      the reverse flow (default: forward)\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --pdf FILE     the report as a PDF file\n"
+        "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
         "\n"
         "  qlm-stat batch --port PATH (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
+        "                 [--format csv|xlsx]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -216,9 +229,12 @@ QString ReadCommandHelp()
         "      --address N    with --phonebook: the meter's address behind each modem\n"
         "      --link         with --addresses: how the bus is reached (default direct)\n"
         "      --resume       skip the meters whose file is already there\n"
+        "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "\n"
+        "  A period whose first hour is not over yet is not read (exit 2).\n"
         "  Progress goes to standard error. Ctrl+C ends the read after its current\n"
         "  record, writes what was read, hangs up and exits with 130.\n"
-        "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error;\n"
-        "  3 the line could not be opened or was lost; 130 interrupted.\n");
+        "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error\n"
+        "  or a period not yet begun; 3 the line could not be opened or was lost;\n"
+        "  130 interrupted.\n");
 }
