@@ -17,6 +17,7 @@
 #include "widgets/up_down.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 
 namespace {

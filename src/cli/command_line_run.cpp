@@ -4,6 +4,7 @@
 #include "batch_run.h"
 #include "cli/read_command.h"
 #include "command_line.h"
+#include "form1.h"
 #include "headless_read.h"
 #include "interrupt_watch.h"
 #include "progress.h"
