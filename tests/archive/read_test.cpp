@@ -170,7 +170,7 @@ TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
         EXPECT_TRUE(sim_->Requests().isEmpty());
         EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("kept"));
         EXPECT_TRUE(form.S.Records.isEmpty());
-        ExpectReadEnded(false, false, false);
+        ExpectReadEnded(false, false, true); // as the window started
         errors_.clear();
         form_.reset();
     }

@@ -294,7 +294,7 @@ TEST_F(ChartWindowTest, AMeterSilentFromHour2ShowsGapsAndSaysItsTotalsAreIncompl
                                                 + QStringLiteral(" м³ (неполные: QLM не ответил на 23 из 25 записей)")))
         << FiguresText(*window).toStdString();
 
-    SaveDialogAnswer answer(QString());
+    SaveDialogAnswer answer{QString()};
     window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
     EXPECT_EQ(answer.Offered().name, QStringLiteral("QLM_12345_2014-10-14_reverse_chart.png"));
 }

@@ -210,13 +210,13 @@ TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
         EXPECT_EQ(book.Value(row, 1).toString(), QString::fromUtf8(fields[1])) << r;
         EXPECT_EQ(book.Value(row, 2).toDouble(), fields[2].toDouble()) << r;
         EXPECT_EQ(book.Value(row, 3).toDouble(), fields[3].toDouble()) << r;
-        EXPECT_EQ(book.Value(row, 6).toDouble(), fields[7].toDouble()) << r;
+        EXPECT_NEAR(book.Value(row, 6).toDouble(), fields[7].toDouble(), 0.00005) << r;
         EXPECT_EQ(fields[8], QStringLiteral("обратный").toUtf8()) << r;
     }
     const QList<QByteArray> totals = csv[26].trimmed().split(',');
     EXPECT_EQ(totals[2], QByteArray("итого"));
     EXPECT_EQ(book.Cached(SheetFirstRecordRow + 25, 3).toDouble(), totals[3].toDouble());
-    EXPECT_EQ(book.Cached(SheetFirstRecordRow + 25, 6).toDouble(), totals[7].toDouble());
+    EXPECT_NEAR(book.Cached(SheetFirstRecordRow + 25, 6).toDouble(), totals[7].toDouble(), 0.00005);
 }
 
 TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)

@@ -304,7 +304,7 @@ TEST_F(ReportOfReadTest, AMonthReadCutByALostLineEndsAtItsLastAnswerAndSaysSo)
     for (const ReportPage& page : pages)
         for (const ReportLine& line : page.lines)
             EXPECT_EQ(line.text.size(), 101) << line.text.toStdString();
-    EXPECT_EQ(PrintedPeriodLine(), QStringLiteral("| за период с 00:59 14-10 по 00:59 25-10 2014 года |"));
+    EXPECT_EQ(PrintedPeriodLine(), QStringLiteral("| за период с 14-10 по 24-10 2014 года |")); // the title page's
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Otchet_po_QLM_N_12345_c_   14-10_do_   24-10  2014"));
 }
 

@@ -283,12 +283,17 @@ TEST_F(ExportTest, TheFolderUsedLastIsOfferedInTheNextRun)
     EXPECT_TRUE(QFile::exists(Settings().fileName()));
 }
 
-// "1.15" of the table (1 h 15 min) in decimal hours; 0 for the "0" of the base row.
-QString DecimalHours(const QString& hoursDotMinutes)
+// "1.15" of the table (1 h 15 min) in hours; 0 for the "0" of the base row.
+double Hours(const QString& hoursDotMinutes)
 {
     const QStringList parts = hoursDotMinutes.trimmed().split(QLatin1Char('.'));
-    const int minutes = parts.value(0).toInt() * 60 + parts.value(1).toInt();
-    return QString::number(minutes / 60.0, 'f', 4);
+    return (parts.value(0).toInt() * 60 + parts.value(1).toInt()) / 60.0;
+}
+
+// The same as the CSV writes it, with 4 decimals.
+QString DecimalHours(const QString& hoursDotMinutes)
+{
+    return QString::number(Hours(hoursDotMinutes), 'f', 4);
 }
 
 TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
@@ -379,7 +384,8 @@ TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)
         EXPECT_EQ(book.Value(row, 4).toString(),
                   QStringLiteral("%1:%2").arg(GridCell(3, r).toInt()).arg(GridCell(4, r).toInt(), 2, 10, QLatin1Char('0')));
         EXPECT_EQ(book.Value(row, 5).toString(), r == 1 ? QStringLiteral("0:00") : QString(GridCell(5, r)).replace('.', ':'));
-        EXPECT_NEAR(book.Value(row, 6).toDouble(), DecimalHours(GridCell(5, r)).toDouble(), 1e-9);
+        // The hours themselves, shown with 4 decimals: they sum exactly.
+        EXPECT_NEAR(book.Value(row, 6).toDouble(), Hours(GridCell(5, r)), 1e-9);
         EXPECT_EQ(book.Cell(row, 6).value(QStringLiteral("format")).toString(), QStringLiteral("0.0000"));
     }
 
@@ -390,14 +396,14 @@ TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)
     EXPECT_EQ(book.Value(totals, 3).toString(), QStringLiteral("=SUM(D8:D38)"));
     EXPECT_EQ(book.Value(totals, 6).toString(), QStringLiteral("=SUM(G8:G38)"));
     EXPECT_DOUBLE_EQ(book.Cached(totals, 3).toDouble(), GridCell(2, 32).toDouble());
-    EXPECT_NEAR(book.Cached(totals, 6).toDouble(), DecimalHours(GridCell(5, 32)).toDouble(), 1e-9);
+    EXPECT_NEAR(book.Cached(totals, 6).toDouble(), Hours(GridCell(5, 32)), 1e-9);
     const std::optional<double> volumeSum = EvaluateSum(book, book.Value(totals, 3).toString());
     ASSERT_TRUE(volumeSum);
     // 30 periods each rounded to its 3 decimals.
     EXPECT_NEAR(*volumeSum, GridCell(2, 32).toDouble(), 30 * 0.0005);
     const std::optional<double> hoursSum = EvaluateSum(book, book.Value(totals, 6).toString());
     ASSERT_TRUE(hoursSum);
-    EXPECT_NEAR(*hoursSum, DecimalHours(GridCell(5, 32)).toDouble(), 30 * 0.00005);
+    EXPECT_NEAR(*hoursSum, Hours(GridCell(5, 32)), 1e-9);
 
     // Every column is as wide as the longest value it shows.
     const std::pair<const char*, int> longest[] = {{"A", 16}, {"B", 16}, {"C", 9}, {"F", 18}, {"G", 15}};
