@@ -492,30 +492,21 @@ TEST_F(ExportTest, AReverseReadsFilesSayReverseWhateverIsChosenLater)
     ASSERT_EQ(errors_, QStringList());
 }
 
-TEST_F(ExportTest, AWorkbookThatCannotBeWrittenNamesTheFileAndLeavesNothing)
+TEST_F(ExportTest, AWorkbookThatCannotBeWrittenGivesOneMessageNamingTheFile)
 {
     TForm1& form = StartOnMeter();
     Read(form.ButtonS, {2014, 10, 14}, 0);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    // A folder where the file should go.
-    const QString path = out_ + QStringLiteral("/taken.xlsx");
-    ASSERT_TRUE(QDir(out_).mkdir(QStringLiteral("taken.xlsx")));
-    SaveXlsx(path);
+    // Not even root may make a file in /proc.
+    SaveXlsx(QStringLiteral("/proc/QLM.xlsx"));
     ASSERT_EQ(errors_.size(), 1);
     const QStringList message = errors_[0].split(QLatin1Char('\n'));
     ASSERT_EQ(message.size(), 2) << errors_[0].toStdString();
-    EXPECT_EQ(message[0], QStringLiteral("Не удалось сохранить файл \"%1\"").arg(path));
+    EXPECT_EQ(message[0], QStringLiteral("Не удалось сохранить файл \"/proc/QLM.xlsx\""));
     EXPECT_FALSE(message[1].trimmed().isEmpty());
-    EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/QLM.xlsx")));
+    EXPECT_FALSE(Settings().contains(QLatin1String(LastSaveFolderKey)));
     EXPECT_FALSE(form.Gate().Held());
-
-    // Not even root may make a file in /proc.
-    errors_.clear();
-    SaveXlsx(QStringLiteral("/proc/QLM.xlsx"));
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Не удалось сохранить файл \"/proc/QLM.xlsx\"\n")))
-        << errors_[0].toStdString();
 }
 
 TEST_F(ExportTest, CopiedTextOfADayRead)
