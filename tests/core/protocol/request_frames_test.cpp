@@ -50,7 +50,7 @@ TEST(RequestFrames, EveryRequestAndModemString)
               "4154445438393136313233343536370d"),
         Modem("dial, 3 characters", DialCommand(QStringLiteral("101")), "41544454313031" "0d"),
         Modem("dial, the dialling signs", DialCommand(QStringLiteral("*99#,W1P2T3")),
-              "414454542a3939232c5731503254330d"),
+              "415444542a3939232c5731503254330d"),
         Modem("escape", EscapeCommand(), "2b2b2b"),
         Modem("hang up", HangUpCommand(), "4154480d"),
     };
