@@ -242,25 +242,11 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
             }
         }
 
-        if (!target.refused.isEmpty()) {
-            // Nothing is dialled; the next entry is called as usual.
-            MeterOutcome refused;
-            refused.target = target.key;
-            refused.failure = target.refused;
-            progress.MeterEnded(refused);
-            summary.Add(refused);
-            allRead = false;
-            try {
-                summary.Write();
-            } catch (const QlmError& error) {
-                Complain(progress, ErrorText(error));
-                fileFailed = true;
-                break;
-            }
-            continue;
-        }
-
-        MeterReadResult result = window.Read(RequestOf(line, target));
+        MeterReadResult result;
+        if (target.refused.isEmpty())
+            result = window.Read(RequestOf(line, target));
+        else
+            result.outcome.failure = target.refused; // nothing is dialled
         MeterOutcome& outcome = result.outcome;
         outcome.target = target.key;
         try {
