@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "headless_read.h"
 #include "phonebook/phonebook_file.h"
+#include "protocol/dial_text.h"
 #include "progress.h"
 #include "save_file.h"
 #include "qlm_error.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,6 +28,7 @@ struct BatchTarget {
     QString key;
     int address;
     QString link;
+    QString refused; // why its phone book entry cannot be dialled: it is not called
 };
 
 void Complain(Progress& progress, const QString& text)
@@ -45,10 +48,12 @@ bool IsModeText(const QString& entry)
     return entry == DirectLinkText || entry == GprsLinkText || entry == QStringLiteral("модем GPRS");
 }
 
-// The numbers of the phone book to call: the program's own (as the window
-// loaded it) or the file given; empty entries and the link modes are no
-// numbers, and a number listed twice is called once.
-QStringList PhoneNumbers(const ReadCommand& line, TForm1& form)
+// The calls of the phone book: the program's own (as the window loaded it)
+// or the file given. Empty entries and the link modes are no numbers; a
+// number listed twice is called once. A note after the number stands next
+// to it in the summary. An entry that cannot be dialled stays in the batch,
+// refused with its message, so the summary says why it was not read.
+QList<BatchTarget> PhoneBookTargets(const ReadCommand& line, TForm1& form)
 {
     QStringList entries;
     if (line.phoneBookFile.isEmpty()) {
@@ -60,26 +65,38 @@ QStringList PhoneNumbers(const ReadCommand& line, TForm1& form)
             throw UsageError(QStringLiteral("--phonebook %1: %2").arg(line.phoneBookFile, file.errorString()));
         entries = DecodePhoneBook(file.readAll());
     }
+    QList<BatchTarget> targets;
     QStringList numbers;
+    const auto known = [&](const QString& key) {
+        return std::any_of(targets.cbegin(), targets.cend(), [&](const BatchTarget& t) { return t.key == key; });
+    };
     for (const QString& entry : entries) {
-        if (!entry.trimmed().isEmpty() && !IsModeText(entry) && !numbers.contains(entry))
-            numbers.append(entry);
+        if (entry.trimmed().isEmpty() || IsModeText(entry))
+            continue;
+        const DialText dial = ParseDialText(entry);
+        if (!dial.Dialable()) {
+            if (!known(entry.trimmed()))
+                targets.append({entry.trimmed(), line.address, entry, dial.error});
+            continue;
+        }
+        const QString key = dial.note.isEmpty() ? dial.number : dial.number + QLatin1Char(' ') + dial.note;
+        if (numbers.contains(dial.number) || known(key))
+            continue;
+        numbers.append(dial.number);
+        targets.append({key, line.address, dial.number, {}});
     }
-    if (numbers.isEmpty())
+    if (targets.isEmpty())
         throw UsageError(QStringLiteral("--phonebook: the phone book holds no number"));
-    return numbers;
+    return targets;
 }
 
 QList<BatchTarget> TargetsOf(const ReadCommand& line, TForm1& form)
 {
+    if (line.phoneBook)
+        return PhoneBookTargets(line, form);
     QList<BatchTarget> targets;
-    if (line.phoneBook) {
-        for (const QString& number : PhoneNumbers(line, form))
-            targets.append({number, line.address, number});
-    } else {
-        for (const int address : line.addresses)
-            targets.append({QString::number(address), address, line.link});
-    }
+    for (const int address : line.addresses)
+        targets.append({QString::number(address), address, line.link, {}});
     return targets;
 }
 
@@ -225,7 +242,11 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
             }
         }
 
-        MeterReadResult result = window.Read(RequestOf(line, target));
+        MeterReadResult result;
+        if (target.refused.isEmpty())
+            result = window.Read(RequestOf(line, target));
+        else
+            result.outcome.failure = target.refused; // nothing is dialled
         MeterOutcome& outcome = result.outcome;
         outcome.target = target.key;
         try {

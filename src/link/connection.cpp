@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "last_port.h"
 #include "number_text.h"
+#include "protocol/dial_text.h"
 #include "protocol/field_parse.h"
 #include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -45,6 +47,10 @@ void TForm1::WriteRaw(const QByteArray& bytes)
 void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
+    // A number that cannot be dialled is refused before the line is touched.
+    const QString link = telefon->currentText();
+    const std::optional<DialText> dial =
+        DialsModem(link) ? std::optional<DialText>(CheckedDialText(link)) : std::nullopt;
     BComPort1->SetPort(cbPort->currentText());
     BComPort1->SetStopBits(QSerialPort::OneStop);
     BComPort1->SetParity(QSerialPort::NoParity);
@@ -54,15 +60,16 @@ void TForm1::btnConnectClick()
     S.ReplyText.clear();
     WaitForTicks(S.WaitTicks);
 
-    const QString link = telefon->currentText();
-    if (DialsModem(link)) {
-        WriteRaw(DialCommand(link));
+    if (dial) {
+        WriteRaw(DialCommand(dial->number));
         e1_DATA->setText(QStringLiteral("модем соединяется"));
         S.ReplyText.clear();
         WaitForDialAnswer();
-        BComPort1->Read(S.IoBuffer.data(), 15);
-        S.ReplyText = QString::fromLatin1(reinterpret_cast<const char*>(S.IoBuffer.data()), 8);
-        if (!S.ReplyText.contains(QLatin1String("CO"))) {
+        // All the modem said: its result may stand behind the echo of the dial.
+        const int count = BComPort1->Read(S.IoBuffer.data(), int(S.IoBuffer.size()));
+        const auto* answer = reinterpret_cast<const char*>(S.IoBuffer.data());
+        S.ReplyText = QString::fromLatin1(answer, 8);
+        if (DialAnswerOf(QByteArray(answer, count)) != DialAnswer::Connect) {
             e1_DATA->setText(QStringLiteral("модем не соединился"));
             SetEnabled(btnConnect, false);
             SetEnabled(cbPort, false);
@@ -179,8 +186,7 @@ void TForm1::WaitForDialAnswer()
             btnDisconnect->setEnabled(false);
         });
         WaitForTicks(DialWaitTicks, [this] {
-            return pacing_.DialCancelled() || !BComPort1->Connected()
-                   || DialAnswerOf(BComPort1->Peek()) != DialAnswer::Pending;
+            return pacing_.DialCancelled() || !BComPort1->Connected() || DialAnswerEnded(BComPort1->Peek());
         });
     }
     if (!pacing_.DialCancelled())

@@ -70,4 +70,46 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
                               + QList<QByteArray>{"ATDT102\r"} + call));
 }
 
+// The summary shows an entry's note next to the number it dialled; an entry
+// that cannot be dialled is not called, and its line says why.
+TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDialledIsNotCalled)
+{
+    MeterSim modem(1);
+    modem.SetModem(true);
+    modem.SetDialDelay(0);
+    modem.SetNumbers({1}, {QStringLiteral("101"), QStringLiteral("102")});
+    WriteFile(QStringLiteral("book.txt"), "1-01 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F\r\n" // "Насосная"
+                                          "101\xC4\x8D" "ATZ\r\n"                                       // "101čATZ"
+                                          "102;\xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\r\n");      // "склад"
+
+    HeadlessWindow window(nullptr, 1);
+    window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+                                               "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunBatch(line, window, progress), 1);
+    std::fclose(sink);
+
+    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith("101 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F,20001,ok,2,2,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("101\xC4\x8D" "ATZ,,\"\"\"101\xC4\x8D" "ATZ\"\" ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",0,0,,\r")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("102 \xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4,20101,ok,2,2,")) << lines[3].toStdString();
+
+    for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QList<QByteArray> dials;
+    for (const QByteArray& request : modem.Requests()) {
+        if (request.startsWith("ATD"))
+            dials.append(request);
+    }
+    EXPECT_EQ(dials, (QList<QByteArray>{"ATDT101\r", "ATDT102\r"}));
+}
+
 } // namespace

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"Month13", {"batch", "--port", "/dev/null", "--month", "2014-13", "--out", "out", "--addresses", "1"}, "2014-13"},
         UsageCase{"Address40", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--address", "40", "--csv", "a.csv"}, "40"},
+        UsageCase{"LinkOf16Digits", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--link", "1234567890123456"}, "1234567890123456"},
         UsageCase{"NoOut", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--addresses", "1-5"}, "--out"},
         UsageCase{"UnknownOption", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--out", "out", "--addresses", "1", "--fast"}, "--fast"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include "cli/read_command.h"
 
 #include "cli/address_list.h"
+#include "protocol/dial_text.h"
 
 #include <QRegularExpression>
 
@@ -88,10 +89,11 @@ QString LinkTextOf(const QString& value)
         return DirectLinkText;
     if (value == QLatin1String("gprs"))
         return GprsLinkText;
-    // Anything else is dialled: only what a modem can dial gets through.
-    static const QRegularExpression number(QStringLiteral("^[0-9+*#,PTWptw]+$"));
-    if (!number.match(value).hasMatch())
-        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number"));
+    // Anything else is dialled, as the link box dials it: a number that
+    // cannot be dialled is refused before any line is opened.
+    const DialText dial = ParseDialText(value);
+    if (!dial.Dialable())
+        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(dial.error));
     return value;
 }
 
