@@ -45,8 +45,8 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
 
     // The meters behind 101 and 102 are different meters.
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
-              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary.csv"}));
-    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary_2014-10-14T00.csv"}));
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 5); // the heading, three numbers in the book's order, the end
