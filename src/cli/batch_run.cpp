@@ -157,7 +157,7 @@ bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDi
     return true;
 }
 
-// The table of a read that got an answer, under the meter's own name.
+// The table of a read, under the meter's own name.
 void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodSummary& summary, const QDir& out,
                HeadlessWindow& window, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
 {
@@ -180,7 +180,9 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
     MeterReadResult result = window.Read(RequestOf(line, target));
     MeterOutcome& outcome = result.outcome;
     outcome.target = target.key;
-    if (result.hasTable && outcome.answered > 0)
+    // A meter that answered no record, or not its serial number ("нет
+    // ответа"), has no table worth a file: a resumed batch asks it again.
+    if (result.hasTable && outcome.answered > 0 && !outcome.serial.isEmpty())
         SaveTable(line, target, summary, out, window, outcome, tally, progress);
     progress.MeterEnded(outcome);
     summary.Add(outcome);
