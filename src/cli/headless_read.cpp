@@ -19,7 +19,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QString MeterConnected = QStringLiteral("QLM соединился");
 const QString MeterNotConnected = QStringLiteral("QLM не соединился");
 const QString ModemNotConnected = QStringLiteral("модем не соединился");
 
