@@ -93,23 +93,24 @@ void TForm1::btnConnectClick()
 void TForm1::Identify(IdentifyForm form)
 {
     const bool addressChange = form == IdentifyForm::AddressChange;
+    S.SerialAnswer.clear();
 
     Exchange(SerialNumberRequest(AddressByte()));
-    if (!ReplyField()) {
-        e1_DATA->setText(QStringLiteral("QLM не соединился"));
-        if (addressChange) {
-            nomerqlm->setText(QStringLiteral("0000"));
-            diameter->setText(QStringLiteral(" "));
-            e_DATA->setText(QStringLiteral(" "));
+    // A field that is no number tells nothing of the meter: no answer.
+    const std::optional<double> serial = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    if (!serial) {
+        ShowMeterUnidentified();
+        if (addressChange)
             SetEnabled(UpDown1, true);
-        }
         return;
     }
     e1_DATA->setText(QStringLiteral("QLM соединился"));
     RememberConnectedPort(BComPort1->Port());
-    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    S.SerialAnswer = S.FieldText;
+    S.NumberText = WholeNumberText(*serial);
     nomerqlm->setText(S.NumberText);
 
+    diameter->setText(QStringLiteral(" ")); // until this meter gives its own
     IdentifyDiameter();
     SetHourIndex(0);
     S.RecordNo = 0;
@@ -129,12 +130,23 @@ void TForm1::Identify(IdentifyForm form)
     }
 }
 
+void TForm1::ShowMeterUnidentified()
+{
+    // Nothing of the meter identified before may stand beside this one.
+    e1_DATA->setText(QStringLiteral("QLM не соединился"));
+    nomerqlm->setText(QStringLiteral("0000"));
+    diameter->setText(QStringLiteral(" "));
+    e_DATA->setText(QStringLiteral(" "));
+}
+
 void TForm1::IdentifyDiameter()
 {
     Exchange(DiameterRequest(AddressByte()));
-    if (!ReplyField())
+    // No answer, or no number: what the box shows stays.
+    const std::optional<double> value = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    if (!value)
         return;
-    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    S.NumberText = WholeNumberText(*value);
     diameter->setText(S.NumberText);
 }
 

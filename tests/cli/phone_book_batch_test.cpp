@@ -45,8 +45,8 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
 
     // The meters behind 101 and 102 are different meters.
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
-              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary.csv"}));
-    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary_2014-10-14T00.csv"}));
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 5); // the heading, three numbers in the book's order, the end
@@ -92,14 +92,15 @@ TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDiall
     EXPECT_EQ(RunBatch(line, window, progress), 1);
     std::fclose(sink);
 
-    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[1].startsWith("101 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F,20001,ok,2,2,"))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("101\xC4\x8D" "ATZ,,\"\"\"101\xC4\x8D" "ATZ\"\" ")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(",0,0,,\r")) << lines[2].toStdString();
+    const QStringList refused = SplitCsvLine(QString::fromUtf8(lines[2]).trimmed());
+    EXPECT_EQ(refused.mid(3, 2), (QStringList{"0", "0"})) << lines[2].toStdString(); // nothing asked, nothing answered
     EXPECT_TRUE(lines[3].startsWith("102 \xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4,20101,ok,2,2,")) << lines[3].toStdString();
 
     for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)

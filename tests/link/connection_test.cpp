@@ -104,7 +104,7 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
         const char* archive;
         int requests;
     } const cases[] = {
-        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", "", 1},
+        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", " ", 1},
         {"no archive", [](MeterSim& sim) { sim.SetNoArchive(true); }, "QLM соединился", "12345", "QLM без архива", 3},
         {"archive state not 0", [](MeterSim& sim) { sim.Values().archiveState = 3; }, "QLM соединился", "12345", "",
          3},
@@ -124,17 +124,68 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
     }
 }
 
-TEST_F(ConnectionTest, ASerialNumberThatIsNoNumberEndsTheHandlerWithAMessage)
+// After a meter with its serial number, diameter and archive, another
+// identification at which the meter falls short must show nothing of it.
+TEST_F(ConnectionTest, AnIdentificationThatFallsShortShowsNothingOfTheMeterBefore)
 {
-    TForm1& form = Start();
-    sim_->OverrideField('N', "12a45678");
-    form.btnConnect->click();
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QStringLiteral("12a45678"))) << errors_[0].toStdString();
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
-    EXPECT_EQ(sim_->Requests().size(), 1); // no diameter, no archive state
-    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+    enum class Again { Connect, AddressChange };
+    struct Case {
+        const char* what;
+        Again again;
+        std::function<void(MeterSim&)> fault;
+        const char* status;
+        const char* serial;
+        const char* diameter;
+        const char* archive;
+    } const cases[] = {
+        {"serial number no number, connect", Again::Connect, [](MeterSim& sim) { sim.OverrideField('N', "20a02.0"); },
+         "QLM не соединился", "0000", " ", " "},
+        {"serial number no number, address change", Again::AddressChange,
+         [](MeterSim& sim) { sim.OverrideField('N', "12a45678"); }, "QLM не соединился", "0000", " ", " "},
+        {"serial number unanswered, connect", Again::Connect, [](MeterSim& sim) { sim.SetSilent(true); },
+         "QLM не соединился", "0000", " ", " "},
+        {"serial number unanswered, address change", Again::AddressChange, [](MeterSim& sim) { sim.SetSilent(true); },
+         "QLM не соединился", "0000", " ", " "},
+        {"diameter unanswered, connect", Again::Connect,
+         [](MeterSim& sim) {
+             sim.Values().serialNumber = 777;
+             sim.OnRequest(MeterSim::ValueRequestOf('7'), [&sim] { sim.SetSilent(true); });
+             sim.OnRequest(MeterSim::ValueRequestOf('7'), [&sim] { sim.SetSilent(false); }, MeterSim::When::AfterAnswer);
+         },
+         "QLM соединился", "  777", " ", "QLM с архивом"},
+        {"diameter no number, address change", Again::AddressChange,
+         [](MeterSim& sim) {
+             sim.Values().serialNumber = 777;
+             sim.OverrideField('7', "  5x.0");
+         },
+         "QLM соединился", "  777", " ", "QLM с архивом"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        sim_->Values().serialNumber = 20001;
+        sim_->Values().diameter = 80;
+        form.btnConnect->click();
+        ASSERT_EQ(form.nomerqlm->text(), QStringLiteral("20001"));
+        ASSERT_EQ(form.diameter->text(), QStringLiteral("   80"));
+        ASSERT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
+        c.fault(*sim_);
+        if (c.again == Again::Connect) {
+            form.btnDisconnect->click();
+            form.btnConnect->click();
+        } else {
+            form.e_Nomer->setText(QStringLiteral("01")); // the same meter, typed anew
+        }
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(form.nomerqlm->text(), QString::fromUtf8(c.serial));
+        EXPECT_EQ(form.diameter->text(), QString::fromUtf8(c.diameter));
+        EXPECT_EQ(form.e_DATA->text(), QString::fromUtf8(c.archive));
+        EXPECT_TRUE(form.UpDown1->isEnabled());
+        ExpectState("connected", true, false, false, true, true, form.e1_DATA->text(), form);
+        form_.reset();
+        errors_.clear();
+    }
 }
 
 TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
