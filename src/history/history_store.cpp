@@ -34,12 +34,25 @@ QVariant Null(QMetaType type)
     return QVariant(type);
 }
 
+// Qt binds a null QString as NULL: a text that is there, even empty, must
+// not be one.
+QString Present(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 template <typename T>
 QVariant Optional(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : Null(QMetaType::fromType<T>());
 }
 
+QVariant Optional(const std::optional<QString>& value)
+{
+    return value ? QVariant(Present(*value)) : Null(QMetaType::fromType<QString>());
+}
+
+// Texts the program may not have: empty is NULL.
 QVariant Text(const QString& text)
 {
     return text.isEmpty() ? Null(QMetaType::fromType<QString>()) : QVariant(text);
@@ -322,9 +335,11 @@ void HistoryStore::Rollback()
 
 void HistoryStore::CreateOrUpgrade()
 {
+    // The query outlives the rollback: a PostgreSQL statement freed inside
+    // an aborted transaction only earns a warning.
+    QSqlQuery query(db_);
     Begin();
     try {
-        QSqlQuery query(db_);
         const QString failure = QStringLiteral("Журнал чтений не создаётся: %1").arg(location_.Name());
         if (dialect_ == SqlDialect::PostgreSQL) {
             query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
@@ -442,7 +457,7 @@ std::int64_t HistoryStore::KeepOne(const KeptRead& read)
     insert.addBindValue(Text(read.fromText));
     insert.addBindValue(Text(read.toText));
     for (const QString& total : read.totals)
-        insert.addBindValue(total);
+        insert.addBindValue(Present(total));
     insert.addBindValue(ProgramVersion());
     insert.addBindValue(first ? QVariant(qint64(*first)) : Null(QMetaType::fromType<qint64>()));
     insert.addBindValue(last ? QVariant(qint64(*last)) : Null(QMetaType::fromType<qint64>()));
@@ -485,9 +500,9 @@ void HistoryStore::InsertRecords(std::int64_t readId, const QList<KeptRecord>& r
         insert.addBindValue(Optional(record.hoursText));
         insert.addBindValue(Optional(record.minutesText));
         insert.addBindValue(Optional(record.operatingMinutes));
-        insert.addBindValue(record.label);
+        insert.addBindValue(Present(record.label));
         for (const QString& cell : record.cells)
-            insert.addBindValue(cell);
+            insert.addBindValue(Present(cell));
     }
     if (!insert.exec())
         Fail(insert, QStringLiteral("Чтение не записано в журнал чтений: %1").arg(location_.Name()));

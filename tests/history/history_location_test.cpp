@@ -35,7 +35,7 @@ TEST(HistoryLocationTest, UrisGiveTheirFieldsOneByOne)
         {"postgres://db.example:5433/history", "db.example", "5433", "history", "", {}},
         {"postgresql://", "", "", "", "", {}},
         {"postgresql://%2Fvar%2Flib%2Fpostgresql/team", "/var/lib/postgresql", "", "team", "", {}},
-        {"postgresql://u@a.example,b.example:5432,5433/db", "a.example,b.example", "5432,5433", "db", "u", {}},
+        {"postgresql://u@a.example:5432,b.example:5433/db", "a.example,b.example", "5432,5433", "db", "u", {}},
         {"postgresql://u@h/db?sslmode=require&application_name=qlm%20stat&connect_timeout=3", "h", "", "db", "u",
          Options{{"application_name", "qlm stat"}, {"connect_timeout", "3"}, {"sslmode", "require"}}},
     };
@@ -134,11 +134,12 @@ protected:
         }
         role_ = QStringLiteral("qlm_pw_%1").arg(QCoreApplication::applicationPid());
         password_ = QString::number(QRandomGenerator::global()->generate64(), 36);
-        Admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role_));
         Admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE qlm_password_users").arg(role_, password_));
+        Admin(QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(role_));
         location_ = *TestServer();
         location_.user = role_;
-        location_.uri = QStringLiteral("postgresql://%1@/postgres?host=%2").arg(role_, location_.host);
+        location_.database = role_;
+        location_.uri = QStringLiteral("postgresql://%1@/%1?host=%2").arg(role_, location_.host);
         qunsetenv("PGPASSWORD");
         qputenv("PGPASSFILE", QFile::encodeName(folder_.filePath(QStringLiteral("none"))));
     }
@@ -146,8 +147,10 @@ protected:
     {
         qunsetenv("PGPASSWORD");
         qunsetenv("PGPASSFILE");
-        if (!role_.isEmpty())
+        if (!role_.isEmpty()) {
+            Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(role_));
             Admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role_));
+        }
     }
     void Admin(const QString& statement)
     {
