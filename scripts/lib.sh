@@ -41,7 +41,10 @@ ensure_russian_locale() {
 # PostgreSQL test that finds no server fails instead of skipping. Members of
 # the role qlm_password_users must give a password (the tests of ~/.pgpass).
 # initdb refuses to run as root: as root the cluster belongs to postgres.
+# Its data need not survive a crash (fsync=off); extra server options, such
+# as "-c fsync=on" for a benchmark, come as the first argument.
 start_test_postgres() {
+  local extra=${1:-}
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
   QLM_PG_BIN=$bin
@@ -56,7 +59,7 @@ start_test_postgres() {
     || { cat "$QLM_PG_DIR/initdb.log" >&2; return 1; }
   printf 'local all +qlm_password_users scram-sha-256\nlocal all all trust\n' >"$QLM_PG_DIR/data/pg_hba.conf"
   "${QLM_PG_AS[@]}" "$bin/pg_ctl" -D "$QLM_PG_DIR/data" -w -l "$QLM_PG_DIR/log" \
-    -o "-k $QLM_PG_DIR -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null \
+    -o "-k $QLM_PG_DIR -c listen_addresses='' -c fsync=off -c max_connections=200 $extra" start >/dev/null \
     || { cat "$QLM_PG_DIR/log" >&2; return 1; }
   psql -q -h "$QLM_PG_DIR" -U qlm -d postgres -c "CREATE ROLE qlm_password_users NOLOGIN" >/dev/null
   export QLM_TEST_PG_URI="postgresql://qlm@/postgres?host=$QLM_PG_DIR"

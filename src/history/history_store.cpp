@@ -519,14 +519,18 @@ void HistoryStore::MarkWrong(std::int64_t readId, bool wrong)
         throw HistoryError(Problem::WriteFailed, QStringLiteral("В журнале чтений нет чтения %1").arg(readId));
 }
 
-QList<HistoryMeter> HistoryStore::Meters()
+QList<HistoryMeter> HistoryStore::MetersWhere(const QString& key)
 {
+    // Every meter, or the one of `key`.
     QSqlQuery& query = Prepared(
-        QStringLiteral("meters"),
+        key.isNull() ? QStringLiteral("meters") : QStringLiteral("meter"),
         QStringLiteral("SELECT m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, "
-                       "MAX(r.read_at), COUNT(r.id) FROM qlm_meter m LEFT JOIN qlm_read r ON r.meter_id = m.id "
+                       "MAX(r.read_at), COUNT(r.id) FROM qlm_meter m LEFT JOIN qlm_read r ON r.meter_id = m.id %1"
                        "GROUP BY m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, m.meter_key "
-                       "ORDER BY m.serial, m.meter_key"));
+                       "ORDER BY m.serial, m.meter_key")
+            .arg(key.isNull() ? QString() : QStringLiteral("WHERE m.meter_key = ? ")));
+    if (!key.isNull())
+        query.addBindValue(key);
     if (!query.exec())
         Fail(query, ReadFailure());
     QList<HistoryMeter> meters;
@@ -548,22 +552,17 @@ QList<HistoryMeter> HistoryStore::Meters()
     return meters;
 }
 
+QList<HistoryMeter> HistoryStore::Meters()
+{
+    return MetersWhere(QString());
+}
+
 std::optional<HistoryMeter> HistoryStore::MeterBySerial(const QString& serial)
 {
     KeptMeter key;
     key.serial = serial;
-    QSqlQuery& query = Prepared(QStringLiteral("meter-by-key"), QStringLiteral("SELECT id FROM qlm_meter WHERE meter_key = ?"));
-    query.addBindValue(MeterIdentity(key));
-    if (!query.exec())
-        Fail(query, ReadFailure());
-    if (!query.next())
-        return std::nullopt;
-    const std::int64_t id = query.value(0).toLongLong();
-    query.finish();
-    for (const HistoryMeter& meter : Meters())
-        if (meter.id == id)
-            return meter;
-    return std::nullopt;
+    const QList<HistoryMeter> meters = MetersWhere(MeterIdentity(key));
+    return meters.isEmpty() ? std::nullopt : std::optional<HistoryMeter>(meters.first());
 }
 
 QList<HistoryReadSummary> HistoryStore::Reads(std::int64_t meterId)

@@ -82,6 +82,7 @@ private:
     std::int64_t MeterIdFor(const KeptMeter& meter);
     void InsertRecords(std::int64_t readId, const QList<KeptRecord>& records, qsizetype first, qsizetype count);
     QSqlQuery& Prepared(const QString& key, const QString& sql);
+    QList<HistoryMeter> MetersWhere(const QString& key);
     QList<HourAnswer> Answers(std::int64_t meterId, HourPoint from, HourPoint to, int direction);
     QString ReadFailure() const;
     [[noreturn]] void Fail(const QSqlQuery& query, const QString& message);

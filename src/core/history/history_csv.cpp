@@ -1,5 +1,6 @@
 #include "history_csv.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace {
@@ -11,6 +12,34 @@ QString VolumeText(double volume)
 {
     return QLocale::c().toString(volume, 'f', QLocale::FloatingPointShortest);
 }
+
+// A year of hours comes from a few hundred reads and days: their texts are
+// made once each.
+class TextCache {
+public:
+    const QString& ReadAt(std::int64_t ms)
+    {
+        auto found = readAt_.find(ms);
+        if (found == readAt_.end())
+            found = readAt_.insert(ms, HistoryTimeText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)));
+        return *found;
+    }
+    QString Point(HourPoint point)
+    {
+        const std::int64_t day = point / 24;
+        if (day != day_) {
+            day_ = day;
+            dayText_ = DateOfPoint(point).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T');
+        }
+        const int hour = HourOfPoint(point);
+        return dayText_ + QLatin1Char(char('0' + hour / 10)) + QLatin1Char(char('0' + hour % 10)) + QLatin1String(":59");
+    }
+
+private:
+    QHash<std::int64_t, QString> readAt_;
+    std::int64_t day_ = -1;
+    QString dayText_;
+};
 
 QString ReadsText(const HistoryHour& hour)
 {
@@ -34,10 +63,13 @@ QList<QStringList> HistoryHoursCsvRows(const QList<HistoryHour>& hours,
                              QStringLiteral("Tн,мин"), QStringLiteral("T за период, мин"), QStringLiteral("чтение"),
                              QStringLiteral("прочитано"), QStringLiteral("расхождение")}};
     std::array<std::optional<HistoryHour>, 2> previous = before;
+    TextCache texts;
+    rows.reserve(hours.size() + 1);
     for (const HistoryHour& hour : hours) {
         std::optional<HistoryHour>& last = previous[hour.reverse ? 1 : 0];
         QStringList row;
-        row << (last ? HourPointText(last->point) : QString()) << HourPointText(hour.point)
+        row.reserve(11);
+        row << (last ? HourPointText(last->point) : QString()) << texts.Point(hour.point)
             << (hour.reverse ? kReverse : kForward);
         row << (hour.volume ? VolumeText(*hour.volume) : QString());
         row << (hour.volume && last && last->volume ? QString::number(*hour.volume - *last->volume, 'f', 3) : QString());
@@ -50,7 +82,7 @@ QList<QStringList> HistoryHoursCsvRows(const QList<HistoryHour>& hours,
         row << (hour.operatingMinutes && last && last->operatingMinutes
                     ? QString::number(*hour.operatingMinutes - *last->operatingMinutes)
                     : QString());
-        row << ReadsText(hour) << HistoryTimeText(QDateTime::fromMSecsSinceEpoch(hour.readAtMs, Qt::UTC))
+        row << ReadsText(hour) << texts.ReadAt(hour.readAtMs)
             << (hour.conflict ? QStringLiteral("да") : QString());
         rows.append(row);
         last = hour;

@@ -27,6 +27,6 @@ struct ModelReadSpec {
 // day at the start hour, the month's days plus one).
 KeptRead ModelRead(const ArchiveModel& model, const ModelReadSpec& spec);
 
-// The model's volume at a record's place, in thousandths of m3, and its
-// operating minutes; the index is the archive's (month, day, hour).
+// The archive's hour index of a record's date and hour counter (month, day
+// and hour, no year; hour 24 is the next day's hour 0).
 int ModelIndexOf(QDate date, int hour);
