@@ -120,6 +120,30 @@ TEST(HistoryLocationTest, TheUrisOptionsReachTheServer)
     QSqlDatabase::removeDatabase(name);
 }
 
+// What a URI leaves out, libpq takes from the PG... variables.
+TEST(HistoryLocationTest, PgVariablesFillWhatTheUriLeavesOut)
+{
+    if (!TestServer()) {
+        if (ServerRequired())
+            FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";
+        GTEST_SKIP() << "no PostgreSQL server";
+    }
+    TestHistory history(StoreKind::PostgreSQL);
+    qputenv("PGHOST", TestServer()->host.toUtf8());
+    qputenv("PGUSER", TestServer()->user.toUtf8());
+    qputenv("PGDATABASE", history.Location().database.toUtf8());
+    {
+        HistoryStore store(ParseHistoryLocation(QStringLiteral("postgresql://")));
+        EXPECT_TRUE(store.Meters().isEmpty());
+    }
+    qunsetenv("PGHOST");
+    qunsetenv("PGUSER");
+    qunsetenv("PGDATABASE");
+    QSqlQuery query(history.Raw());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT major FROM qlm_schema")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), ProgramSchema.major);
+}
+
 // libpq finds the password itself: in the file PGPASSFILE (or ~/.pgpass)
 // names, or in PGPASSWORD. The test server asks members of
 // qlm_password_users for one.
