@@ -88,8 +88,9 @@ TEST(HistoryLocationTest, APasswordOrABadValueIsRefusedWithoutShowingIt)
         } catch (const HistoryError& error) {
             EXPECT_EQ(error.problem(), HistoryError::Problem::BadLocation);
             EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.message))) << error.fullText().toStdString();
-            if (QByteArray(c.value).startsWith("postgres"))
+            if (QByteArray(c.value).startsWith("postgres")) {
                 EXPECT_FALSE(error.fullText().contains(QStringLiteral("s3cr3t-pw"))) << error.fullText().toStdString();
+            }
         }
     }
     try {
