@@ -1,6 +1,6 @@
 // The history's figures, run by hand (bench/run-all starts a PostgreSQL
 // server for it):
-//   history_bench [--meters N] [--pg URI] [--dir DIR]
+//   history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg]
 // 1. keeping a month read (32 records, one transaction) on SQLite with
 //    synchronous=FULL, and on PostgreSQL;
 // 2. a history of N meters (default 1000) with a year of hourly data each
@@ -160,9 +160,11 @@ HistoryLocation FreshDatabase(const QString& uri, const QString& database)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
     int meters = 1000;
     QString pg = qEnvironmentVariable("QLM_BENCH_PG_URI");
     QString dir;
+    QString stores = QStringLiteral("both");
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--meters"))
@@ -171,27 +173,34 @@ int main(int argc, char** argv)
             pg = arguments[i + 1];
         else if (arguments[i] == QLatin1String("--dir"))
             dir = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--stores"))
+            stores = arguments[i + 1];
     }
     const QTemporaryDir temporary(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlm-history-bench-XXXXXX")
                                                 : dir + QStringLiteral("/qlm-history-bench-XXXXXX"));
+    const bool onSqlite = stores != QLatin1String("pg");
+    if (stores == QLatin1String("sqlite"))
+        pg.clear();
     try {
         HistoryLocation sqlite;
         sqlite.file = temporary.filePath(QStringLiteral("month.sqlite"));
-        KeepMonths(QStringLiteral("SQLite"), sqlite);
-        HistoryLocation pgMonth;
+        if (onSqlite)
+            KeepMonths(QStringLiteral("SQLite"), sqlite);
         if (!pg.isEmpty())
             KeepMonths(QStringLiteral("PostgreSQL"), FreshDatabase(pg, QStringLiteral("qlm_bench_month")));
 
         sqlite.file = temporary.filePath(QStringLiteral("year.sqlite"));
-        {
+        if (onSqlite) {
             HistoryStore store(sqlite);
             std::printf("SQLite\n");
             FillYear(store, meters);
         }
-        YearToCsv(QStringLiteral("SQLite"), sqlite, meters);
-        std::printf("SQLite     size on disk: %.0f MB (%.0f bytes a record)\n", SqliteMegabytes(sqlite.file),
-                    SqliteMegabytes(sqlite.file) * 1048576.0 / (double(meters) * 365 * 25));
-        std::fflush(stdout);
+        if (onSqlite) {
+            YearToCsv(QStringLiteral("SQLite"), sqlite, meters);
+            std::printf("SQLite     size on disk: %.0f MB (%.0f bytes a record)\n", SqliteMegabytes(sqlite.file),
+                        SqliteMegabytes(sqlite.file) * 1048576.0 / (double(meters) * 365 * 25));
+            std::fflush(stdout);
+        }
 
         if (!pg.isEmpty()) {
             const HistoryLocation location = FreshDatabase(pg, QStringLiteral("qlm_bench_year"));

@@ -219,14 +219,16 @@ TEST_P(HistoryStoreTest, TwoProgramsWritingAtOnceLoseNoRead)
     QProcess writer;
     writer.start(QStringLiteral(QLM_HISTORY_WRITER), {History().Argument(), QStringLiteral("30001")});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(NextLine(writer).startsWith("kept")) << writer.readAllStandardError().toStdString();
+    ASSERT_EQ(NextLine(writer), "ready") << writer.readAllStandardError().toStdString();
 
-    // This program writes while the writer is still writing: it stops only
-    // when its input closes, after these reads.
-    constexpr int Ours = 20;
+    // Every round the writer is told to keep a read just as this program
+    // keeps one: the two race for the store each time.
+    constexpr int Rounds = 20;
     {
         HistoryStore store(History().Location());
-        for (int i = 0; i < Ours; ++i) {
+        for (int i = 0; i < Rounds; ++i) {
+            writer.write("\n");
+            writer.waitForBytesWritten();
             ModelReadSpec spec;
             spec.serial = QStringLiteral("30002");
             spec.start = QDate(2014, 3, 1).addDays(i);
@@ -236,22 +238,23 @@ TEST_P(HistoryStoreTest, TwoProgramsWritingAtOnceLoseNoRead)
     }
     writer.closeWriteChannel();
     QByteArray line;
-    while (!(line = NextLine(writer)).isEmpty() && !line.startsWith("count")) {
-    }
+    int kept = 0;
+    while (!(line = NextLine(writer)).isEmpty() && !line.startsWith("count"))
+        kept += line.startsWith("kept") ? 1 : 0;
     ASSERT_TRUE(writer.waitForFinished(60000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    const int theirs = line.mid(6).toInt();
-    ASSERT_GT(theirs, 0);
+    EXPECT_EQ(kept, Rounds);
+    EXPECT_EQ(line, QByteArray("count ") + QByteArray::number(Rounds));
 
     HistoryStore store(History().Location());
     int reads = 0;
     for (const HistoryMeter& meter : store.Meters()) {
         reads += meter.reads;
-        EXPECT_EQ(meter.reads, meter.serial == QLatin1String("30001") ? theirs : Ours);
+        EXPECT_EQ(meter.reads, Rounds) << meter.serial.toStdString();
         for (const HistoryReadSummary& read : store.Reads(meter.id))
             EXPECT_EQ(read.records, read.recordsAsked); // every read whole
     }
-    EXPECT_EQ(reads, theirs + Ours);
+    EXPECT_EQ(reads, 2 * Rounds);
 }
 
 TEST_P(HistoryStoreTest, AnotherMajorIsRefusedAndLeftAsItWas)
@@ -370,6 +373,8 @@ TEST_F(SqliteHistoryTest, ACopyWhileAnotherProgramWritesHoldsOnlyWholeReads)
     QProcess writer;
     writer.start(QStringLiteral(QLM_HISTORY_WRITER), {file_, QStringLiteral("30001")});
     ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_EQ(NextLine(writer), "ready");
+    writer.write(QByteArray("\n").repeated(10));
     ASSERT_TRUE(NextLine(writer).startsWith("kept"));
     const QString copy = history_.Folder() + QStringLiteral("/copy.sqlite");
     {

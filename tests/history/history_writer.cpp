@@ -1,7 +1,9 @@
 // A second program writing into a history while a test writes into it too:
-// keeps day reads of the simulated meter, one transaction each, printing
-// "kept ID" after each, until its standard input closes; then prints
-// "count N" and exits 0 (1 and the message when the history fails).
+// prints "ready" once the history is open, then keeps one day read of the
+// simulated meter (one transaction) for every line it reads, printing
+// "kept ID"; when its standard input closes it prints "count N" and exits 0
+// (1 and the message when the history fails). Paced by the test, it races
+// the test for every read it keeps.
 //   history_writer LOCATION SERIAL
 #include "history_error.h"
 #include "history_location.h"
@@ -10,9 +12,7 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -21,25 +21,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: history_writer LOCATION SERIAL\n");
         return 2;
     }
-    std::atomic<bool> closed{false};
-    std::thread watch([&closed] {
-        while (std::fgetc(stdin) != EOF) {
-        }
-        closed = true;
-    });
-    watch.detach();
-
     int count = 0;
     try {
         HistoryStore store(ParseHistoryLocation(QString::fromLocal8Bit(argv[1])));
+        std::printf("ready\n");
+        std::fflush(stdout);
         const ArchiveModel model(7);
         ModelReadSpec spec;
         spec.serial = QString::fromLocal8Bit(argv[2]);
-        // Until told to stop; a read never waits for the one that watches.
-        for (QDate day(2014, 1, 1); !closed || count == 0; day = day.addDays(1)) {
-            spec.start = day;
+        spec.start = QDate(2014, 1, 1);
+        for (int c; (c = std::fgetc(stdin)) != EOF;) {
+            if (c != '\n')
+                continue;
             const std::int64_t id = store.Keep(ModelRead(model, spec));
             ++count;
+            spec.start = spec.start.addDays(1);
             std::printf("kept %lld\n", static_cast<long long>(id));
             std::fflush(stdout);
         }
