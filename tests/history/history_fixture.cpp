@@ -85,11 +85,8 @@ QSqlDatabase TestHistory::Raw()
 
 void HistoryTest::SetUp()
 {
-    if (GetParam() == StoreKind::PostgreSQL && !TestServer()) {
-        if (ServerRequired())
-            FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";
-        GTEST_SKIP() << "no PostgreSQL server: set QLM_TEST_PG_URI (scripts/test starts one)";
-    }
+    if (GetParam() == StoreKind::PostgreSQL)
+        QLM_REQUIRE_TEST_SERVER();
     history_ = std::make_unique<TestHistory>(GetParam());
 }
 

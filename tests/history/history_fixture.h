@@ -25,6 +25,17 @@ std::optional<HistoryLocation> TestServer();
 // (QLM_REQUIRE_PG=1, as scripts/test and CI set it) and skips otherwise.
 bool ServerRequired();
 
+// In a test body or SetUp: fails or skips (see ServerRequired) when the run
+// has no server.
+#define QLM_REQUIRE_TEST_SERVER()                                                          \
+    do {                                                                                   \
+        if (!TestServer()) {                                                               \
+            if (ServerRequired())                                                          \
+                FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";          \
+            GTEST_SKIP() << "no PostgreSQL server: set QLM_TEST_PG_URI (scripts/test starts one)"; \
+        }                                                                                  \
+    } while (0)
+
 // A history for one test: a new SQLite file in a folder of its own, or a new
 // database on the test server, dropped at the end.
 class TestHistory {

@@ -105,11 +105,7 @@ TEST(HistoryLocationTest, APasswordOrABadValueIsRefusedWithoutShowingIt)
 // The URI's options reach the server, blanks and all.
 TEST(HistoryLocationTest, TheUrisOptionsReachTheServer)
 {
-    if (!TestServer()) {
-        if (ServerRequired())
-            FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";
-        GTEST_SKIP() << "no PostgreSQL server";
-    }
+    QLM_REQUIRE_TEST_SERVER();
     const QString uri = TestServer()->uri + QStringLiteral("&application_name=qlm%20o%27brien");
     const QString name = UniqueHistoryConnectionName();
     {
@@ -124,11 +120,7 @@ TEST(HistoryLocationTest, TheUrisOptionsReachTheServer)
 // What a URI leaves out, libpq takes from the PG... variables.
 TEST(HistoryLocationTest, PgVariablesFillWhatTheUriLeavesOut)
 {
-    if (!TestServer()) {
-        if (ServerRequired())
-            FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";
-        GTEST_SKIP() << "no PostgreSQL server";
-    }
+    QLM_REQUIRE_TEST_SERVER();
     TestHistory history(StoreKind::PostgreSQL);
     qputenv("PGHOST", TestServer()->host.toUtf8());
     qputenv("PGUSER", TestServer()->user.toUtf8());
@@ -152,11 +144,7 @@ class PasswordLookupTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!TestServer()) {
-            if (ServerRequired())
-                FAIL() << "QLM_REQUIRE_PG=1 but QLM_TEST_PG_URI names no server";
-            GTEST_SKIP() << "no PostgreSQL server";
-        }
+        QLM_REQUIRE_TEST_SERVER();
         role_ = QStringLiteral("qlm_pw_%1").arg(QCoreApplication::applicationPid());
         password_ = QString::number(QRandomGenerator::global()->generate64(), 36);
         Admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE qlm_password_users").arg(role_, password_));
