@@ -1,11 +1,13 @@
 // Fuzzes what the program does with a phone book file, the other input that
 // comes from outside: the decoding (UTF-8, or Windows-1251 when it is not),
-// the line splitting, the link box's and the editor's entries, and the file
-// written back from them.
+// the line splitting, the link box's and the editor's entries, the dial
+// command an entry gives, and the file written back from them.
 //
 // Input: the file's bytes, as they are.
 
 #include "phonebook/phonebook_file.h"
+#include "protocol/dial_text.h"
+#include "protocol/request_frames.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -42,6 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& item : items) {
         if (item.trimmed().isEmpty() || !entries.contains(item))
             __builtin_trap();
+        // Whatever an entry holds, the modem gets one dial command with a
+        // number of dialling characters, or nothing at all.
+        const DialText dial = ParseDialText(item);
+        if (!dial.Dialable()) {
+            if (!dial.number.isEmpty())
+                __builtin_trap();
+            continue;
+        }
+        const QByteArray command = DialCommand(dial.number);
+        if (dial.number.isEmpty() || dial.number.size() > DialNumberLength || !command.startsWith("ATDT")
+            || command.indexOf('\r') != command.size() - 1)
+            __builtin_trap();
+        for (const char c : command.mid(4, command.size() - 5)) {
+            if ((c < '0' || c > '9') && !QByteArray("+*#,WPT").contains(c))
+                __builtin_trap();
+        }
     }
     const QStringList lines = PhoneBookEditorLines(entries);
     if (lines != entries.first(lines.size()) || (!lines.isEmpty() && lines.last().trimmed().isEmpty()))

@@ -12,7 +12,7 @@ CommandLine Usage(QString problem)
         problem.chop(1);
     return {CommandLine::Action::Usage, {},
             kProgram + QStringLiteral(": ") + problem
-                + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat read|batch --help)")};
+                + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat read|batch|history --help)")};
 }
 
 // `qlm-stat read ...` and `qlm-stat batch ...`.
@@ -30,12 +30,29 @@ CommandLine ParseRead(const QStringList& arguments)
     }
 }
 
+// `qlm-stat history ...`.
+CommandLine ParseHistory(const QStringList& arguments)
+{
+    try {
+        CommandLine command;
+        command.history = ParseHistoryCommand(arguments);
+        command.action = command.history.help ? CommandLine::Action::Help : CommandLine::Action::History;
+        if (command.history.help)
+            command.text = HistoryCommandHelp();
+        return command;
+    } catch (const UsageError& error) {
+        return Usage(error.message());
+    }
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     if (IsReadCommand(arguments.mid(1, 1)))
         return ParseRead(arguments.mid(1));
+    if (IsHistoryCommand(arguments.mid(1, 1)))
+        return ParseHistory(arguments.mid(1));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Statistics, current readings and reports of the QLM-A water flow meter."));
@@ -55,7 +72,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         // parser cannot name the program itself.
         return {CommandLine::Action::Help, {},
                 parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram) + QLatin1Char('\n')
-                    + ReadCommandHelp()};
+                    + ReadCommandHelp() + QLatin1Char('\n') + HistoryCommandHelp()};
     if (!parser.positionalArguments().isEmpty())
         return Usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     if (parser.values(port).size() > 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/history_command.h"
 #include "cli/read_command.h"
 
 #include <QString>
@@ -14,11 +15,13 @@ struct CommandLine {
         Help,   // print `text` on standard output, exit 0
         Usage,  // print `text` (one line) on standard error, exit 2
         Read,   // run `read` without the window
+        History, // run `history` on QCoreApplication
     };
     Action action = Action::Window;
     QString port; // --port PATH: listed in the port box and chosen
     QString text;
     ReadCommand read;
+    HistoryCommand history;
 };
 
 // `arguments` as main receives them, the program's name first.

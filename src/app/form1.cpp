@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <utility>
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     CreateControls();
@@ -47,6 +49,7 @@ void TForm1::ConnectEvents()
 
     connect(Timer_error, &QTimer::timeout, this, on(&TForm1::Timer_errorTimer));
     connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
+    connect(BComPort1, &TBComPort::LineLost, this, on(&TForm1::BComPort1LineLost));
 
     connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));
     connect(btnDisconnect, &QPushButton::clicked, this, on(&TForm1::btnDisconnectClick));
@@ -125,7 +128,10 @@ void TForm1::Guard(const std::function<void()>& handler)
         ShowLineAfterError(lineWasOpen || lineOpenedInHandler_);
         ShowError(QString::fromUtf8(error.what()));
     }
-    --guardDepth_;
+    // A line that went during a flow which ended without meeting it (it
+    // wrote and read nothing more) must not look connected either.
+    if (--guardDepth_ == 0 && std::exchange(lineLostInFlow_, false))
+        ShowLineAfterError(true);
 }
 
 void TForm1::ShowError(const QString& text)

@@ -140,6 +140,9 @@ public:
     void UpDown1MouseUp();
     void Button1Click();
     void BComPort1RxChar();
+    // The line went: with no flow under way the window shows it at once;
+    // a flow meets it at its next read or write, or when it ends.
+    void BComPort1LineLost();
     void StartupSerialPorts();
     // The port box's list is read afresh each time it opens.
     void cbPortDropDown();
@@ -164,7 +167,11 @@ public:
     // Waits for the modem's answer to the dial; Disconnect meanwhile ends
     // the dial, hangs up and cancels the flow (FlowCancelled).
     void WaitForDialAnswer();
+    // The modem is dialling: Disconnect now ends the dial at once.
+    bool Dialling() const { return pacing_.Dialling(); }
     void IdentifyDiameter();
+    // The serial number went unanswered: the identification texts of no meter.
+    void ShowMeterUnidentified();
     // After an error: a line that the error left closed (it vanished, or a
     // reconnect could not open it) must not look connected. `lineWasUp`: the
     // handler began on an open line or opened one.
@@ -247,6 +254,8 @@ private:
     int guardDepth_ = 0;
     // The line was opened since the outermost handler began.
     bool lineOpenedInHandler_ = false;
+    // The line went while a flow ran; shown when the outermost handler ends.
+    bool lineLostInFlow_ = false;
     // An address change runs; the box's text is being set by the program.
     bool addressChanging_ = false;
     bool addressSetByProgram_ = false;

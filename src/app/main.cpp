@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "command_line_run.h"
 #include "form1.h"
+#include "history_run.h"
 #include "qt_translations.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char* argv[])
     }
     if (command.action == CommandLine::Action::Read)
         return RunCommandLine(argc, argv, command.read);
+    if (command.action == CommandLine::Action::History)
+        return RunHistoryCommand(argc, argv, command.history);
 
     QApplication application(argc, argv);
     LoadQtTranslations(application, QLocale::system());

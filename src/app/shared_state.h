@@ -68,6 +68,9 @@ struct SharedState {
 
     QString ReplyText;   // the first 8 characters of the modem's answer
     QString NumberText;  // serial number or diameter, right-aligned in 5
+    // The serial number's field as the meter at the address answered it at
+    // the last identification; empty when it gave no number.
+    QString SerialAnswer;
 
     int PrinterDpiX = 0;
     int PrinterDpiY = 0;

@@ -9,6 +9,7 @@
 #include "archive/unanswered_records.h"
 #include "bcomport.h"
 #include "form1.h"
+#include "protocol/dial_text.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "scope_guard.h"
@@ -61,6 +62,8 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // caption, it must not start a second read inside the first.
     if (Gate().Held())
         return;
+    // A number that cannot be dialled leaves the table and the line as they are.
+    CheckLinkText(telefon->currentText());
 
     // From here to the end nothing else may use or close the line: the
     // period, direction, link and other flow controls wait; the pressed

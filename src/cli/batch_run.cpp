@@ -1,12 +1,15 @@
 #include "batch_run.h"
 
+#include "cli/batch_files.h"
 #include "cli/batch_summary.h"
-#include "export/delimited_text.h"
+#include "folder_lock.h"
 #include "form1.h"
 #include "headless_read.h"
+#include "output_file.h"
+#include "period_summary.h"
 #include "phonebook/phonebook_file.h"
+#include "protocol/dial_text.h"
 #include "progress.h"
-#include "save_file.h"
 #include "qlm_error.h"
 #include "table_export.h"
 #include "table_workbook.h"
@@ -17,17 +20,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 constexpr int UsageExitCode = 2;
 
-// One meter of a batch: the key of its summary line, and how it is reached.
+// One meter of a batch: the key of its summary line, how it is reached,
+// and what names its file when its serial number cannot.
 struct BatchTarget {
     QString key;
     int address;
     QString link;
+    QString place;
+    QString refused; // why its phone book entry cannot be dialled: it is not called
 };
 
 void Complain(Progress& progress, const QString& text)
@@ -47,10 +55,12 @@ bool IsModeText(const QString& entry)
     return entry == DirectLinkText || entry == GprsLinkText || entry == QStringLiteral("модем GPRS");
 }
 
-// The numbers of the phone book to call: the program's own (as the window
-// loaded it) or the file given; empty entries and the link modes are no
-// numbers, and a number listed twice is called once.
-QStringList PhoneNumbers(const ReadCommand& line, TForm1& form)
+// The calls of the phone book: the program's own (as the window loaded it)
+// or the file given. Empty entries and the link modes are no numbers; a
+// number listed twice is called once. A note after the number stands next
+// to it in the summary. An entry that cannot be dialled stays in the batch,
+// refused with its message, so the summary says why it was not read.
+QList<BatchTarget> PhoneBookTargets(const ReadCommand& line, TForm1& form)
 {
     QStringList entries;
     if (line.phoneBookFile.isEmpty()) {
@@ -62,26 +72,38 @@ QStringList PhoneNumbers(const ReadCommand& line, TForm1& form)
             throw UsageError(QStringLiteral("--phonebook %1: %2").arg(line.phoneBookFile, file.errorString()));
         entries = DecodePhoneBook(file.readAll());
     }
+    QList<BatchTarget> targets;
     QStringList numbers;
+    const auto known = [&](const QString& key) {
+        return std::any_of(targets.cbegin(), targets.cend(), [&](const BatchTarget& t) { return t.key == key; });
+    };
     for (const QString& entry : entries) {
-        if (!entry.trimmed().isEmpty() && !IsModeText(entry) && !numbers.contains(entry))
-            numbers.append(entry);
+        if (entry.trimmed().isEmpty() || IsModeText(entry))
+            continue;
+        const DialText dial = ParseDialText(entry);
+        if (!dial.Dialable()) {
+            if (!known(entry.trimmed()))
+                targets.append({entry.trimmed(), line.address, entry, NumberTag(entry.trimmed()), dial.error});
+            continue;
+        }
+        const QString key = dial.note.isEmpty() ? dial.number : dial.number + QLatin1Char(' ') + dial.note;
+        if (numbers.contains(dial.number) || known(key))
+            continue;
+        numbers.append(dial.number);
+        targets.append({key, line.address, dial.number, NumberTag(dial.number), {}});
     }
-    if (numbers.isEmpty())
+    if (targets.isEmpty())
         throw UsageError(QStringLiteral("--phonebook: the phone book holds no number"));
-    return numbers;
+    return targets;
 }
 
 QList<BatchTarget> TargetsOf(const ReadCommand& line, TForm1& form)
 {
+    if (line.phoneBook)
+        return PhoneBookTargets(line, form);
     QList<BatchTarget> targets;
-    if (line.phoneBook) {
-        for (const QString& number : PhoneNumbers(line, form))
-            targets.append({number, line.address, number});
-    } else {
-        for (const int address : line.addresses)
-            targets.append({QString::number(address), address, line.link});
-    }
+    for (const int address : line.addresses)
+        targets.append({QString::number(address), address, line.link, AddressTag(address), {}});
     return targets;
 }
 
@@ -97,65 +119,32 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target)
     return request;
 }
 
-// The summary of a batch, rewritten whole after every meter so an
-// interruption never leaves half a line.
-class Summary {
-public:
-    Summary(QString path, const QList<BatchTarget>& targets) : path_(std::move(path))
-    {
-        for (const BatchTarget& target : targets)
-            order_.append(target.key);
-    }
-
-    void Load()
-    {
-        QFile file(path_);
-        if (file.open(QIODevice::ReadOnly))
-            previous_ = ParseSummary(file.readAll());
-        // Lines of meters this run does not reach stay as they were.
-        for (auto line = previous_.cbegin(); line != previous_.cend(); ++line) {
-            if (order_.contains(line.key()))
-                Keep(line.key(), line.value());
-        }
-    }
-    // The line a resumed batch keeps for a meter whose file is there.
-    const QStringList* Previous(const QString& key) const
-    {
-        const auto line = previous_.constFind(key);
-        return line == previous_.cend() ? nullptr : &*line;
-    }
-    void Keep(const QString& key, const QStringList& fields)
-    {
-        QStringList quoted;
-        for (const QString& field : fields)
-            quoted.append(CsvField(field));
-        lines_.insert(key, quoted.join(QLatin1Char(',')).toUtf8() + "\r\n");
-    }
-    void Add(const MeterOutcome& outcome) { lines_.insert(outcome.target, SummaryLine(outcome)); }
-    void Write() const
-    {
-        QList<QByteArray> lines;
-        for (const QString& key : order_) {
-            if (lines_.contains(key))
-                lines.append(lines_.value(key));
-        }
-        SaveFileAtomically(path_, SummaryFile(lines));
-    }
-
-private:
-    QString path_;
-    QStringList order_;
-    QMap<QString, QStringList> previous_;
-    QHash<QString, QByteArray> lines_;
+// How a batch went so far: what its exit code is made of.
+struct BatchTally {
+    bool allRead = true;
+    bool lineFailed = false;
+    bool fileFailed = false;
 };
 
-// A meter's table file in the batch's format: the workbook beside where the
-// CSV would be.
+// A meter's table file in the batch's format: the workbook where the CSV
+// would be.
 QString TableFileName(const QString& csvName, TableFormat format)
 {
-    if (csvName.isEmpty() || format == TableFormat::Csv)
+    if (format == TableFormat::Csv)
         return csvName;
     return csvName.chopped(int(QFileInfo(csvName).suffix().size())) + QStringLiteral("xlsx");
+}
+
+// A table of the window's last read, as CSV or as a workbook; never
+// through a symbolic link.
+void WriteTable(const QString& path, TableFormat format, TForm1& form)
+{
+    if (format == TableFormat::Csv) {
+        WriteOutputFile(path, TableCsv(form));
+        return;
+    }
+    RefuseLink(path);
+    SaveWorkbook(path, TableSheet(form));
 }
 
 QString NothingAnsweredFilesMessage()
@@ -163,8 +152,98 @@ QString NothingAnsweredFilesMessage()
     return QStringLiteral("QLM не ответил ни на одну запись: таблица и отчет не записаны");
 }
 
-constexpr int SummaryStatusField = 2;
-constexpr int SummarySerialField = 1;
+// Reports a file that could not be written; false then.
+bool Written(Progress& progress, const std::function<void()>& write, QString* failure = nullptr)
+{
+    try {
+        write();
+        return true;
+    } catch (const QlmError& error) {
+        Complain(progress, ErrorText(error));
+        if (failure)
+            *failure = ErrorText(error);
+        return false;
+    }
+}
+
+// The folder is made, kept for this batch alone, and can take files; its
+// summary is no link. Raises QlmError naming what is wrong.
+void PrepareFolder(const ReadCommand& line, FolderLock& lock, const QString& summaryPath)
+{
+    if (!QDir().mkpath(line.outDir))
+        throw UsageError(QStringLiteral("--out %1: the folder cannot be made").arg(line.outDir));
+    if (!lock.TryLock())
+        throw UsageError(QStringLiteral("--out %1: another batch is writing into this folder (%2)")
+                             .arg(line.outDir, QDir::toNativeSeparators(lock.Path())));
+    CheckFolderWritable(line.outDir);
+    RefuseLink(summaryPath);
+}
+
+QStringList KeysOf(const QList<BatchTarget>& targets)
+{
+    QStringList keys;
+    for (const BatchTarget& target : targets)
+        keys.append(target.key);
+    return keys;
+}
+
+// A resumed batch keeps a meter whose own read of this period and direction
+// ended by itself and left its table here.
+bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDir& out, BatchTally& tally,
+                    Progress& progress)
+{
+    const QStringList* before = summary.Previous(target.key);
+    const QString file = before ? FinishedFileOf(*before) : QString();
+    if (file.isEmpty() || !IsPlainFile(out.filePath(file)))
+        return false;
+    summary.Keep(*before);
+    tally.allRead = tally.allRead && before->value(StatusField) == StatusOk;
+    progress.MeterSkipped(target.key, file);
+    return true;
+}
+
+// The table of a read, under the meter's own name.
+void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodSummary& summary, const QDir& out,
+               HeadlessWindow& window, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
+{
+    const QString file = TableFileName(MeterFileName(outcome.serial, target.place, line.period, line.reverse,
+                                                     summary.FilesOfOthers(target.key)),
+                                       line.format);
+    QString failure;
+    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, window.Form()); }, &failure)) {
+        outcome.file = file;
+    } else {
+        outcome.failure = failure;
+        tally.fileFailed = true;
+    }
+}
+
+// Reads one meter and writes its table and the summary. False when the
+// batch cannot go on: the line or the summary failed.
+bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
+             HeadlessWindow& window, BatchTally& tally, Progress& progress)
+{
+    MeterReadResult result;
+    if (target.refused.isEmpty())
+        result = window.Read(RequestOf(line, target));
+    else
+        result.outcome.failure = target.refused; // nothing is dialled
+    MeterOutcome& outcome = result.outcome;
+    outcome.target = target.key;
+    // A meter that answered no record, or not its serial number ("нет
+    // ответа"), has no table worth a file: a resumed batch asks it again.
+    if (result.hasTable && outcome.answered > 0 && !outcome.serial.isEmpty())
+        SaveTable(line, target, summary, out, window, outcome, tally, progress);
+    progress.MeterEnded(outcome);
+    summary.Add(outcome);
+    const bool summaryWritten = Written(progress, [&] { summary.Write(); });
+    tally.fileFailed = tally.fileFailed || !summaryWritten;
+    tally.allRead = tally.allRead && FullyRead(outcome);
+    tally.lineFailed = tally.lineFailed || result.lineFailed;
+    if (line.phoneBook && !result.lineFailed)
+        window.HangUp(); // every call ends before the next is dialled
+    return summaryWritten && !result.lineFailed;
+}
 
 } // namespace
 
@@ -180,30 +259,27 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);
 
+    // Each file on its own: one that fails keeps no other from being written.
+    // Cleared zeros are no measurement: a read the meter answered no record
+    // of writes nothing.
     bool written = true;
-    if (result.hasTable) {
-        try {
-            const QByteArray csv = TableCsv(window.Form());
-            if (line.csvFile.isEmpty()) {
-                std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
-                std::fflush(stdout);
-            } else {
-                SaveFileAtomically(line.csvFile, csv);
-            }
-            if (!line.pdfFile.isEmpty())
-                WriteReportPdf(window.Form(), line.pdfFile);
-            if (!line.xlsxFile.isEmpty())
-                SaveWorkbook(line.xlsxFile, TableSheet(window.Form()));
-        } catch (const QlmError& error) {
-            Complain(progress, ErrorText(error));
-            written = false;
+    if (result.hasTable && result.outcome.answered > 0) {
+        const QByteArray csv = TableCsv(window.Form());
+        if (line.csvFile.isEmpty()) {
+            std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+            std::fflush(stdout);
+        } else {
+            written = Written(progress, [&] { WriteOutputFile(line.csvFile, csv); });
         }
+        if (!line.pdfFile.isEmpty())
+            written = Written(progress, [&] { WriteReportPdf(window.Form(), line.pdfFile); }) && written;
+        if (!line.xlsxFile.isEmpty())
+            written = Written(progress, [&] { WriteTable(line.xlsxFile, TableFormat::Xlsx, window.Form()); }) && written;
     } else if (!result.lineFailed) {
-        // Cleared zeros are no measurement: nothing is written of them.
         Complain(progress, NothingAnsweredFilesMessage());
     }
     window.HangUp();
-    return ExitCodeOf(window.Interrupted(), result.lineFailed, written && FullyRead(result.outcome));
+    return ExitCodeOf(window.Signal(), result.lineFailed, !written, FullyRead(result.outcome));
 }
 
 int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
@@ -216,70 +292,31 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
         return UsageExitCode;
     }
     const QDir out(line.outDir);
-    if (!QDir().mkpath(line.outDir)) {
-        Complain(progress, QStringLiteral("--out %1: the folder cannot be made").arg(line.outDir));
+    const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
+    FolderLock lock(line.outDir);
+    PeriodSummary summary(summaryPath, KeysOf(targets), SummaryPeriodOf(line.period, line.reverse));
+    try {
+        // All before the line is opened: nothing is read in vain.
+        PrepareFolder(line, lock, summaryPath);
+        if (line.resume)
+            summary.Load();
+    } catch (const QlmError& error) {
+        Complain(progress, ErrorText(error));
         return UsageExitCode;
     }
 
-    Summary summary(out.filePath(QStringLiteral("summary.csv")), targets);
-    if (line.resume)
-        summary.Load();
-    bool allRead = true;
-    bool lineFailed = false;
-    bool fileFailed = false;
+    BatchTally tally;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const BatchTarget& target = targets[i];
-        QCoreApplication::processEvents(); // a Ctrl+C between two meters
+        QCoreApplication::processEvents(); // a signal between two meters
         if (window.Interrupted())
             break;
         progress.MeterStarted(int(i), int(targets.size()), target.key);
-
-        if (const QStringList* before = line.resume ? summary.Previous(target.key) : nullptr) {
-            // A meter read whole or in part before is not read again; one
-            // whose read was interrupted, or that left no table, is.
-            const QString file = TableFileName(MeterFileName(before->value(SummarySerialField), line.period), line.format);
-            if (!file.isEmpty() && before->value(SummaryStatusField) != StatusInterrupted && out.exists(file)) {
-                summary.Keep(target.key, *before);
-                allRead = allRead && before->value(SummaryStatusField) == StatusOk;
-                progress.MeterSkipped(target.key, file);
-                continue;
-            }
-        }
-
-        MeterReadResult result = window.Read(RequestOf(line, target));
-        MeterOutcome& outcome = result.outcome;
-        outcome.target = target.key;
-        try {
-            const QString file = TableFileName(MeterFileName(outcome.serial, line.period), line.format);
-            if (result.hasTable && !file.isEmpty() && !result.lineFailed) {
-                if (line.format == TableFormat::Xlsx)
-                    SaveWorkbook(out.filePath(file), TableSheet(window.Form()));
-                else
-                    SaveFileAtomically(out.filePath(file), TableCsv(window.Form()));
-            }
-        } catch (const QlmError& error) {
-            Complain(progress, ErrorText(error));
-            outcome.failure = ErrorText(error);
-            fileFailed = true;
-        }
-        progress.MeterEnded(outcome);
-        summary.Add(outcome);
-        try {
-            summary.Write();
-        } catch (const QlmError& error) {
-            Complain(progress, ErrorText(error));
-            fileFailed = true;
-        }
-        allRead = allRead && FullyRead(outcome);
-        if (result.lineFailed) {
-            lineFailed = true;
-            break;
-        }
-        if (line.phoneBook)
-            window.HangUp(); // every call ends before the next is dialled
-        if (fileFailed || window.Interrupted())
+        if (line.resume && KeptFromBefore(summary, target, out, tally, progress))
+            continue;
+        if (!ReadOne(line, target, summary, out, window, tally, progress) || window.Interrupted())
             break;
     }
     window.HangUp();
-    return ExitCodeOf(window.Interrupted(), lineFailed, allRead && !fileFailed);
+    return ExitCodeOf(window.Signal(), tally.lineFailed, tally.fileFailed, tally.allRead);
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,9 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     // No window is ever shown: no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietPlatformMessages);
+    // A file that outgrows the user's size limit is a failed write to
+    // report, not a reason to die with the read half saved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qlm-stat"));
     LoadQtTranslations(application, QLocale::system()); // the system's reasons in the user's language
@@ -44,7 +48,7 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1String(": "))));
         std::fflush(stderr);
     });
-    InterruptWatch interrupt([&window] { window.Interrupt(); });
+    InterruptWatch interrupt([&window](int number) { window.Interrupt(number); });
     window.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
     // A period not yet in the archive would read the same hours of a year
     // before: refused as the window refuses it, as a usage error.

@@ -1,6 +1,8 @@
 #include "headless_read.h"
 
 #include "archive/hour_index.h"
+#include "archive/record_statistics.h"
+#include "cli/batch_files.h"
 #include "bcomport.h"
 #include "form1.h"
 #include "widgets/date_picker.h"
@@ -17,7 +19,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QString MeterConnected = QStringLiteral("QLM соединился");
 const QString MeterNotConnected = QStringLiteral("QLM не соединился");
 const QString ModemNotConnected = QStringLiteral("модем не соединился");
 
@@ -77,43 +78,69 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
     readButton_ = request.period.dayMode ? form.ButtonS : form.ButtonM;
     stopWhenSilent_ = request.stopWhenSilent;
     stopPressed_ = false;
+    dialEnded_ = false;
     recordsSeen_ = 0;
     asked_ = PlannedRecords(form, request.period);
-    if (interrupted_) {
+    // Only this read's identification names the meter.
+    form.S.SerialAnswer.clear();
+    if (Interrupted()) {
         MeterReadResult result;
         result.outcome.interrupted = true;
+        result.outcome.asked = asked_;
         return result;
     }
+    const int session = form.BComPort1->Session();
     readButton_->click(); // the whole read runs inside
     OnTick();             // the last record's progress
     readButton_ = nullptr;
 
     MeterReadResult result;
-    MeterOutcome& outcome = result.outcome;
     result.lineFailed = !errors_.isEmpty() && !form.BComPort1->Connected();
-    if (!errors_.isEmpty())
+    // Opened for this read and gone since: the line went in the middle of it.
+    const bool lineLost = result.lineFailed && form.BComPort1->Session() != session;
+    if (lineLost)
+        FinishCutTable();
+    result.outcome = OutcomeOfRead(lineLost);
+    result.hasTable = !form.S.Records.isEmpty();
+    return result;
+}
+
+MeterOutcome HeadlessWindow::OutcomeOfRead(bool lineLost) const
+{
+    const TForm1& form = *form_;
+    MeterOutcome outcome;
+    // A read cut short by the line is "прервано" (a resumed batch reads it
+    // again); the error itself went to the user as it came.
+    if (!errors_.isEmpty() && !lineLost)
         outcome.failure = errors_.last().section(QLatin1Char('\n'), 0, 0);
     else if (form.e1_DATA->text() == ModemNotConnected)
         outcome.failure = ModemNotConnected;
-    if (form.e1_DATA->text() == MeterConnected)
-        outcome.serial = form.nomerqlm->text().trimmed();
-    outcome.interrupted = interrupted_;
+    if (!form.S.SerialAnswer.isEmpty())
+        outcome.serial = SerialShown(form.S.SerialAnswer);
+    outcome.interrupted = lineLost || Interrupted();
 
     const ReadRecords& records = form.S.Records;
     outcome.answered = int(std::count_if(records.cbegin(), records.cend(), [](const ReadRecord& r) { return r.Answered(); }));
     // A read that ended by itself asked what it positioned (the present may
-    // have cut it short); one that was stopped asked its whole period.
-    outcome.asked = stopPressed_ ? asked_ : int(records.size());
-    // Only a read the meter answered is worth keeping: the cleared zeros of
-    // one it did not answer are no measurement.
-    result.hasTable = outcome.answered > 0;
+    // have cut it short); one that was stopped or cut short asked its whole
+    // period.
+    outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(records.size());
     const int totalsRow = int(records.size()) + 1;
     // The totals of a read that got no answer are only the cleared sums.
     if (outcome.answered > 0 && form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {
         outcome.totalVolume = form.StringGrid1->Cells(2, totalsRow).trimmed();
         outcome.totalTime = form.StringGrid1->Cells(5, totalsRow).trimmed();
     }
-    return result;
+    return outcome;
+}
+
+void HeadlessWindow::FinishCutTable()
+{
+    TForm1& form = *form_;
+    const int records = int(form.S.Records.size());
+    if (records == 0 || form.StringGrid1->Cells(0, records + 1).startsWith(QStringLiteral("За ")))
+        return;
+    form.WriteStatisticsRow(TotalsRow(form.S.DayMode, records, form.S.Sums));
 }
 
 void HeadlessWindow::HangUp()
@@ -122,9 +149,10 @@ void HeadlessWindow::HangUp()
         form_->btnDisconnect->click();
 }
 
-void HeadlessWindow::Interrupt()
+void HeadlessWindow::Interrupt(int number)
 {
-    interrupted_ = true;
+    if (signal_ == 0)
+        signal_ = number;
     OnTick();
 }
 
@@ -138,6 +166,13 @@ void HeadlessWindow::PressStop()
 {
     stopPressed_ = true;
     readButton_->click();
+}
+
+void HeadlessWindow::EndDial()
+{
+    // Disconnect ends a dial at once and hangs the modem up.
+    dialEnded_ = true;
+    form_->btnDisconnect->click();
 }
 
 // Runs on every tick of the window's clock, that is inside the read's waits,
@@ -154,7 +189,11 @@ void HeadlessWindow::OnTick()
             OnRecord(int(recordsSeen_), asked_, label);
         ++recordsSeen_;
     }
+    if (Interrupted() && form_->Dialling() && !dialEnded_) {
+        EndDial();
+        return;
+    }
     const bool reading = readButton_->text() == StopCaption && form_->S.Reading;
-    if (reading && !stopPressed_ && (interrupted_ || (stopWhenSilent_ && MeterSilent())))
+    if (reading && !stopPressed_ && (Interrupted() || (stopWhenSilent_ && MeterSilent())))
         PressStop();
 }

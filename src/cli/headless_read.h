@@ -27,7 +27,7 @@ struct MeterReadRequest {
 };
 
 struct MeterReadResult {
-    MeterOutcome outcome;   // everything but the target
+    MeterOutcome outcome;   // everything but the target and the file
     bool lineFailed = false; // the line could not be opened or was lost
     bool hasTable = false;   // the meter answered a record: the table is worth keeping
 };
@@ -49,10 +49,14 @@ public:
     // Hangs up as Disconnect does, when the line is open.
     void HangUp();
 
-    // Ctrl+C: the read under way ends after its current record, as "Стоп"
-    // ends it; a read that is still connecting ends after its first record.
-    void Interrupt();
-    bool Interrupted() const { return interrupted_; }
+    // Ctrl+C (or SIGTERM, SIGHUP: the signal's number): the read under way ends after
+    // its current record, as "Стоп" ends it; a modem dial ends at once, as
+    // Disconnect ends it; a read that is still connecting ends after its
+    // first record.
+    void Interrupt(int number);
+    bool Interrupted() const { return signal_ != 0; }
+    // The signal that interrupted the run; 0 when none did.
+    int Signal() const { return signal_; }
 
     // Told when a read starts positioning a record: its number from 0, the
     // records the read is to read, and the record's hour label.
@@ -63,6 +67,11 @@ private:
     void OnTick();
     bool MeterSilent() const;
     void PressStop();
+    void EndDial();
+    // A read that a lost line cut short ends as "Стоп" would have ended it
+    // at the record under way: with the totals of what was read.
+    void FinishCutTable();
+    MeterOutcome OutcomeOfRead(bool lineLost) const;
 
     std::unique_ptr<TForm1> form_;
     std::function<void(const QString&)> showError_;
@@ -70,7 +79,8 @@ private:
     QPointer<QPushButton> readButton_;
     bool stopWhenSilent_ = false;
     bool stopPressed_ = false;
-    bool interrupted_ = false;
+    bool dialEnded_ = false;
+    int signal_ = 0;
     qsizetype recordsSeen_ = 0;
     int asked_ = 0;
 };

@@ -10,30 +10,34 @@ namespace {
 
 int signalPair[2] = {-1, -1};
 
-void OnSignal(int)
+constexpr int WatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnSignal(int number)
 {
-    const char byte = 0;
+    const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const auto written = ::write(signalPair[1], &byte, 1);
 }
 
 } // namespace
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt))
+InterruptWatch::InterruptWatch(std::function<void(int)> onInterrupt) : onInterrupt_(std::move(onInterrupt))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPair) != 0)
-        return; // Ctrl+C then ends the program as it ends any other
+        return; // the signals then end the program as they end any other
     notifier_ = new QSocketNotifier(signalPair[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &InterruptWatch::OnReadable);
     struct sigaction action{};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : WatchedSignals)
+        ::sigaction(number, &action, nullptr);
 }
 
 InterruptWatch::~InterruptWatch()
 {
-    std::signal(SIGINT, SIG_DFL);
+    for (const int number : WatchedSignals)
+        std::signal(number, SIG_DFL);
     delete notifier_;
     for (int& fd : signalPair) {
         if (fd >= 0)
@@ -44,9 +48,12 @@ InterruptWatch::~InterruptWatch()
 
 void InterruptWatch::OnReadable()
 {
-    char bytes[16];
-    while (::read(signalPair[0], bytes, sizeof bytes) > 0) {
+    unsigned char numbers[16];
+    ssize_t count = 0;
+    while ((count = ::read(signalPair[0], numbers, sizeof numbers)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            if (onInterrupt_)
+                onInterrupt_(numbers[i]);
+        }
     }
-    if (onInterrupt_)
-        onInterrupt_();
 }

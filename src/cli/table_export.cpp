@@ -5,7 +5,7 @@
 #include "form1.h"
 #include "report/compose_report.h"
 #include "report_pdf.h"
-#include "save_file.h"
+#include "output_file.h"
 #include "widgets/string_grid.h"
 
 #include <QLineEdit>
@@ -34,5 +34,5 @@ void WriteReportPdf(TForm1& form, const QString& path)
     const QList<ReportPage> pages = ComposeReport(input);
     form.S.PeriodFromText = input.periodFromText;
     form.S.PeriodToText = input.periodToText;
-    SaveFileAtomically(path, ReportPdf(pages));
+    WriteOutputFile(path, ReportPdf(pages));
 }

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +20,6 @@
 namespace {
 
 const lxw_color_t UnansweredShade = 0xFFE8A0; // the grid's shade of an unanswered record
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString NumberFormat(int decimals)
 {
@@ -169,8 +163,8 @@ void SaveWorkbook(const QString& path, const WorkbookSheet& sheet)
     if (written != LXW_NO_ERROR)
         fail(QString::fromUtf8(lxw_strerror(written)));
     if (!SyncToDisk(partPath))
-        fail(SystemReason(errno));
+        fail(qt_error_string(errno));
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0)
-        fail(SystemReason(errno));
+        fail(qt_error_string(errno));
     part.setAutoRemove(false); // it is the target now
 }

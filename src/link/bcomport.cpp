@@ -92,6 +92,7 @@ void TBComPort::OnError(QSerialPort::SerialPortError error)
     qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "lost" << port_
                               << lostReason_;
     serial_.close();
+    emit LineLost();
 }
 
 QString TBComPort::Reason() const

@@ -62,6 +62,9 @@ public:
 
 signals:
     void RxChar(int count);
+    // The line went under the program (the device vanished, a read or
+    // write failed) and the port is closed.
+    void LineLost();
 
 private:
     void OnError(QSerialPort::SerialPortError error);

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "last_port.h"
 #include "number_text.h"
+#include "protocol/dial_text.h"
 #include "protocol/field_parse.h"
 #include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -45,6 +47,10 @@ void TForm1::WriteRaw(const QByteArray& bytes)
 void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
+    // A number that cannot be dialled is refused before the line is touched.
+    const QString link = telefon->currentText();
+    const std::optional<DialText> dial =
+        DialsModem(link) ? std::optional<DialText>(CheckedDialText(link)) : std::nullopt;
     BComPort1->SetPort(cbPort->currentText());
     BComPort1->SetStopBits(QSerialPort::OneStop);
     BComPort1->SetParity(QSerialPort::NoParity);
@@ -54,15 +60,16 @@ void TForm1::btnConnectClick()
     S.ReplyText.clear();
     WaitForTicks(S.WaitTicks);
 
-    const QString link = telefon->currentText();
-    if (DialsModem(link)) {
-        WriteRaw(DialCommand(link));
+    if (dial) {
+        WriteRaw(DialCommand(dial->number));
         e1_DATA->setText(QStringLiteral("модем соединяется"));
         S.ReplyText.clear();
         WaitForDialAnswer();
-        BComPort1->Read(S.IoBuffer.data(), 15);
-        S.ReplyText = QString::fromLatin1(reinterpret_cast<const char*>(S.IoBuffer.data()), 8);
-        if (!S.ReplyText.contains(QLatin1String("CO"))) {
+        // All the modem said: its result may stand behind the echo of the dial.
+        const int count = BComPort1->Read(S.IoBuffer.data(), int(S.IoBuffer.size()));
+        const auto* answer = reinterpret_cast<const char*>(S.IoBuffer.data());
+        S.ReplyText = QString::fromLatin1(answer, 8);
+        if (DialAnswerOf(QByteArray(answer, count)) != DialAnswer::Connect) {
             e1_DATA->setText(QStringLiteral("модем не соединился"));
             SetEnabled(btnConnect, false);
             SetEnabled(cbPort, false);
@@ -86,23 +93,24 @@ void TForm1::btnConnectClick()
 void TForm1::Identify(IdentifyForm form)
 {
     const bool addressChange = form == IdentifyForm::AddressChange;
+    S.SerialAnswer.clear();
 
     Exchange(SerialNumberRequest(AddressByte()));
-    if (!ReplyField()) {
-        e1_DATA->setText(QStringLiteral("QLM не соединился"));
-        if (addressChange) {
-            nomerqlm->setText(QStringLiteral("0000"));
-            diameter->setText(QStringLiteral(" "));
-            e_DATA->setText(QStringLiteral(" "));
+    // A field that is no number tells nothing of the meter: no answer.
+    const std::optional<double> serial = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    if (!serial) {
+        ShowMeterUnidentified();
+        if (addressChange)
             SetEnabled(UpDown1, true);
-        }
         return;
     }
     e1_DATA->setText(QStringLiteral("QLM соединился"));
     RememberConnectedPort(BComPort1->Port());
-    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    S.SerialAnswer = S.FieldText;
+    S.NumberText = WholeNumberText(*serial);
     nomerqlm->setText(S.NumberText);
 
+    diameter->setText(QStringLiteral(" ")); // until this meter gives its own
     IdentifyDiameter();
     SetHourIndex(0);
     S.RecordNo = 0;
@@ -122,12 +130,23 @@ void TForm1::Identify(IdentifyForm form)
     }
 }
 
+void TForm1::ShowMeterUnidentified()
+{
+    // Nothing of the meter identified before may stand beside this one.
+    e1_DATA->setText(QStringLiteral("QLM не соединился"));
+    nomerqlm->setText(QStringLiteral("0000"));
+    diameter->setText(QStringLiteral(" "));
+    e_DATA->setText(QStringLiteral(" "));
+}
+
 void TForm1::IdentifyDiameter()
 {
     Exchange(DiameterRequest(AddressByte()));
-    if (!ReplyField())
+    // No answer, or no number: what the box shows stays.
+    const std::optional<double> value = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    if (!value)
         return;
-    S.NumberText = WholeNumberText(ParseStrictNumber(S.FieldText));
+    S.NumberText = WholeNumberText(*value);
     diameter->setText(S.NumberText);
 }
 
@@ -179,8 +198,7 @@ void TForm1::WaitForDialAnswer()
             btnDisconnect->setEnabled(false);
         });
         WaitForTicks(DialWaitTicks, [this] {
-            return pacing_.DialCancelled() || !BComPort1->Connected()
-                   || DialAnswerOf(BComPort1->Peek()) != DialAnswer::Pending;
+            return pacing_.DialCancelled() || !BComPort1->Connected() || DialAnswerEnded(BComPort1->Peek());
         });
     }
     if (!pacing_.DialCancelled())

@@ -2,10 +2,12 @@
 
 #include "bcomport.h"
 #include "form1.h"
+#include "protocol/dial_text.h"
 #include "protocol/field_parse.h"
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,6 +44,8 @@ QString Shown(const QString& field)
 void TForm1::Button1Click()
 {
     FlowLock flow(gate_);
+    // A number that cannot be dialled leaves the line as it is.
+    CheckLinkText(telefon->currentText());
     if (BComPort1->Close())
         btnConnectClick();
 

@@ -113,6 +113,15 @@ bool TForm1::ReplyField()
     return true;
 }
 
+void TForm1::BComPort1LineLost()
+{
+    if (gate_.Held() || waitDepth_ > 0) {
+        lineLostInFlow_ = true;
+        return;
+    }
+    ShowLineAfterError(true);
+}
+
 void TForm1::BComPort1RxChar()
 {
     // The exchange looks at what has arrived after every pass of its wait

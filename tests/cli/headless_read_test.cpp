@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 namespace {
 
 // The headless window against the simulated meter, with the window beside
@@ -151,7 +153,7 @@ TEST_F(HeadlessReadTest, AddressesAMeterOfTheBus)
 TEST_F(HeadlessReadTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
 {
     Start();
-    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 9), [this] { Headless().Interrupt(); });
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 9), [this] { Headless().Interrupt(SIGINT); });
     const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
     EXPECT_TRUE(result.outcome.interrupted);
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("прервано"));
@@ -168,6 +170,32 @@ TEST_F(HeadlessReadTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"+++", "ATH\r"}));
     EXPECT_FALSE(form.BComPort1->Connected());
+}
+
+// The line goes while record 14 is positioned: the 14 records read before
+// stay, with the totals a "Стоп" there would have given, and the read asked
+// its whole day.
+TEST_F(HeadlessReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
+{
+    Start();
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 14), [this] { sim_->ClosePeer(); });
+    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    EXPECT_TRUE(result.lineFailed);
+    EXPECT_TRUE(result.hasTable);
+    EXPECT_TRUE(result.outcome.interrupted);
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("прервано"));
+    EXPECT_EQ(result.outcome.serial, QStringLiteral("12345")); // identified before the line went
+    EXPECT_EQ(result.outcome.answered, 14);
+    EXPECT_EQ(result.outcome.asked, 25);
+    TForm1& form = Headless().Form();
+    EXPECT_EQ(form.StringGrid1->Cells(0, 16), QStringLiteral("За 14 ч "));
+    EXPECT_FALSE(result.outcome.totalVolume.isEmpty());
+    EXPECT_EQ(result.outcome.totalVolume, form.StringGrid1->Cells(2, 16).trimmed());
+    const QList<QByteArray> lines = TableCsv(form).split('\n');
+    ASSERT_EQ(lines.size(), 18); // the heading, the base, 14 periods, the record the line took, the totals, the end
+    EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << lines[16].toStdString();
+    ASSERT_EQ(headlessErrors_.size(), 1);
+    EXPECT_TRUE(headlessErrors_[0].startsWith(QStringLiteral("Ошибка чтения из порта")));
 }
 
 TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)

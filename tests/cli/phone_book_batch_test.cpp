@@ -45,8 +45,8 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
 
     // The meters behind 101 and 102 are different meters.
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
-              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary.csv"}));
-    QFile file(QDir(out).filePath(QStringLiteral("summary.csv")));
+              (QStringList{"20001_2014-10-14T00.csv", "20101_2014-10-14T00.csv", "summary_2014-10-14T00.csv"}));
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 5); // the heading, three numbers in the book's order, the end
@@ -68,6 +68,49 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
     const QList<QByteArray> call{"+++", "ATH\r"};
     EXPECT_EQ(modemCommands, (QList<QByteArray>{"ATDT101\r"} + call + QList<QByteArray>{"ATDT103\r"} + call
                               + QList<QByteArray>{"ATDT102\r"} + call));
+}
+
+// The summary shows an entry's note next to the number it dialled; an entry
+// that cannot be dialled is not called, and its line says why.
+TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDialledIsNotCalled)
+{
+    MeterSim modem(1);
+    modem.SetModem(true);
+    modem.SetDialDelay(0);
+    modem.SetNumbers({1}, {QStringLiteral("101"), QStringLiteral("102")});
+    WriteFile(QStringLiteral("book.txt"), "1-01 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F\r\n" // "Насосная"
+                                          "101\xC4\x8D" "ATZ\r\n"                                       // "101čATZ"
+                                          "102;\xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\r\n");      // "склад"
+
+    HeadlessWindow window(nullptr, 1);
+    window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+                                               "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunBatch(line, window, progress), 1);
+    std::fclose(sink);
+
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith("101 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F,20001,ok,2,2,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("101\xC4\x8D" "ATZ,,\"\"\"101\xC4\x8D" "ATZ\"\" ")) << lines[2].toStdString();
+    const QStringList refused = SplitCsvLine(QString::fromUtf8(lines[2]).trimmed());
+    EXPECT_EQ(refused.mid(3, 2), (QStringList{"0", "0"})) << lines[2].toStdString(); // nothing asked, nothing answered
+    EXPECT_TRUE(lines[3].startsWith("102 \xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4,20101,ok,2,2,")) << lines[3].toStdString();
+
+    for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QList<QByteArray> dials;
+    for (const QByteArray& request : modem.Requests()) {
+        if (request.startsWith("ATD"))
+            dials.append(request);
+    }
+    EXPECT_EQ(dials, (QList<QByteArray>{"ATDT101\r", "ATDT102\r"}));
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +82,29 @@ protected:
         return QString::fromLatin1(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // Reads the program's progress until `text` appears in it.
+    static bool ProgressReaches(QProcess& program, const QByteArray& text)
+    {
+        program.setReadChannel(QProcess::StandardError);
+        QByteArray progress;
+        while (!progress.contains(text) && program.waitForReadyRead(30000))
+            progress += program.readAllStandardError();
+        return progress.contains(text);
+    }
+
+    // Waits until qlm-sim has logged a request that `matches`.
+    bool SimLogs(const QString& log, const std::function<bool(const QString&)>& matches, QProcess& program) const
+    {
+        for (;;) {
+            const QStringList requests = LoggedRequests(log);
+            if (std::any_of(requests.cbegin(), requests.cend(), matches))
+                return true;
+            if (program.state() != QProcess::Running)
+                return false;
+            program.waitForFinished(20);
+        }
+    }
+
     QTemporaryDir folder_;
     QProcess sim_;
 };
@@ -106,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"Month13", {"batch", "--port", "/dev/null", "--month", "2014-13", "--out", "out", "--addresses", "1"}, "2014-13"},
         UsageCase{"Address40", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--address", "40", "--csv", "a.csv"}, "40"},
+        UsageCase{"LinkOf16Digits", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--link", "1234567890123456"}, "1234567890123456"},
         UsageCase{"NoOut", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--addresses", "1-5"}, "--out"},
         UsageCase{"UnknownOption", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--out", "out", "--addresses", "1", "--fast"}, "--fast"},
         // A period not yet in the archive would read a year before's hours under its dates.
@@ -197,8 +224,9 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
         std::fclose(sink);
     }
     EXPECT_EQ(FilesIn(reference), (QStringList{"20001_2014-10-14T00.csv", "20002_2014-10-14T00.csv",
-                                                "20003_2014-10-14T00.csv", "20004_2014-10-14T00.csv", "summary.csv"}));
-    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(QDir(reference).filePath("summary.csv")));
+                                                "20003_2014-10-14T00.csv", "20004_2014-10-14T00.csv",
+                                                "summary_2014-10-14T00.csv"}));
+    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(QDir(reference).filePath("summary_2014-10-14T00.csv")));
     ASSERT_EQ(summary.size(), 5);
     for (const QString address : {"1", "2", "3", "4"}) {
         EXPECT_EQ(summary.value(address).mid(1, 4), (QStringList{"2000" + address, "ok", "25", "25"}));
@@ -212,7 +240,7 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
     const QStringList arguments{"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-5"};
     QProcess first;
     StartStat(first, arguments);
-    const QString summaryFile = Path(QStringLiteral("out/summary.csv"));
+    const QString summaryFile = Path(QStringLiteral("out/summary_2014-10-14T00.csv"));
     while (ParseSummary(ReadAll(summaryFile)).size() < 2 && first.state() == QProcess::Running)
         first.waitForFinished(20);
     ASSERT_EQ(ParseSummary(ReadAll(summaryFile)).size(), 2);
@@ -231,6 +259,106 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
     ASSERT_EQ(FilesIn(out), FilesIn(reference));
     for (const QString& name : FilesIn(out))
         EXPECT_EQ(ReadAll(QDir(out).filePath(name)), ReadAll(QDir(reference).filePath(name))) << name.toStdString();
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+class SignalTest : public ProgramTest, public testing::WithParamInterface<SignalCase> {};
+
+// A signal while meter 2 of three is read: that meter ends after its record
+// under way with its table, the summary says so, the line is hung up.
+TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
+{
+    const QString log = Path(QStringLiteral("requests.log"));
+    const QString port = StartSim({"--address", "1-3", "--log", log});
+    ASSERT_FALSE(port.isEmpty());
+    QProcess program;
+    StartStat(program, {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-3"});
+    ASSERT_TRUE(ProgressReaches(program, "[2/3] 2: record 4/25"));
+    ::kill(pid_t(program.processId()), GetParam().signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), GetParam().exitCode);
+
+    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(Path("out/summary_2014-10-14T00.csv")));
+    ASSERT_EQ(summary.keys(), (QStringList{"1", "2"}));
+    // Meter 1 was done before (a busy machine may miss a deadline of it).
+    EXPECT_EQ(summary.value("1").value(SerialField), QStringLiteral("20001"));
+    EXPECT_TRUE(FinishedFileOf(summary.value("1")) == QStringLiteral("20001_2014-10-14T00.csv"))
+        << summary.value("1").join(',').toStdString();
+    const QStringList cut = summary.value("2");
+    EXPECT_EQ(cut.mid(SerialField, 2), (QStringList{"20002", "прервано"}));
+    EXPECT_GT(cut.value(AnsweredField).toInt(), 0);
+    EXPECT_EQ(cut.value(AskedField), QStringLiteral("25"));
+    EXPECT_EQ(cut.value(FileField), QStringLiteral("20002_2014-10-14T00.csv"));
+    EXPECT_TRUE(ReadAll(Path("out/20002_2014-10-14T00.csv")).contains("\r\n2014-10-14T00:59,2014-10-14T0"));
+    const QStringList requests = LoggedRequests(log);
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests.mid(requests.size() - 2), (QStringList{"2b 2b 2b", "41 54 48 0d"}));
+    EXPECT_FALSE(QFile::exists(Path("out/.qlm-batch.lock")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         testing::Values(SignalCase{"Term", SIGTERM, 143}, SignalCase{"Hup", SIGHUP, 129}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DialSignalTest : public ProgramTest, public testing::WithParamInterface<SignalCase> {};
+
+// A modem that never connects: the signal ends the dial at once, hung up
+// as Disconnect hangs up, and the next number is not dialled.
+TEST_P(DialSignalTest, EndsTheDialAtOnce)
+{
+    const QString log = Path(QStringLiteral("requests.log"));
+    const QString port = StartSim({"--modem", "--dial-delay", "never", "--log", log});
+    ASSERT_FALSE(port.isEmpty());
+    QFile book(Path(QStringLiteral("book.txt")));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write("101\r\n102\r\n");
+    book.close();
+    QProcess program;
+    StartStat(program, {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--phonebook", "book.txt"});
+    const QString dial101 = QString::fromLatin1(QByteArray("ATDT101\r").toHex(' '));
+    ASSERT_TRUE(SimLogs(log, [&](const QString& request) { return request == dial101; }, program));
+    ::kill(pid_t(program.processId()), GetParam().signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), GetParam().exitCode);
+
+    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(Path("out/summary_2014-10-14T00.csv")));
+    ASSERT_EQ(summary.keys(), QStringList{"101"});
+    EXPECT_EQ(summary.value("101").mid(SerialField, 4), (QStringList{"", "прервано", "0", "25"}));
+    EXPECT_EQ(LoggedRequests(log), (QStringList{dial101, "2b 2b 2b", "41 54 48 0d"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DialSignalTest,
+                         testing::Values(SignalCase{"CtrlC", SIGINT, 130}, SignalCase{"Term", SIGTERM, 143}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
+{
+    const QString log = Path(QStringLiteral("requests.log"));
+    const QString port = StartSim({"--log", log});
+    ASSERT_FALSE(port.isEmpty());
+    // Root writes anywhere: a size limit of 0 makes every byte fail.
+    QProcess program;
+    program.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    program.setWorkingDirectory(folder_.path());
+    program.start(QStringLiteral(QLM_STAT_PROGRAM),
+                  {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 2);
+    const QByteArray errors = program.readAllStandardError();
+    EXPECT_TRUE(errors.contains("--out out") && errors.contains(qt_error_string(EFBIG).toUtf8())) << errors.toStdString();
+    EXPECT_TRUE(LoggedRequests(log).isEmpty());
+    EXPECT_EQ(FilesIn(Path("out")), QStringList());
 }
 
 } // namespace

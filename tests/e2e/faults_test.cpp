@@ -80,8 +80,10 @@ void ModemThatNeverConnects(MeterSim& sim, TForm1& form)
 }
 
 const FaultCase Cases[] = {
+    // Nothing of the meter identified before stays beside the silence.
     {"SilentMeterConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {}, Connected},
+     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     {}, Connected},
     {"SilentMeterReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
      {Value('N'), Value('0')}, {}, {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}},
      {"QLM не соединился"}},
@@ -144,11 +146,11 @@ const FaultCase Cases[] = {
      IdentificationRequests() + RecordRequests(SixHours(true)), {},
      {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true, RecordValues::NoNumbers),
      "За 05 ч "},
-    // The serial number is read strictly: a conversion error ends the
-    // connection after its status, before the number is shown.
+    // A serial number that is no number is no answer: no message, and
+    // nothing of the meter identified before.
     {"NonNumericSerialNumberConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetNonNumeric(true); },
-     {Value('N')}, {"\" a2345.0\" не является числом"},
-     {{"e1_DATA", "QLM соединился"}, {"nomerqlm", "12345"}, {"e_DATA", " "}}, {}, Connected},
+     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     {}, Connected},
     {"NonNumericOperatingTimeReadings", Flow::Readings,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ValueRequestOf('3'), [&sim] { sim.SetNonNumeric(true); });

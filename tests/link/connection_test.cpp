@@ -104,7 +104,7 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
         const char* archive;
         int requests;
     } const cases[] = {
-        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", "", 1},
+        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", " ", 1},
         {"no archive", [](MeterSim& sim) { sim.SetNoArchive(true); }, "QLM соединился", "12345", "QLM без архива", 3},
         {"archive state not 0", [](MeterSim& sim) { sim.Values().archiveState = 3; }, "QLM соединился", "12345", "",
          3},
@@ -124,17 +124,68 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
     }
 }
 
-TEST_F(ConnectionTest, ASerialNumberThatIsNoNumberEndsTheHandlerWithAMessage)
+// After a meter with its serial number, diameter and archive, another
+// identification at which the meter falls short must show nothing of it.
+TEST_F(ConnectionTest, AnIdentificationThatFallsShortShowsNothingOfTheMeterBefore)
 {
-    TForm1& form = Start();
-    sim_->OverrideField('N', "12a45678");
-    form.btnConnect->click();
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QStringLiteral("12a45678"))) << errors_[0].toStdString();
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
-    EXPECT_EQ(sim_->Requests().size(), 1); // no diameter, no archive state
-    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+    enum class Again { Connect, AddressChange };
+    struct Case {
+        const char* what;
+        Again again;
+        std::function<void(MeterSim&)> fault;
+        const char* status;
+        const char* serial;
+        const char* diameter;
+        const char* archive;
+    } const cases[] = {
+        {"serial number no number, connect", Again::Connect, [](MeterSim& sim) { sim.OverrideField('N', "20a02.0"); },
+         "QLM не соединился", "0000", " ", " "},
+        {"serial number no number, address change", Again::AddressChange,
+         [](MeterSim& sim) { sim.OverrideField('N', "12a45678"); }, "QLM не соединился", "0000", " ", " "},
+        {"serial number unanswered, connect", Again::Connect, [](MeterSim& sim) { sim.SetSilent(true); },
+         "QLM не соединился", "0000", " ", " "},
+        {"serial number unanswered, address change", Again::AddressChange, [](MeterSim& sim) { sim.SetSilent(true); },
+         "QLM не соединился", "0000", " ", " "},
+        {"diameter unanswered, connect", Again::Connect,
+         [](MeterSim& sim) {
+             sim.Values().serialNumber = 777;
+             sim.OnRequest(MeterSim::ValueRequestOf('7'), [&sim] { sim.SetSilent(true); });
+             sim.OnRequest(MeterSim::ValueRequestOf('7'), [&sim] { sim.SetSilent(false); }, MeterSim::When::AfterAnswer);
+         },
+         "QLM соединился", "  777", " ", "QLM с архивом"},
+        {"diameter no number, address change", Again::AddressChange,
+         [](MeterSim& sim) {
+             sim.Values().serialNumber = 777;
+             sim.OverrideField('7', "  5x.0");
+         },
+         "QLM соединился", "  777", " ", "QLM с архивом"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        sim_->Values().serialNumber = 20001;
+        sim_->Values().diameter = 80;
+        form.btnConnect->click();
+        ASSERT_EQ(form.nomerqlm->text(), QStringLiteral("20001"));
+        ASSERT_EQ(form.diameter->text(), QStringLiteral("   80"));
+        ASSERT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
+        c.fault(*sim_);
+        if (c.again == Again::Connect) {
+            form.btnDisconnect->click();
+            form.btnConnect->click();
+        } else {
+            form.e_Nomer->setText(QStringLiteral("01")); // the same meter, typed anew
+        }
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(form.nomerqlm->text(), QString::fromUtf8(c.serial));
+        EXPECT_EQ(form.diameter->text(), QString::fromUtf8(c.diameter));
+        EXPECT_EQ(form.e_DATA->text(), QString::fromUtf8(c.archive));
+        EXPECT_TRUE(form.UpDown1->isEnabled());
+        ExpectState("connected", true, false, false, true, true, form.e1_DATA->text(), form);
+        form_.reset();
+        errors_.clear();
+    }
 }
 
 TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
@@ -148,18 +199,17 @@ TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
     ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
 }
 
-TEST_F(ConnectionTest, DialCommandCarriesAtMostTwelveCharactersOfTheText)
+TEST_F(ConnectionTest, TheDialCarriesTheNumberAndNothingElse)
 {
     struct Case {
         const char* telephone;
         QByteArray dial;
     } const cases[] = {
-        {"8123456789012", QByteArray("ATDT812345678901\r")}, // 13 characters: the first 12
-        {"812345678901", QByteArray("ATDT812345678901\r")},  // 12
-        {"81234567890", QByteArray("ATDT81234567890\r")},    // 11: no zero byte in twelfth place
+        {"812345678901", QByteArray("ATDT812345678901\r")}, // 12 characters
+        {"81234567890", QByteArray("ATDT81234567890\r")},   // 11: no zero byte in twelfth place
         {"12345", QByteArray("ATDT12345\r")},
-        {"Нет модема", QByteArray("ATDT\x1D\x35\x42 \x3C\x3E\x34\x35\x3C\x30\r")}, // not a mode text: dialled
-        {"нет модема ", QByteArray("ATDT\x3D\x35\x42 \x3C\x3E\x34\x35\x3C\x30 \r")},
+        {"8 (916) 123-45-67 Иванов", QByteArray("ATDT89161234567\r")}, // the note is never sent
+        {"101;ATZ", QByteArray("ATDT101\r")},                        // nor anything after ";"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.telephone);
@@ -168,10 +218,56 @@ TEST_F(ConnectionTest, DialCommandCarriesAtMostTwelveCharactersOfTheText)
         sim_->SetModem(true);
         form.telefon->setEditText(QString::fromUtf8(c.telephone));
         form.btnConnect->click();
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
         ASSERT_FALSE(sim_->Requests().isEmpty());
         EXPECT_EQ(sim_->Requests().first(), c.dial);
+        // The meter's three requests follow; no other modem command.
+        EXPECT_EQ(sim_->Requests().size(), 4);
         EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
         EXPECT_EQ(form.S.WaitTicks, 150);
+        form_.reset();
+    }
+}
+
+// One message, nothing written, the line not even opened.
+TEST_F(ConnectionTest, ATextThatCannotBeDialledIsRefusedBeforeTheLineOpens)
+{
+    const QString signs = QStringLiteral(" не набирается (набираются цифры и + * # , W P T)");
+    struct Case {
+        const char* what;
+        QString telephone;
+        QString message;
+    } const cases[] = {
+        {"a letter in the number", QStringLiteral("101 2nd floor"),
+         QStringLiteral("\"101 2nd floor\" не является номером телефона: знак \"n\"") + signs},
+        {"a character whose low byte is CR", QStringLiteral("101\u010DATZ"),
+         QStringLiteral("\"101\u010DATZ\" не является номером телефона: знак \"\u010D\"") + signs},
+        {"a Cyrillic letter whose low byte is a digit", QStringLiteral("10\u0430"),
+         QStringLiteral("\"10\u0430\" не является номером телефона: знак \"\u0430\"") + signs},
+        {"16 digits", QStringLiteral("1234567890123456"),
+         QStringLiteral("\"1234567890123456\" не является номером телефона: модем набирает не больше 12 знаков")},
+        {"nothing", QString(), QStringLiteral("Не указан номер телефона модема")},
+        {"a mode text with a capital", QStringLiteral("Нет модема"),
+         QStringLiteral("\"Нет модема\" не является номером телефона: знак \"Н\"") + signs},
+        {"a mode text with a trailing blank", QStringLiteral("нет модема "),
+         QStringLiteral("\"нет модема\" не является номером телефона: знак \"н\"") + signs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        FastTicks();
+        sim_->SetModem(true);
+        const int waitTicks = form.S.WaitTicks;
+        form.telefon->setEditText(c.telephone);
+        form.btnConnect->click();
+        ASSERT_EQ(errors_.size(), 1);
+        EXPECT_EQ(errors_[0], c.message);
+        QCoreApplication::processEvents(); // anything written would have arrived by now
+        EXPECT_TRUE(sim_->Requests().isEmpty());
+        EXPECT_EQ(form.S.WaitTicks, waitTicks);
+        EXPECT_EQ(form.telefon->currentText(), c.telephone);
+        ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
+        errors_.clear();
         form_.reset();
     }
 }
@@ -201,7 +297,7 @@ TEST_F(ConnectionTest, ModemThatDoesNotAnswerLeavesTheLineOpenWithoutIdentifying
         bool echo;
     } const cases[] = {
         {"never connects", -1, false},
-        {"CONNECT behind the echo of the dial", 0, true},
+        {"never connects, echoing the dial", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

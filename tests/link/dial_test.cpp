@@ -176,3 +176,56 @@ TEST_F(DialTest, DisconnectWhileAReadDialsEndsTheReadDisconnected)
     EXPECT_TRUE(form.btnConnect->isEnabled());
     EXPECT_FALSE(form.btnDisconnect->isEnabled());
 }
+
+TEST_F(DialTest, AModemThatEchoesItsCommandsConnectsAndTheReadWaitsAsThroughAModem)
+{
+    TForm1& form = StartModem(0);
+    sim_->SetEcho(true);
+    // Later than the direct line's 10 ticks, well within the modem's 150.
+    sim_->SetReplyDelay(150);
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(3, 10)); // hours 0 to 2 are over
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
+    // The window's variable keeps the first 8 characters: here the echo.
+    EXPECT_EQ(form.S.ReplyText, QStringLiteral("ATDT8900"));
+    EXPECT_EQ(form.S.WaitTicks, 150);
+    const std::vector<ExpectedRecord> records = Hours(7008, 3);
+    EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("ATDT89001234567\r")} + ExpectedRequests(records));
+    ExpectTable(ExpectedTable(records, DayLabels(3), QStringLiteral("За 02 ч ")));
+    ExpectReadEnded();
+}
+
+TEST_F(DialTest, AReadOrTheReadingsWithATextThatCannotBeDialledLeaveTheWindowAsItWas)
+{
+    TForm1& form = Start();
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(2, 10));
+    Read(form.ButtonS, {2014, 10, 14}, 0); // over the direct line
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    const auto cells = [&form] {
+        std::vector<Row> rows;
+        for (int r = 0; r <= 34; ++r) {
+            Row row;
+            for (int column = 0; column < 6; ++column)
+                row.append(form.StringGrid1->Cells(column, r));
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::vector<Row> table = cells();
+    const Row shown{form.e1_DATA->text(), form.e_DATA->text(), form.nomerqlm->text(), form.Edit1->text()};
+
+    form.telefon->setEditText(QStringLiteral("101\u010DATZ")); // the low byte of the "č" is CR
+    for (QPushButton* button : {form.ButtonS, form.ButtonM, form.Button1}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        errors_.clear();
+        Press(button);
+        ASSERT_EQ(errors_.size(), 1);
+        EXPECT_EQ(errors_[0], QStringLiteral("\"101\u010DATZ\" не является номером телефона: знак \"\u010D\" не набирается "
+                                             "(набираются цифры и + * # , W P T)"));
+        EXPECT_TRUE(sim_->Requests().isEmpty());
+        EXPECT_EQ(cells(), table);
+        EXPECT_EQ((Row{form.e1_DATA->text(), form.e_DATA->text(), form.nomerqlm->text(), form.Edit1->text()}), shown);
+        ExpectReadEnded(); // the line still open, every control usable
+    }
+}

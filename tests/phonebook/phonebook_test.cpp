@@ -1,4 +1,6 @@
+#include "bcomport.h"
 #include "form_fixture.h"
+#include "meter_sim.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 
@@ -204,6 +206,43 @@ TEST_F(PhoneBookTest, ANumberAddedAtTheEndFollowsTheOthersAndCanBeDialledOnceSav
     QTest::mouseDClick(form.telefon->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(form.Memo1->isVisible());
     EXPECT_EQ(EditorLines(form), (QStringList{"89001234567", "89007654321", "89005556677"}));
+}
+
+// An entry is dialled without its note. One that cannot be dialled stays
+// what the user wrote, in the list, the editor and the file, and is refused.
+TEST_F(PhoneBookTest, AnEntryIsDialledWithoutItsNoteAndOneThatCannotBeDialledIsKeptButRefused)
+{
+    const QByteArray book = QByteArray("8 (900) 123-45-67 Насосная\r\n101\xC4\x8D" "ATZ\r\n") + EmptyLines(19);
+    WriteFile(kFile, book);
+    MeterSim sim(1);
+    sim.SetModem(true);
+    sim.SetDialDelay(0);
+    TForm1& form = StartForm();
+    form.Timer_error->setInterval(1); // the dial waits in ticks
+    form.cbPort->setEditText(sim.PortPath());
+    const QStringList entries{QStringLiteral("8 (900) 123-45-67 Насосная"), QStringLiteral("101\u010DATZ")};
+    EXPECT_EQ(ListEntries(form), entries);
+
+    form.telefon->setCurrentIndex(3);
+    form.btnConnect->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("\"101\u010DATZ\" не является номером телефона: знак \"\u010D\"")))
+        << errors_[0].toStdString();
+    EXPECT_FALSE(form.BComPort1->Connected());
+    EXPECT_TRUE(sim.Requests().isEmpty());
+
+    form.telefon->setCurrentIndex(2);
+    form.btnConnect->click();
+    EXPECT_EQ(errors_.size(), 1);
+    ASSERT_FALSE(sim.Requests().isEmpty());
+    EXPECT_EQ(sim.Requests().first(), QByteArray("ATDT89001234567\r"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+
+    EXPECT_EQ(ListEntries(form), entries);
+    EXPECT_EQ(EditorLines(form), entries);
+    OpenEditor(form);
+    QTest::mouseClick(form.telekniga, Qt::LeftButton);
+    EXPECT_EQ(ReadBack(), book);
 }
 
 TEST_F(PhoneBookTest, EscapeClosesTheEditorWithoutSaving)

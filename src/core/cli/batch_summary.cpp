@@ -1,8 +1,10 @@
 #include "cli/batch_summary.h"
 
+#include "archive/date_steps.h"
+#include "archive/hour_index.h"
+#include "cli/batch_files.h"
 #include "export/delimited_text.h"
-
-#include <QRegularExpression>
+#include "export/statistics_export.h"
 
 namespace {
 
@@ -36,24 +38,64 @@ QString StatusOf(const MeterOutcome& outcome)
     return FullyRead(outcome) ? StatusOk : StatusPartial;
 }
 
+SummaryPeriod SummaryPeriodOf(const ReadPeriod& period, bool reverse)
+{
+    // The records the read asks for, as the read steps through them.
+    const int lastRecordNo = period.dayMode ? 24 : DaysInMonthOf(period.start.year(), period.start.month());
+    RecordPlace place{period.start, period.dayMode ? period.hour : 0};
+    const QString from = RecordDateTime(ReadRecord{place.date, place.hour});
+    for (int record = 0; record < lastRecordNo; ++record)
+        place = NextRecordPlace(place, lastRecordNo);
+    return {from, RecordDateTime(ReadRecord{place.date, place.hour}),
+            reverse ? QStringLiteral("обратный") : QStringLiteral("прямой")};
+}
+
 QByteArray SummaryHeading()
 {
     return JoinFields({QStringLiteral("адрес/номер"), QStringLiteral("серийный номер"), QStringLiteral("состояние"),
                        QStringLiteral("записей получено"), QStringLiteral("записей запрошено"),
-                       QStringLiteral("V м3"), QStringLiteral("T н,ч.мин")});
+                       QStringLiteral("V м3"), QStringLiteral("T н,ч.мин"), QStringLiteral("с"), QStringLiteral("по"),
+                       QStringLiteral("направление"), QStringLiteral("файл"), QStringLiteral("примечание")});
 }
 
-QByteArray SummaryLine(const MeterOutcome& outcome)
+QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& period)
 {
-    return JoinFields({outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
-                       QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime});
+    return {outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
+            QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime, period.from, period.to,
+            period.direction, outcome.file, QString()};
 }
 
-QByteArray SummaryFile(const QList<QByteArray>& lines)
+QStringList SummaryNotes(const QList<QStringList>& lines)
 {
+    QStringList notes;
+    for (const QStringList& line : lines) {
+        const QString serial = line.value(SerialField);
+        QStringList note;
+        if (!serial.isEmpty() && SerialForName(serial).isEmpty())
+            note.append(QStringLiteral("серийный номер не годится для имени файла"));
+        QStringList same;
+        for (const QStringList& other : lines) {
+            if (!serial.isEmpty() && other.value(SerialField) == serial && other.value(TargetField) != line.value(TargetField))
+                same.append(other.value(TargetField));
+        }
+        if (!same.isEmpty())
+            note.append(QStringLiteral("серийный номер как у ") + same.join(QStringLiteral(", ")));
+        notes.append(note.join(QStringLiteral("; ")));
+    }
+    return notes;
+}
+
+QByteArray SummaryFile(const QList<QStringList>& lines)
+{
+    const QStringList notes = SummaryNotes(lines);
     QByteArray file = Bom + SummaryHeading();
-    for (const QByteArray& line : lines)
-        file += line;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList fields = lines[i];
+        while (fields.size() < SummaryFieldCount)
+            fields.append(QString());
+        fields[NoteField] = notes[i];
+        file += JoinFields(fields);
+    }
     return file;
 }
 
@@ -75,6 +117,16 @@ QMap<QString, QStringList> ParseSummary(const QByteArray& file)
             lines.insert(fields.first(), fields);
     }
     return lines;
+}
+
+QString FinishedFileOf(const QStringList& line)
+{
+    const QString status = line.value(StatusField);
+    const QString file = line.value(FileField);
+    // Only a name of the folder itself: the summary may have been edited.
+    if (file.contains(QLatin1Char('/')) || file.startsWith(QLatin1Char('.')))
+        return {};
+    return status == StatusOk || status == StatusPartial ? file : QString();
 }
 
 QStringList SplitCsvLine(const QString& line)
@@ -106,26 +158,14 @@ QStringList SplitCsvLine(const QString& line)
     return fields;
 }
 
-QString MeterFileName(const QString& serial, const ReadPeriod& period)
+int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool allRead)
 {
-    QString name = serial;
-    name.remove(QLatin1Char(' '));
-    // The serial comes from the meter: it must never reach outside the folder.
-    static const QRegularExpression number(QStringLiteral("^[-+0-9.]+$"));
-    if (!number.match(name).hasMatch())
-        return {};
-    QString start = period.start.toString(QStringLiteral("yyyy-MM-dd"));
-    if (period.dayMode)
-        start += QStringLiteral("T%1").arg(period.hour, 2, 10, QLatin1Char('0'));
-    return name + QLatin1Char('_') + start + QStringLiteral(".csv");
-}
-
-int ExitCodeOf(bool interrupted, bool lineFailed, bool allRead)
-{
-    if (interrupted)
-        return 130;
+    if (signal > 0)
+        return 128 + signal;
     if (lineFailed)
         return 3;
+    if (fileFailed)
+        return 5;
     return allRead ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The statuses a meter's read ends with, besides an error's own text.
 inline const QString StatusOk = QStringLiteral("ok");
@@ -16,44 +17,82 @@ inline const QString StatusInterrupted = QStringLiteral("прервано");
 // How one meter's read ended.
 struct MeterOutcome {
     QString target;        // the address, or the telephone number
-    QString serial;        // as the meter gave it; empty when it did not
+    QString serial;        // as the summary shows it (SerialShown); empty when the meter did not give it
     QString failure;       // an error's text, or the link's status when it
                            // never reached the meter ("модем не соединился")
-    bool interrupted = false;
+    bool interrupted = false; // Ctrl+C, a signal or a lost line cut the read short
     int answered = 0;      // records whose three requests were answered
     int asked = 0;         // records the read was to read
     QString totalVolume;   // the totals row, trimmed
     QString totalTime;
+    QString file;          // the table's file in the batch's folder; empty when none was written
 };
 
 // "ok" when every record asked was answered, "частично" when some were,
 // "нет ответа" when the meter answered nothing (nor its serial number),
-// "прервано" for a read ended by Ctrl+C, or the failure's text.
+// "прервано" for a read cut short, or the failure's text.
 QString StatusOf(const MeterOutcome& outcome);
 // True when the meter gave everything that was asked.
 bool FullyRead(const MeterOutcome& outcome);
 
+// The fields of a summary line, in this order. Lines written before a
+// field was added lack it: read them with value().
+enum SummaryField {
+    TargetField,
+    SerialField,
+    StatusField,
+    AnsweredField,
+    AskedField,
+    VolumeField,
+    TimeField,
+    FromField,      // the period's start, as the tables' "с"
+    ToField,        // the period's end, as the tables' "по"
+    DirectionField, // "прямой" or "обратный"
+    FileField,      // the meter's table, when one was written
+    NoteField,      // what a reader should know of the line (SummaryNotes)
+    SummaryFieldCount
+};
+
+// What every line of one summary says of the period read.
+struct SummaryPeriod {
+    QString from;
+    QString to;
+    QString direction;
+};
+// A day read from hour h runs from that hour to the same hour of the next
+// day; a month read from its day to the same day of the next month.
+SummaryPeriod SummaryPeriodOf(const ReadPeriod& period, bool reverse);
+
 // The summary file: a heading line, then a line per meter in the order of
 // the batch; RFC 4180 CSV, UTF-8 with a byte-order mark, CR LF.
 QByteArray SummaryHeading();
-QByteArray SummaryLine(const MeterOutcome& outcome);
-QByteArray SummaryFile(const QList<QByteArray>& lines);
+QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& period);
+// The lines as they go into the file: each line's note made afresh from
+// all the lines (SummaryNotes).
+QByteArray SummaryFile(const QList<QStringList>& lines);
+// The notes of each line: a serial number no file can be named by, and a
+// serial number another meter of the same summary gave too (both lines
+// name the other meter).
+QStringList SummaryNotes(const QList<QStringList>& lines);
 // The lines of a summary file by their first field (the target), so a
 // resumed batch keeps those of the meters it skips.
 QMap<QString, QStringList> ParseSummary(const QByteArray& file);
 
+// The table a resumed batch may keep for a summary line: the file of a read
+// that ended by itself ("ok" or "частично"), when it names a file of the
+// folder itself; empty for a read that was cut short, got no answer or
+// failed, which is read again.
+QString FinishedFileOf(const QStringList& line);
+
 // The fields of one CSV line (no line break inside a field).
 QStringList SplitCsvLine(const QString& line);
 
-// <serial>_<start>.csv: the start as YYYY-MM-DD, with Thh for a day read.
-// Blanks of the serial are dropped; empty when no serial is left, or when
-// it holds anything but digits, a sign or a point.
-QString MeterFileName(const QString& serial, const ReadPeriod& period);
-
-// The exit code of a run: 130 when Ctrl+C ended it, 3 when the line could
-// not be opened or was lost, 1 when a meter or a record went unanswered,
-// 0 when all was read.
-int ExitCodeOf(bool interrupted, bool lineFailed, bool allRead);
+// The exit code of a run: 128 + the signal that ended it (130 Ctrl+C, 143
+// SIGTERM, 129 SIGHUP), 3 when the line could not be opened or was lost,
+// 5 when a file could not be written (4 is kept for a read the history
+// could not keep), 1 when a meter or a record went
+// unanswered, 0 when all was read and written.
+int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool allRead);
 
 // "1:05" (minutes and seconds) or "1:02:03" for a time left in seconds.
 QString TimeLeftText(int seconds);

@@ -1,6 +1,7 @@
 #include "cli/read_command.h"
 
 #include "cli/address_list.h"
+#include "protocol/dial_text.h"
 
 #include <QRegularExpression>
 
@@ -88,10 +89,11 @@ QString LinkTextOf(const QString& value)
         return DirectLinkText;
     if (value == QLatin1String("gprs"))
         return GprsLinkText;
-    // Anything else is dialled: only what a modem can dial gets through.
-    static const QRegularExpression number(QStringLiteral("^[0-9+*#,PTWptw]+$"));
-    if (!number.match(value).hasMatch())
-        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number"));
+    // Anything else is dialled, as the link box dials it: a number that
+    // cannot be dialled is refused before any line is opened.
+    const DialText dial = ParseDialText(value);
+    if (!dial.Dialable())
+        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(dial.error));
     return value;
 }
 
@@ -225,16 +227,25 @@ QString ReadCommandHelp()
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
-        "      DIR/<serial>_<start>.csv; DIR/summary.csv gets a line per meter as it ends.\n"
+        "      DIR/<serial>_<start>.csv (<start> as YYYY-MM-DD, with Thh for a day;\n"
+        "      _reverse before .csv for the reverse flow). A meter whose serial number\n"
+        "      is no whole number of up to 8 digits is named by its address (addr07_...)\n"
+        "      or number (tel_89161234567_...) instead; a second meter with the same\n"
+        "      serial number gets <serial>_addr07_<start>.csv. DIR/summary_<start>.csv\n"
+        "      (_reverse too) gets a line per meter as it ends. One batch at a time\n"
+        "      writes into DIR; files are never written through a symbolic link.\n"
         "      --address N    with --phonebook: the meter's address behind each modem\n"
         "      --link         with --addresses: how the bus is reached (default direct)\n"
-        "      --resume       skip the meters whose file is already there\n"
+        "      --resume       skip the meters whose own read of this period and\n"
+        "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "\n"
         "  A period whose first hour is not over yet is not read (exit 2).\n"
-        "  Progress goes to standard error. Ctrl+C ends the read after its current\n"
-        "  record, writes what was read, hangs up and exits with 130.\n"
-        "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error\n"
-        "  or a period not yet begun; 3 the line could not be opened or was lost;\n"
-        "  130 interrupted.\n");
+        "  Progress goes to standard error. Ctrl+C, SIGTERM or SIGHUP end the read\n"
+        "  after its current record (a modem dial at once), write what was read, hang\n"
+        "  up and exit with 130, 143 or 129.\n"
+        "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error,\n"
+        "  a period not yet begun, or --out cannot be used (not writable, another\n"
+        "  batch writing into it); 3 the line could not be opened or was lost; 5 a\n"
+        "  file could not be written; 130, 143, 129 interrupted.\n");
 }

@@ -68,8 +68,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments);
 ReadPeriod ParseDayPeriod(const QString& value);
 ReadPeriod ParseMonthPeriod(const QString& value);
 
-// The link box text for --link: "direct", "gprs" or a telephone number
-// (digits and the dialling signs + * # , and P, T, W).
+// The link box text for --link: "direct", "gprs" or a text that can be
+// dialled (a telephone number, optionally with a note after it).
 QString LinkTextOf(const QString& value);
 
 // What `qlm-stat --help` says about the commands.

@@ -123,12 +123,16 @@ std::optional<T> Convert(const ScannedNumber& number)
 
 double ParseStrictNumber(QStringView field)
 {
-    const QStringView text = UpToZero(field);
-    if (const auto number = ScanNumber(text, true)) {
-        if (const auto value = Convert<double>(*number))
-            return *value;
-    }
-    throw ConversionError(NotANumberMessage(text.toString()));
+    if (const auto value = StrictNumberOf(field))
+        return *value;
+    throw ConversionError(NotANumberMessage(UpToZero(field).toString()));
+}
+
+std::optional<double> StrictNumberOf(QStringView field)
+{
+    if (const auto number = ScanNumber(UpToZero(field), true))
+        return Convert<double>(*number);
+    return std::nullopt;
 }
 
 float ParseNumberOrZero(QStringView field)

@@ -17,6 +17,8 @@
 // the number. Anything else, or a value beyond the range of a double, raises
 // ConversionError.
 double ParseStrictNumber(QStringView field);
+// The same form without the error: nothing when the text is no such number.
+std::optional<double> StrictNumberOf(QStringView field);
 
 // Accumulated volume: the same form into a single-precision value; 0 when the
 // text is not such a number or lies beyond the range of a float.

@@ -27,7 +27,14 @@ ReplyProgress ReplyProgressOf(const QByteArray& arrived, int meterNumber)
     return progress;
 }
 
-DialAnswer DialAnswerOf(const QByteArray& arrived)
+namespace {
+
+struct DialWord {
+    DialAnswer answer = DialAnswer::Pending;
+    qsizetype end = -1; // just past the word
+};
+
+DialWord FirstDialWord(const QByteArray& arrived)
 {
     struct Word {
         std::string_view text;
@@ -41,20 +48,34 @@ DialAnswer DialAnswerOf(const QByteArray& arrived)
         {"NO DIALTONE", DialAnswer::Failure},
         {"ERROR", DialAnswer::Failure},
     }};
-    qsizetype lineStart = 0;
-    while (lineStart < arrived.size()) {
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < arrived.size() && !IsLineEnd(arrived[lineEnd]))
-            ++lineEnd;
-        // A line still coming in may yet turn out to be a result line.
-        if (lineEnd == arrived.size())
-            return DialAnswer::Pending;
-        const QByteArrayView line(arrived.constData() + lineStart, lineEnd - lineStart);
-        for (const Word& word : kWords) {
-            if (line.startsWith(QByteArrayView(word.text.data(), qsizetype(word.text.size()))))
-                return word.answer;
+    DialWord first;
+    qsizetype firstAt = arrived.size();
+    for (const Word& word : kWords) {
+        const QByteArrayView text(word.text.data(), qsizetype(word.text.size()));
+        const qsizetype at = arrived.indexOf(text);
+        if (at >= 0 && at < firstAt) {
+            firstAt = at;
+            first = {word.answer, at + text.size()};
         }
-        lineStart = lineEnd + 1;
     }
-    return DialAnswer::Pending;
+    return first;
+}
+
+} // namespace
+
+DialAnswer DialAnswerOf(const QByteArray& arrived)
+{
+    return FirstDialWord(arrived).answer;
+}
+
+bool DialAnswerEnded(const QByteArray& arrived)
+{
+    const DialWord word = FirstDialWord(arrived);
+    if (word.answer == DialAnswer::Pending)
+        return false;
+    for (qsizetype i = word.end; i < arrived.size(); ++i) {
+        if (IsLineEnd(arrived.at(i)))
+            return true;
+    }
+    return false;
 }

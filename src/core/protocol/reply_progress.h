@@ -12,13 +12,16 @@ struct ReplyProgress {
 
 ReplyProgress ReplyProgressOf(const QByteArray& arrived, int meterNumber);
 
-// What the modem answered to the dial so far. Its result words stand at the
-// start of a line ("\r\nCONNECT 9600\r\n", or behind the echo of the
-// command), and the answer is over once that line has ended.
+// What the modem answered to the dial so far: the first of its result words
+// anywhere in what arrived, so an echo of the dial command before it (or
+// anything else on its line) does not matter.
 enum class DialAnswer {
-    Pending,   // no result line yet: keep waiting
-    Connect,   // "CONNECT ..."
+    Pending,   // no result word yet
+    Connect,   // "CONNECT"
     Failure,   // "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "ERROR"
 };
 
 DialAnswer DialAnswerOf(const QByteArray& arrived);
+// True once a result word has come and the line it stands in has ended (a
+// CR or LF after it): the modem has said what it says to the dial.
+bool DialAnswerEnded(const QByteArray& arrived);

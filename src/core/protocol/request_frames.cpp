@@ -1,5 +1,7 @@
 #include "protocol/request_frames.h"
 
+#include "protocol/dial_text.h"
+
 #include <QList>
 
 namespace {
@@ -9,7 +11,6 @@ constexpr char kArchiveClass = char(0xF5);
 constexpr int kValueReplyBytes = 18;
 constexpr int kArchiveReplyBytes = 15;
 constexpr int kRecordReplyBytes = 12;
-constexpr int kDialNumberLength = 12;
 
 MeterRequest ArchiveRequest(std::uint8_t addressByte, const std::array<char, 4>& digits)
 {
@@ -74,20 +75,10 @@ bool DialsModem(const QString& link)
            && link != QStringLiteral("модем GPRS");
 }
 
-QByteArray DialCommand(const QString& telephone)
+QByteArray DialCommand(const QString& number)
 {
-    QByteArray command("ATDT");
-    int taken = 0;
-    for (const char32_t code : telephone.toUcs4()) {
-        if (taken == kDialNumberLength)
-            break;
-        const char byte = char(code & 0xFF);
-        if (byte == '\0')
-            break;
-        command.append(byte);
-        ++taken;
-    }
-    return command.append('\r');
+    Q_ASSERT(number.size() <= DialNumberLength);
+    return QByteArray("ATDT").append(number.toLatin1()).append('\r');
 }
 
 QByteArray EscapeCommand()

@@ -39,10 +39,8 @@ MeterRequest ReadingRequest(std::uint8_t addressByte, int index);
 // Whether connecting dials a GSM modem: the link box holds a telephone number,
 // that is none of "нет модема", "модем GPRS(TCP/IP)" and "модем GPRS" exactly.
 bool DialsModem(const QString& link);
-// "ATDT", the number and CR. The number is the first 12 characters of the
-// text, each as the low 8 bits of its code; a shorter text gives a shorter
-// command, and a character whose byte would be zero ends the number, since a
-// NUL inside an AT command makes it malformed.
-QByteArray DialCommand(const QString& telephone);
+// "ATDT", the number and CR: a number ParseDialText gave (dialling
+// characters only, at most 12), so nothing but the number reaches the modem.
+QByteArray DialCommand(const QString& number);
 QByteArray EscapeCommand();  // "+++"
 QByteArray HangUpCommand();  // "ATH" CR

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 MeterOutcome Outcome(const char* serial, int answered, int asked, const char* failure = "", bool interrupted = false)
@@ -42,43 +44,111 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{Outcome("12345", 10, 25, "", true), "прервано", false},
                     StatusCase{Outcome("12345", 0, 0), "нет ответа", false}));
 
+const SummaryPeriod Period{QStringLiteral("2014-10-14T00:59"), QStringLiteral("2014-10-15T00:59"),
+                           QStringLiteral("прямой")};
+
 TEST(SummaryTest, LinesAreQuotedCsvThatReadsBack)
 {
     MeterOutcome outcome = Outcome("12301", 24, 25);
     outcome.target = QStringLiteral("+7 916, ext \"2\"");
     outcome.totalVolume = QStringLiteral("123.456");
     outcome.totalTime = QStringLiteral("23.15");
-    const QByteArray line = SummaryLine(outcome);
-    EXPECT_EQ(line, QByteArray("\"+7 916, ext \"\"2\"\"\",12301,\xD1\x87\xD0\xB0\xD1\x81\xD1\x82\xD0\xB8\xD1\x87\xD0\xBD\xD0\xBE,24,25,123.456,23.15\r\n"));
-
-    const QByteArray file = SummaryFile({line, SummaryLine(Outcome("12302", 25, 25))});
+    outcome.file = QStringLiteral("12301_2014-10-14T00.csv");
+    const QByteArray file = SummaryFile({SummaryFields(outcome, Period), SummaryFields(Outcome("12302", 25, 25), Period)});
     EXPECT_TRUE(file.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(file.contains("\r\n\"+7 916, ext \"\"2\"\"\",12301,\xD1\x87\xD0\xB0\xD1\x81\xD1\x82\xD0\xB8\xD1\x87\xD0\xBD\xD0\xBE,"
+                              "24,25,123.456,23.15,2014-10-14T00:59,2014-10-15T00:59,\xD0\xBF\xD1\x80\xD1\x8F\xD0\xBC\xD0\xBE\xD0\xB9,"
+                              "12301_2014-10-14T00.csv,\r\n"))
+        << file.toStdString();
     const QMap<QString, QStringList> back = ParseSummary(file);
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back.value(outcome.target),
-              (QStringList{outcome.target, "12301", "частично", "24", "25", "123.456", "23.15"}));
-    EXPECT_EQ(back.value(QStringLiteral("3")).value(2), QStringLiteral("ok"));
+              (QStringList{outcome.target, "12301", "частично", "24", "25", "123.456", "23.15", "2014-10-14T00:59",
+                           "2014-10-15T00:59", "прямой", "12301_2014-10-14T00.csv", ""}));
+    EXPECT_EQ(back.value(QStringLiteral("3")).value(StatusField), QStringLiteral("ok"));
+    EXPECT_EQ(SplitCsvLine(QString::fromUtf8(SummaryHeading()).trimmed()).size(), SummaryFieldCount);
 }
 
-TEST(SummaryTest, FileNames)
+struct PeriodCase {
+    const char* name;
+    ReadPeriod period;
+    bool reverse;
+    SummaryPeriod expected;
+};
+
+class SummaryPeriodTest : public testing::TestWithParam<PeriodCase> {};
+
+TEST_P(SummaryPeriodTest, SpansTheRecordsTheReadAsksFor)
 {
-    const ReadPeriod day{true, QDate(2014, 10, 14), 5};
-    const ReadPeriod month{false, QDate(2014, 10, 1), 0};
-    EXPECT_EQ(MeterFileName(QStringLiteral("12301"), day), QStringLiteral("12301_2014-10-14T05.csv"));
-    EXPECT_EQ(MeterFileName(QStringLiteral("  123"), month), QStringLiteral("123_2014-10-01.csv"));
-    // A serial number comes from the meter: nothing else reaches a path.
-    EXPECT_EQ(MeterFileName(QStringLiteral("../x"), month), QString());
-    EXPECT_EQ(MeterFileName(QStringLiteral("1/2"), month), QString());
-    EXPECT_EQ(MeterFileName(QString(), month), QString());
+    const SummaryPeriod period = SummaryPeriodOf(GetParam().period, GetParam().reverse);
+    EXPECT_EQ(period.from, GetParam().expected.from);
+    EXPECT_EQ(period.to, GetParam().expected.to);
+    EXPECT_EQ(period.direction, GetParam().expected.direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, SummaryPeriodTest,
+    testing::Values(
+        PeriodCase{"Day", {true, QDate(2014, 10, 14), 0}, false, {"2014-10-14T00:59", "2014-10-15T00:59", "прямой"}},
+        // Hour 24 and hour 0 of the next day share an index: the read asks
+        // for both, so it ends an hour short of the start hour.
+        PeriodCase{"DayFromHour5", {true, QDate(2014, 10, 14), 5}, true,
+                   {"2014-10-14T05:59", "2014-10-15T04:59", "обратный"}},
+        PeriodCase{"YearEnd", {true, QDate(2014, 12, 31), 0}, false, {"2014-12-31T00:59", "2015-01-01T00:59", "прямой"}},
+        PeriodCase{"Month", {false, QDate(2014, 10, 1), 0}, false, {"2014-10-01T00:59", "2014-11-01T00:59", "прямой"}},
+        PeriodCase{"FebruaryFromDay10", {false, QDate(2015, 2, 10), 0}, true,
+                   {"2015-02-10T00:59", "2015-03-10T00:59", "обратный"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QStringList Line(const char* target, const char* serial, const char* status = "ok", const char* file = "")
+{
+    QStringList line{QString::fromUtf8(target), QString::fromUtf8(serial), QString::fromUtf8(status)};
+    while (line.size() < SummaryFieldCount)
+        line.append(QString());
+    line[FileField] = QString::fromUtf8(file);
+    return line;
+}
+
+TEST(SummaryTest, NotesTellOfSharedAndUnusableSerialNumbers)
+{
+    const QStringList notes = SummaryNotes({Line("1", "20001"), Line("2", "9e307"), Line("3", "20001"), Line("4", ""),
+                                            Line("5", ""), Line("6", "20006"), Line("7", "20001")});
+    EXPECT_EQ(notes, (QStringList{"серийный номер как у 3, 7", "серийный номер не годится для имени файла",
+                                  "серийный номер как у 1, 7", "", "", "", "серийный номер как у 1, 3"}));
+    // The file carries them, made afresh from every line.
+    QStringList stale = Line("2", "20006");
+    stale[NoteField] = QStringLiteral("old note");
+    const QMap<QString, QStringList> back = ParseSummary(SummaryFile({Line("6", "20006"), stale}));
+    EXPECT_EQ(back.value("2").value(NoteField), QStringLiteral("серийный номер как у 6"));
+}
+
+TEST(SummaryTest, OnlyAReadThatEndedByItselfLeavesAFileToKeep)
+{
+    EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", "20001_2014-10-14T00.csv")), QStringLiteral("20001_2014-10-14T00.csv"));
+    EXPECT_EQ(FinishedFileOf(Line("1", "20001", "частично", "20001_2014-10-14T00.csv")),
+              QStringLiteral("20001_2014-10-14T00.csv"));
+    for (const char* status : {"прервано", "нет ответа", "модем не соединился", "Ошибка чтения из порта"})
+        EXPECT_EQ(FinishedFileOf(Line("1", "20001", status, "20001_2014-10-14T00.csv")), QString()) << status;
+    // A line of an older summary, or one that names a file elsewhere.
+    EXPECT_EQ(FinishedFileOf({"1", "20001", "ok", "25", "25", "1.0", "24.00"}), QString());
+    EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", "../20001_2014-10-14T00.csv")), QString());
+    EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", ".qlm-batch.lock")), QString());
 }
 
 TEST(SummaryTest, ExitCodes)
 {
-    EXPECT_EQ(ExitCodeOf(false, false, true), 0);
-    EXPECT_EQ(ExitCodeOf(false, false, false), 1);
-    EXPECT_EQ(ExitCodeOf(false, true, false), 3);
-    EXPECT_EQ(ExitCodeOf(true, true, false), 130);
-    EXPECT_EQ(ExitCodeOf(true, false, true), 130);
+    struct Case {
+        int signal;
+        bool lineFailed, fileFailed, allRead;
+        int code;
+    } const cases[] = {
+        {0, false, false, true, 0},   {0, false, false, false, 1},       {0, false, true, true, 5},
+        {0, false, true, false, 5},   {0, true, true, false, 3},         {SIGINT, true, true, false, 130},
+        {SIGINT, false, false, true, 130}, {SIGTERM, false, false, false, 143}, {SIGHUP, false, true, false, 129},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExitCodeOf(c.signal, c.lineFailed, c.fileFailed, c.allRead), c.code)
+            << c.signal << c.lineFailed << c.fileFailed << c.allRead;
 }
 
 TEST(SummaryTest, TimeLeft)

@@ -67,6 +67,34 @@ TEST(CommandLineTest, LinkTexts)
     EXPECT_EQ(LinkTextOf(QStringLiteral("direct")), QStringLiteral("нет модема"));
     EXPECT_EQ(LinkTextOf(QStringLiteral("gprs")), QStringLiteral("модем GPRS(TCP/IP)"));
     EXPECT_EQ(LinkTextOf(QStringLiteral("+7916,123")), QStringLiteral("+7916,123"));
+    // Dialled as the link box dials it: the note is the window's to drop.
+    EXPECT_EQ(LinkTextOf(QStringLiteral("8 (916) 123-45-67 Иванов")), QStringLiteral("8 (916) 123-45-67 Иванов"));
+}
+
+TEST(CommandLineTest, ALinkThatCannotBeDialledIsAUsageError)
+{
+    const struct {
+        QString value;
+        QString problem;
+    } cases[] = {
+        {QStringLiteral("101 2nd floor"), QStringLiteral("знак \"n\"")},
+        {QStringLiteral("101\u010DATZ"), QStringLiteral("знак \"\u010D\"")},
+        {QStringLiteral("10\u0430"), QStringLiteral("знак \"\u0430\"")},
+        {QStringLiteral("1234567890123456"), QStringLiteral("не больше 12 знаков")},
+        {QString(), QStringLiteral("Не указан номер")},
+        {QStringLiteral("нет модема"), QStringLiteral("знак \"н\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        try {
+            LinkTextOf(c.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("--link ") + c.value + QStringLiteral(": ")))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(c.problem)) << error.message().toStdString();
+        }
+    }
 }
 
 TEST(CommandLineTest, HelpNeedsNothingElse)

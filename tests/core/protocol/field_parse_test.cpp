@@ -30,6 +30,7 @@ TEST(StrictNumber, AcceptedForms)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field.toStdString());
         EXPECT_DOUBLE_EQ(ParseStrictNumber(c.field), c.value);
+        EXPECT_EQ(StrictNumberOf(c.field), ParseStrictNumber(c.field));
     }
 }
 
@@ -43,6 +44,7 @@ TEST(StrictNumber, RejectedFormsRaiseAConversionError)
     for (const QString& field : cases) {
         SCOPED_TRACE(field.toStdString());
         EXPECT_THROW(ParseStrictNumber(field), ConversionError);
+        EXPECT_EQ(StrictNumberOf(field), std::nullopt); // the same form, no error
     }
 }
 

@@ -39,22 +39,29 @@ TEST(DialAnswer, Cases)
         const char* name;
         QByteArray arrived;
         DialAnswer answer;
+        bool ended;
     } cases[] = {
-        {"nothing yet", QByteArray(), DialAnswer::Pending},
-        {"a connect line still coming in", QByteArray("CONNECT 96"), DialAnswer::Pending},
-        {"a connect line", QByteArray("CONNECT 9600\r\n"), DialAnswer::Connect},
-        {"a connect line after a blank line", QByteArray("\r\nCONNECT\r\n"), DialAnswer::Connect},
-        {"behind the echo of the dial", QByteArray("ATDT89161234567\rCONNECT 9600\r\n"), DialAnswer::Connect},
-        {"no carrier", QByteArray("NO CARRIER\r\n"), DialAnswer::Failure},
-        {"busy", QByteArray("\r\nBUSY\r\n"), DialAnswer::Failure},
-        {"no answer", QByteArray("NO ANSWER\r"), DialAnswer::Failure},
-        {"no dial tone", QByteArray("NO DIALTONE\n"), DialAnswer::Failure},
-        {"error", QByteArray("ATDT123\rERROR\r\n"), DialAnswer::Failure},
-        {"a word inside a line is no result", QByteArray("xxCONNECT\r\n"), DialAnswer::Pending},
-        {"a word inside the echoed number is no result", QByteArray("ATDTBUSY\r"), DialAnswer::Pending},
-        {"lower case is no result", QByteArray("connect\r\n"), DialAnswer::Pending},
-        {"other lines before the result", QByteArray("OK\r\nRING\r\nCONNECT\r\n"), DialAnswer::Connect},
+        {"nothing yet", QByteArray(), DialAnswer::Pending, false},
+        {"only the echo of the dial", QByteArray("ATDT89161234567\r"), DialAnswer::Pending, false},
+        {"a connect line still coming in", QByteArray("CONNECT 96"), DialAnswer::Connect, false},
+        {"a connect line", QByteArray("CONNECT 9600\r\n"), DialAnswer::Connect, true},
+        {"a connect line after a blank line", QByteArray("\r\nCONNECT\r\n"), DialAnswer::Connect, true},
+        {"behind the echo of the dial", QByteArray("ATDT89161234567\rCONNECT 9600\r\n"), DialAnswer::Connect, true},
+        {"behind the echo and a blank line", QByteArray("ATDT101\r\r\nCONNECT 9600\r\n"), DialAnswer::Connect, true},
+        {"inside a line", QByteArray("ATDT101CONNECT 9600\r"), DialAnswer::Connect, true},
+        {"the CR alone ends the line", QByteArray("ATDT101\rCONNECT 9600\r"), DialAnswer::Connect, true},
+        {"no carrier", QByteArray("NO CARRIER\r\n"), DialAnswer::Failure, true},
+        {"busy", QByteArray("\r\nBUSY\r\n"), DialAnswer::Failure, true},
+        {"no answer", QByteArray("NO ANSWER\r"), DialAnswer::Failure, true},
+        {"no dial tone", QByteArray("NO DIALTONE\n"), DialAnswer::Failure, true},
+        {"error behind the echo", QByteArray("ATDT123\rERROR\r\n"), DialAnswer::Failure, true},
+        {"the first word counts", QByteArray("CONNECT 9600\r\nNO CARRIER\r\n"), DialAnswer::Connect, true},
+        {"a failure before a connect", QByteArray("BUSY\r\nCONNECT\r\n"), DialAnswer::Failure, true},
+        {"lower case is no result", QByteArray("connect\r\n"), DialAnswer::Pending, false},
+        {"other lines before the result", QByteArray("OK\r\nRING\r\nCONNECT\r\n"), DialAnswer::Connect, true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DialAnswerOf(c.arrived), c.answer) << c.name;
+        EXPECT_EQ(DialAnswerEnded(c.arrived), c.ended) << c.name;
+    }
 }

@@ -1,0 +1,223 @@
+// The history's figures, run by hand (bench/run-all starts a PostgreSQL
+// server for it):
+//   history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg]
+// 1. keeping a month read (32 records, one transaction) on SQLite with
+//    synchronous=FULL, and on PostgreSQL;
+// 2. a history of N meters (default 1000) with a year of hourly data each
+//    (365 day reads of 25 records): the time to fill it, one meter's year to
+//    CSV (first and median of several meters), the size on disk.
+// PostgreSQL is measured when --pg or QLM_BENCH_PG_URI names a server.
+#include "export/delimited_text.h"
+#include "history/history_csv.h"
+#include "history_connection.h"
+#include "history_error.h"
+#include "history_store.h"
+#include "model_reads.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+QString Serial(int meter)
+{
+    return QString::number(100000 + meter);
+}
+
+KeptRead MonthRead(int round)
+{
+    static const ArchiveModel model(3);
+    ModelReadSpec spec;
+    spec.serial = QStringLiteral("month-bench");
+    spec.dayMode = false;
+    spec.start = QDate(2014, 1, 1).addMonths(round % 12);
+    spec.start = QDate(spec.start.year(), spec.start.month(), 1);
+    spec.readAt = QDateTime(QDate(2015, 1, 1), QTime(9, 0)).addSecs(round);
+    // 32 records: a 31-day month and the next month's first day.
+    while (spec.start.daysInMonth() != 31)
+        spec.start = spec.start.addMonths(1);
+    return ModelRead(model, spec);
+}
+
+void KeepMonths(const QString& name, const HistoryLocation& location)
+{
+    HistoryStore store(location);
+    constexpr int Rounds = 60;
+    QList<double> ms;
+    for (int round = 0; round < Rounds; ++round) {
+        const KeptRead read = MonthRead(round);
+        QElapsedTimer timer;
+        timer.start();
+        store.Keep(read);
+        ms.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-10s keep a month read (%lld records, one transaction): median %.1f ms, max %.1f ms over %d reads\n",
+                qPrintable(name), static_cast<long long>(MonthRead(0).records.size()), Median(ms),
+                *std::max_element(ms.cbegin(), ms.cend()), Rounds);
+}
+
+void FillYear(HistoryStore& store, int meters)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int meter = 0; meter < meters; ++meter) {
+        const ArchiveModel model(std::uint64_t(meter) + 1);
+        QList<KeptRead> reads;
+        ModelReadSpec spec;
+        spec.serial = Serial(meter);
+        for (QDate day(2014, 1, 1); day.year() == 2014; day = day.addDays(1)) {
+            spec.start = day;
+            spec.readAt = QDateTime(day.addDays(1), QTime(6, 0));
+            reads.append(ModelRead(model, spec));
+        }
+        store.KeepAll(reads);
+        if ((meter + 1) % 100 == 0) {
+            std::fprintf(stderr, "  %d meters, %.0f s\n", meter + 1, timer.elapsed() / 1000.0);
+            std::fflush(stderr);
+        }
+    }
+    std::printf("           filled %d meters x 365 day reads of 25 records in %.0f s\n", meters, timer.elapsed() / 1000.0);
+}
+
+void YearToCsv(const QString& name, const HistoryLocation& location, int meters)
+{
+    HistoryStore store(location);
+    const HourPoint from = HourPointOf(QDate(2014, 1, 1), 0);
+    const HourPoint to = HourPointOf(QDate(2014, 12, 31), 23);
+    QList<double> ms;
+    qsizetype rows = 0;
+    qsizetype bytes = 0;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<HistoryMeter> meter = store.MeterBySerial(Serial((i * 397) % meters));
+        const HistoryHoursInRange range = store.Hours(meter->id, from, to);
+        const QByteArray csv = CsvDocument(HistoryHoursCsvRows(range.hours, range.before));
+        ms.append(timer.nsecsElapsed() / 1e6);
+        rows = range.hours.size();
+        bytes = csv.size();
+    }
+    std::printf("%-10s one meter's year to CSV (%lld rows, %lld bytes): first %.1f ms, median %.1f ms over %lld meters\n",
+                qPrintable(name), static_cast<long long>(rows), static_cast<long long>(bytes), ms.first(), Median(ms),
+                static_cast<long long>(ms.size()));
+}
+
+double SqliteMegabytes(const QString& file)
+{
+    qint64 size = 0;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        size += QFileInfo(file + suffix).size();
+    return size / 1048576.0;
+}
+
+double PostgresMegabytes(const HistoryLocation& location)
+{
+    const QString name = UniqueHistoryConnectionName();
+    double megabytes = 0;
+    {
+        QSqlDatabase db = OpenHistoryDatabase(location, name, 0);
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("SELECT pg_database_size(current_database())")) && query.next())
+            megabytes = query.value(0).toLongLong() / 1048576.0;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return megabytes;
+}
+
+// A database of its own on the server, made afresh.
+HistoryLocation FreshDatabase(const QString& uri, const QString& database)
+{
+    const HistoryLocation server = ParseHistoryLocation(uri);
+    const QString name = UniqueHistoryConnectionName();
+    {
+        QSqlDatabase db = OpenHistoryDatabase(server, name, 0);
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        query.exec(QStringLiteral("CREATE DATABASE %1").arg(database));
+    }
+    QSqlDatabase::removeDatabase(name);
+    HistoryLocation location = server;
+    location.database = database;
+    location.uri = uri + QStringLiteral(" (database %1)").arg(database);
+    return location;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
+    int meters = 1000;
+    QString pg = qEnvironmentVariable("QLM_BENCH_PG_URI");
+    QString dir;
+    QString stores = QStringLiteral("both");
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--meters"))
+            meters = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--pg"))
+            pg = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--dir"))
+            dir = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--stores"))
+            stores = arguments[i + 1];
+    }
+    const QTemporaryDir temporary(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlm-history-bench-XXXXXX")
+                                                : dir + QStringLiteral("/qlm-history-bench-XXXXXX"));
+    const bool onSqlite = stores != QLatin1String("pg");
+    if (stores == QLatin1String("sqlite"))
+        pg.clear();
+    try {
+        HistoryLocation sqlite;
+        sqlite.file = temporary.filePath(QStringLiteral("month.sqlite"));
+        if (onSqlite)
+            KeepMonths(QStringLiteral("SQLite"), sqlite);
+        if (!pg.isEmpty())
+            KeepMonths(QStringLiteral("PostgreSQL"), FreshDatabase(pg, QStringLiteral("qlm_bench_month")));
+
+        sqlite.file = temporary.filePath(QStringLiteral("year.sqlite"));
+        if (onSqlite) {
+            HistoryStore store(sqlite);
+            std::printf("SQLite\n");
+            FillYear(store, meters);
+        }
+        if (onSqlite) {
+            YearToCsv(QStringLiteral("SQLite"), sqlite, meters);
+            std::printf("SQLite     size on disk: %.0f MB (%.0f bytes a record)\n", SqliteMegabytes(sqlite.file),
+                        SqliteMegabytes(sqlite.file) * 1048576.0 / (double(meters) * 365 * 25));
+            std::fflush(stdout);
+        }
+
+        if (!pg.isEmpty()) {
+            const HistoryLocation location = FreshDatabase(pg, QStringLiteral("qlm_bench_year"));
+            {
+                HistoryStore store(location);
+                std::printf("PostgreSQL\n");
+                FillYear(store, meters);
+            }
+            YearToCsv(QStringLiteral("PostgreSQL"), location, meters);
+            std::printf("PostgreSQL size on disk: %.0f MB (%.0f bytes a record)\n", PostgresMegabytes(location),
+                        PostgresMegabytes(location) * 1048576.0 / (double(meters) * 365 * 25));
+        } else {
+            std::printf("PostgreSQL not measured: give --pg URI or QLM_BENCH_PG_URI\n");
+        }
+    } catch (const HistoryError& error) {
+        std::fprintf(stderr, "history_bench: %s\n", qUtf8Printable(error.fullText()));
+        return 1;
+    }
+    return 0;
+}

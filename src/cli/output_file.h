@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The files the command line writes. None is ever written through a
+// symbolic link: what a link points to may lie anywhere.
+
+// Writes `bytes` to `path` whole or not at all: into a new file in the same
+// folder, flushed to the disk, then renamed over `path` (a rename replaces
+// a name, it never follows a link). A symbolic link at `path` is refused and
+// left as it is. Raises FileError naming the file, with the reason.
+void WriteOutputFile(const QString& path, const QByteArray& bytes);
+
+// True when `path` is a file of its own: a regular file, not a link.
+bool IsPlainFile(const QString& path);
+
+// Raises FileError naming the path when it is a symbolic link.
+void RefuseLink(const QString& path);
+
+// Raises FileError with the system's reason when no file can be written
+// into `folder` (tried with a byte in a file of its own, removed again).
+void CheckFolderWritable(const QString& folder);

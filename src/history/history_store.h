@@ -1,0 +1,98 @@
+#pragma once
+
+#include "history/history_lists.h"
+#include "history/hours_view.h"
+#include "history/kept_read.h"
+#include "history_location.h"
+#include "history_schema.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+// The hours of one meter in a range, with the hour the history holds just
+// before it in each direction (forward, reverse): the start of the first
+// row's period.
+struct HistoryHoursInRange {
+    QList<HistoryHour> hours;
+    std::array<std::optional<HistoryHour>, 2> before;
+};
+
+// The history of reads on one connection. Open one store per thread: a store
+// is used on the thread that opened it. Every failure raises HistoryError
+// with the user's message and the system's reason; a failed write leaves the
+// history as it was before it.
+class HistoryStore {
+public:
+    struct Options {
+        int busyTimeoutMs = 5000; // SQLite: how long to wait for another writer
+    };
+
+    // Opens the history, making it (or upgrading its minor) when needed. A
+    // file that is damaged, of something else, or of another major version
+    // is refused without a byte written.
+    explicit HistoryStore(const HistoryLocation& location);
+    HistoryStore(const HistoryLocation& location, Options options);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    const HistoryLocation& Location() const { return location_; }
+    SchemaVersion Version() const { return version_; }
+
+    // Keeps a read whole in one transaction: its meter (found or added), the
+    // read and all its records. Gives the read's id.
+    std::int64_t Keep(const KeptRead& read);
+    // Many reads in one transaction (an import, filling a benchmark).
+    QList<std::int64_t> KeepAll(const QList<KeptRead>& reads);
+
+    // A read marked wrong stays in the history but leaves the hours.
+    void MarkWrong(std::int64_t readId, bool wrong = true);
+
+    QList<HistoryMeter> Meters();
+    std::optional<HistoryMeter> MeterBySerial(const QString& serial);
+    // A meter's reads, the latest first.
+    QList<HistoryReadSummary> Reads(std::int64_t meterId);
+    // The hours from `from` to `to` (both included), both directions.
+    HistoryHoursInRange Hours(std::int64_t meterId, HourPoint from, HourPoint to);
+    // One read whole, as it was kept, to open it again.
+    KeptRead LoadRead(std::int64_t readId);
+
+    // A consistent copy of an SQLite history while others write to it
+    // (SQLite's VACUUM INTO, a snapshot of one read transaction), written to
+    // `path` atomically. A PostgreSQL history is copied by its server's tools.
+    void CopyTo(const QString& path);
+
+private:
+    void Open();
+    std::optional<SchemaVersion> ProbeVersion();
+    void CreateOrUpgrade();
+    void Begin();
+    void Commit();
+    void Rollback();
+    std::int64_t KeepOne(const KeptRead& read);
+    std::int64_t MeterIdFor(const KeptMeter& meter);
+    void InsertRecords(std::int64_t readId, const QList<KeptRecord>& records, qsizetype first, qsizetype count);
+    QSqlQuery& Prepared(const QString& key, const QString& sql);
+    QList<HistoryMeter> MetersWhere(const QString& key);
+    QList<HourAnswer> Answers(std::int64_t meterId, HourPoint from, HourPoint to, int direction);
+    QString ReadFailure() const;
+    [[noreturn]] void Fail(const QSqlQuery& query, const QString& message);
+    [[noreturn]] void Fail(const QString& reason, const QString& code, const QString& message);
+
+    HistoryLocation location_;
+    Options options_;
+    SqlDialect dialect_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    SchemaVersion version_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+};
