@@ -259,10 +259,24 @@ TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)
     EXPECT_EQ(RunBatch(line, Headless(), progress), 0);
     std::fclose(sink);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({"20001_2014-10-14T00.xlsx", "20002_2014-10-14T00.xlsx", "summary.csv"}));
+              QStringList({"20001_2014-10-14T00.xlsx", "20002_2014-10-14T00.xlsx", "summary_2014-10-14T00.csv"}));
     const ReadBackWorkbook book = ReadWorkbook(QDir(out).filePath(QStringLiteral("20002_2014-10-14T00.xlsx")));
     EXPECT_EQ(book.Value(0, 1).toString(), QStringLiteral("20002"));
     EXPECT_EQ(book.rows.size(), SheetFirstRecordRow + 26);
+
+    // The summary names the workbooks, so a resumed batch finds them and reads nobody again.
+    QFile summary(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(summary.readAll().contains("20002_2014-10-14T00.xlsx"));
+    sim_->ClearRequests();
+    const ReadCommand resumed = ParseReadCommand({"batch", "--port", sim_->PortPath(), "--day", "2014-10-14", "--out",
+                                                  out, "--addresses", "1-2", "--format", "xlsx", "--resume"});
+    std::FILE* again = std::tmpfile();
+    Progress quiet(again);
+    EXPECT_EQ(RunBatch(resumed, Headless(), quiet), 0);
+    std::fclose(again);
+    for (const QByteArray& request : sim_->Requests())
+        EXPECT_FALSE(request.startsWith('\x80') || request.startsWith('\x81')) << request.toHex(' ').toStdString();
 }
 
 TEST_F(HeadlessReadTest, APortThatIsNotThereFailsTheLine)
