@@ -11,6 +11,8 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <clocale>
+#include <locale.h>
 #include <cstdio>
 #include <utility>
 #include <fcntl.h>
@@ -83,9 +85,36 @@ lxw_error WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const
     return LXW_NO_ERROR;
 }
 
+// The library writes its numbers with printf: under a locale with a decimal
+// comma (ru_RU, which QApplication takes from the environment) it would write
+// "41926,25" into the file, which no reader accepts. While it works, this
+// thread formats numbers the C way; the rest of the program keeps its locale.
+class CNumbersHere {
+public:
+    CNumbersHere() : c_(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (c_)
+            previous_ = ::uselocale(c_);
+    }
+    ~CNumbersHere()
+    {
+        if (c_) {
+            ::uselocale(previous_);
+            ::freelocale(c_);
+        }
+    }
+    CNumbersHere(const CNumbersHere&) = delete;
+    CNumbersHere& operator=(const CNumbersHere&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
 // The whole workbook into `path`; the first error met, or none.
 lxw_error WriteWorkbook(const QString& path, const WorkbookSheet& sheet)
 {
+    const CNumbersHere numbers;
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new(file.constData());
     if (!workbook)

@@ -3,12 +3,14 @@
 #include "export/workbook_sheet.h"
 #include "qlm_error.h"
 #include "table_workbook.h"
+#include "workbook_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,6 +117,25 @@ TEST(SaveWorkbook, IsWrittenBesideItsNameAndRenamedOverIt)
     SaveWorkbook(path, ThreeHours());
     EXPECT_TRUE(IsWorkbook(path));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("table.xlsx")});
+}
+
+// The program runs under the user's locale (QApplication sets it from the
+// environment): a decimal comma must not reach the file's numbers.
+TEST(SaveWorkbook, NumbersAreWrittenWithAPointUnderADecimalCommaLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("table.xlsx"));
+    SaveWorkbook(path, ThreeHours());
+    std::setlocale(LC_ALL, before.c_str());
+
+    const ReadBackWorkbook book = ReadWorkbook(path);
+    ASSERT_EQ(book.rows.size(), SheetFirstRecordRow + 4);
+    EXPECT_EQ(book.Value(SheetFirstRecordRow + 1, 2).toDouble(), 10.5);
+    EXPECT_EQ(book.Value(SheetFirstRecordRow + 1, 1).toString(), QStringLiteral("2014-10-14T01:59"));
+    EXPECT_EQ(book.Cached(SheetFirstRecordRow + 3, 3).toDouble(), 1.0);
 }
 
 TEST(SaveWorkbook, AFolderInItsPlaceNamesTheFileAndTheReasonAndLeavesNothing)
