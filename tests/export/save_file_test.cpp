@@ -12,6 +12,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -51,31 +52,37 @@ TEST(SaveFile, AFolderThatIsNotThereNamesTheFileAndTheReason)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// The disk fills up halfway: the size limit makes the write fail the way a
-// full disk does, and the file that was there stays as it was.
+// Runs `save` with files limited to `bytes`, which makes a write fail the way
+// a full disk does. True when it raised FileError with a reason.
+bool FailsOnAFullDisk(rlim_t bytes, const std::function<void()>& save)
+{
+    rlimit before{};
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return false;
+    rlimit small = before;
+    small.rlim_cur = bytes;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return false;
+    bool failed = false;
+    try {
+        save();
+    } catch (const FileError& error) {
+        failed = !error.detail().isEmpty();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    return failed;
+}
+
+// The disk fills up halfway: the file that was there stays as it was.
 TEST(SaveFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoOther)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
     SaveFileAtomically(path, QByteArrayLiteral("old report"));
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        SaveFileAtomically(path, QByteArray(1 << 20, 'y'));
-    } catch (const FileError& error) {
-        failed = true;
-        EXPECT_FALSE(error.detail().isEmpty());
-    }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(FailsOnAFullDisk(4096, [&] { SaveFileAtomically(path, QByteArray(1 << 20, 'y')); }));
     EXPECT_EQ(Contents(path), QByteArrayLiteral("old report"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
 }
@@ -161,23 +168,7 @@ TEST(SaveWorkbook, AWriteThatFailsHalfwayLeavesTheOldFileAndNoOther)
     const QString path = folder.filePath(QStringLiteral("table.xlsx"));
     SaveFileAtomically(path, QByteArrayLiteral("old table"));
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 1024;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        SaveWorkbook(path, ThreeHours());
-    } catch (const FileError& error) {
-        failed = true;
-        EXPECT_FALSE(error.detail().isEmpty());
-    }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(FailsOnAFullDisk(1024, [&] { SaveWorkbook(path, ThreeHours()); }));
     EXPECT_EQ(Contents(path), QByteArrayLiteral("old table"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("table.xlsx")});
 }
