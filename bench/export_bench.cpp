@@ -1,15 +1,18 @@
 // Times what leaves the program after a read: the report of a month read and
 // of a day read saved as a PDF file (compose, render, write), and the table
-// of a month read saved as CSV (rows with their times, document, write).
+// of a month read saved as CSV (rows with their times, document, write) and
+// as a workbook (sheet, libxlsxwriter's file, rename).
 // Medians over the rounds, the first (cold) round shown apart. Run by hand:
 //   build/bench/export_bench [rounds] [folder to write in]
 #include "bench_support.h"
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
+#include "export/workbook_sheet.h"
 #include "form1.h"
 #include "report/compose_report.h"
 #include "report_pdf.h"
 #include "save_file.h"
+#include "table_workbook.h"
 #include "widgets/string_grid.h"
 
 #include <QApplication>
@@ -115,6 +118,7 @@ int main(int argc, char** argv)
     }
     const QString pdf = folder.filePath(QStringLiteral("QLM_12345_2014-10-01.pdf"));
     const QString csv = folder.filePath(QStringLiteral("QLM_12345_2014-10-01.csv"));
+    const QString xlsx = folder.filePath(QStringLiteral("QLM_12345_2014-10-01.xlsx"));
 
     const auto savePdf = [&] {
         ReportInput input = form.ReportInputFromWindow();
@@ -125,7 +129,7 @@ int main(int argc, char** argv)
     const auto month = [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.S.Records)));
+        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.S.Records, form.S.Facts)));
     };
     Time("CSV of a month read (33 lines)", rounds * 10, month);
     // Where the time of a save goes: the text, and the atomic write (the
@@ -133,10 +137,15 @@ int main(int argc, char** argv)
     Time("  of which the CSV text", rounds * 10, [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        CsvDocument(StatisticsCsvRows(cell, form.S.Records));
+        CsvDocument(StatisticsCsvRows(cell, form.S.Records, form.S.Facts));
     });
     const QByteArray small(3000, 'x');
     Time("  of which writing 3 kB atomically", rounds * 10, [&] { SaveFileAtomically(csv, small); });
+    Time("XLSX of a month read (33 rows)", rounds, [&] {
+        const TStringGrid* grid = form.StringGrid1;
+        const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
+        SaveWorkbook(xlsx, StatisticsSheet(cell, form.S.Records, form.S.Facts, form.nomerqlm->text()));
+    });
     FillRead(form, true, QDate(2014, 10, 1), 25);
     Time("PDF of a day read (1 page)", rounds, savePdf);
     return 0;

@@ -156,7 +156,10 @@ void TForm1::closeEvent(QCloseEvent* event)
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.
     closing_ = true;
-    if (gate_.Held() || waitDepth_ > 0)
+    if (gate_.Held() || waitDepth_ > 0) {
         S.LastRecordNo = S.RecordNo;
+        if (S.Reading)
+            S.Facts.end = ReadEnd::Stopped;
+    }
     event->accept();
 }

@@ -214,9 +214,12 @@ public:
     void printerallClick();
     void StartupPrinters();
     void SelectDefaultPrinter(const QString& name);
-    // What the report is made of: the table, the shared values and the two
-    // controls the report reads, as they are now.
+    // What the report is made of: the table, the shared values and the
+    // serial number box, as they are now, with the records of the read.
     ReportInput ReportInputFromWindow();
+    // The direction of the table: the one its read asked for; with no read's
+    // records in it, the direction chosen now.
+    bool TableForward() const;
     void GETPRINTERINFO();
     int PRINTERCOORDX(int millimetres) const;
     int PRINTERCOORDY(int millimetres) const;

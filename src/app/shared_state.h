@@ -52,6 +52,9 @@ struct SharedState {
     // The records of the read the table shows, from record 0; emptied
     // whenever the table is cleared.
     ReadRecords Records;
+    // The rest of what that read knows of itself: its direction, how many
+    // records its period holds and how it ended. Set as the read runs.
+    ReadFacts Facts;
     // How many reads have written their totals row since start-up.
     int FinishedReads = 0;
 

@@ -4,6 +4,7 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/present_hour.h"
 #include "form1.h"
 #include "number_text.h"
 #include "widgets/date_picker.h"
@@ -142,7 +143,7 @@ void TForm1::UpDown5MouseUp()
 }
 
 // During a read: the index of the record being positioned, and the end of
-// the read once the archive reaches the present. Always: its digits and label.
+// the read at the last record the archive holds. Always: its digits and label.
 void TForm1::ShowHourIndex()
 {
     if (S.Reading) {
@@ -152,8 +153,10 @@ void TForm1::ShowHourIndex()
         S.RecordDay = std::uint16_t(record.day());
         SetHourIndex(HourIndexOf(S.RecordMonth, S.RecordDay, S.DayHour));
         S.NowHourIndex = NowHourIndexOf(S.ReadStartTime);
-        if (RecordReachesPresent(S.DayMode, HourIndex(), record, S.ReadStartTime))
+        if (RecordReachesPresent(S.DayMode, record, S.DayHour, S.ReadStartTime) && S.RecordNo < S.LastRecordNo) {
             S.LastRecordNo = S.RecordNo; // this record is still read, as the last
+            S.Facts.end = ReadEnd::AtPresent;
+        }
     }
     S.IndexDigits = IndexDigits(HourIndex());
     e_DATA->setText(HourIndexLabel(HourIndex()));

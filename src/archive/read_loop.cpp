@@ -4,18 +4,21 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/present_hour.h"
 #include "archive/row_texts.h"
 #include "archive/unanswered_records.h"
 #include "bcomport.h"
 #include "form1.h"
 #include "protocol/dial_text.h"
 #include "protocol/request_frames.h"
+#include "qlm_error.h"
 #include "scope_guard.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 
 namespace {
@@ -37,12 +40,21 @@ void TForm1::ButtonSClick()
 
 void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
 {
-    S.ReadStartTime = Now();
+    const QDateTime now = Now();
+    // A period whose first hour is not over holds the same hours of a year
+    // before: it is refused before anything changes.
+    if (button->text() != StopCaption && !Gate().Held()) {
+        const QString notYet = PeriodNotStartedMessage(DateTimePicker1->Date(), UpDown5->Position(), now);
+        if (!notYet.isEmpty())
+            throw QlmError(notYet);
+    }
+    S.ReadStartTime = now;
     S.DayMode = dayMode;
     if (button->text() == StopCaption) {
         // The read under way, in the earlier press of this button, ends
         // after the record it is reading.
         S.LastRecordNo = S.RecordNo;
+        S.Facts.end = ReadEnd::Stopped;
         return;
     }
     // While a read holds the gate its own button is the only read button
@@ -69,6 +81,13 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         // that never reached its records keeps the period of the last one.
         if (recordsRead)
             S.PeriodToText = PeriodText(e_DATA->text());
+        // Broken off by an error: the table keeps no totals row, the
+        // read's outputs get the totals of what it read.
+        if (recordsRead && S.Reading && !S.Records.isEmpty()) {
+            S.Facts.end = ReadEnd::Failed;
+            for (const std::optional<QString>& cell : TotalsRow(S.DayMode, int(S.Records.size()), S.Sums).cells)
+                S.Facts.brokenOffTotals.append(cell.value_or(QStringLiteral("0")));
+        }
         S.Reading = false;
         S.RecordNo = 0;
         // Rows whose record the meter did not answer keep the cleared
@@ -85,6 +104,8 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     S.DayHour = std::uint16_t(UpDown5->Position());
     StringGrid1->SetCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
     ClearStatisticsTable();
+    S.Facts = ReadFacts{};
+    S.Facts.forward = RadioButton1->isChecked();
 
     // Through a dialled modem the reconnect takes seconds: the button says
     // "Стоп" from the start, and a press ends the read before its first
@@ -106,6 +127,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
 
     button->setText(StopCaption);
     S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
+    S.Facts.planned = S.LastRecordNo + 1;
     // Every read measures from its own first answering record, never from
     // the bases and sums another read left.
     S.Sums = ReadSums{};

@@ -1,13 +1,13 @@
 #include "chart_menu.h"
 
 #include "consumption_chart_window.h"
+#include "export/statistics_export.h"
 #include "form1.h"
 #include "widgets/string_grid.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRadioButton>
 
 #include <optional>
 
@@ -62,8 +62,10 @@ private:
         ChartRead read;
         read.figures = ComputeConsumptionFigures(table);
         read.title = ChartWindowTitle(form_.nomerqlm->text(), s.PeriodFromText, s.PeriodToText);
-        read.forward = form_.RadioButton1->isChecked();
+        read.forward = s.Facts.forward;
         read.dayRead = s.DayMode;
+        read.fileName = ExportFileName(form_.nomerqlm->text(), s.Records, s.Facts.forward, QStringLiteral("png"),
+                                       QStringLiteral("chart"));
         return read;
     }
 

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -86,6 +88,7 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
 {
     const ConsumptionFigures& figures = read.figures;
     setWindowTitle(read.title);
+    fileName_ = read.fileName;
     figures_->setText(FiguresLine(figures));
     const bool warn = figures.night && figures.night->neverStopped;
 
@@ -187,16 +190,32 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
 
 QByteArray ConsumptionChartWindow::ChartPng() const
 {
-    // The scene is drawn anew at the larger size, so lines and text stay sharp.
+    // The scene is drawn anew at the larger size, so lines and text stay
+    // sharp; the figures go below it, wrapped to its width, as the window
+    // shows them: the picture goes out alone, in a mail or a report.
     const qreal scale = 2 * view_->devicePixelRatioF();
     const QRectF shown = view_->mapToScene(view_->viewport()->rect()).boundingRect();
-    QImage image((shown.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize chartSize = (shown.size() * scale).toSize();
+    const QString figures = figures_->text();
+    // In pixels: an image has no screen's resolution to turn points into them.
+    QFont font = figures_->font();
+    font.setPixelSize(std::max(1, int(QFontInfo(figures_->font()).pixelSize() * scale)));
+    const int margin = int(8 * scale);
+    const QRect textArea(margin, 0, std::max(chartSize.width() - 2 * margin, 1), 0);
+    const QRect textBox = QFontMetrics(font).boundingRect(textArea, Qt::TextWordWrap, figures);
+    QImage image(chartSize.width(), chartSize.height() + textBox.height() + 2 * margin,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        view_->scene()->render(&painter, QRectF(image.rect()), shown);
+        view_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(chartSize)), shown);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(margin, chartSize.height() + margin, textArea.width(), textBox.height()),
+                         Qt::TextWordWrap, figures);
     }
+    image.setText(QStringLiteral("Description"), figures);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -207,7 +226,8 @@ QByteArray ConsumptionChartWindow::ChartPng() const
 
 void ConsumptionChartWindow::SavePng()
 {
-    const QString path = AskSaveFileName(this, QStringLiteral("Сохранить PNG"), QStringLiteral("график.png"),
+    const QString path = AskSaveFileName(this, QStringLiteral("Сохранить PNG"),
+                                         fileName_.isEmpty() ? QStringLiteral("график.png") : fileName_,
                                          QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (path.isEmpty())
         return;

@@ -15,6 +15,7 @@ struct ChartRead {
     QString title;       // the window's title
     bool forward = true; // the direction the read asked for
     bool dayRead = true;  // a one-day read; a one-month read otherwise
+    QString fileName;     // the name the picture is offered under
 };
 
 // The consumption chart of a read: a bar per record row (its period volume),
@@ -31,7 +32,8 @@ public:
     QChart* Chart() const;
     QChartView* View() const { return view_; }
 
-    // The chart as PNG bytes at twice the screen resolution; empty when the
+    // The chart as PNG bytes at twice the screen resolution, the line of
+    // figures below it (and in the file's description); empty when the
     // picture could not be encoded.
     QByteArray ChartPng() const;
 
@@ -47,4 +49,5 @@ private:
     QChartView* view_;
     QLabel* figures_;
     QPushButton* save_;
+    QString fileName_;
 };

@@ -12,11 +12,13 @@
 #include "progress.h"
 #include "qlm_error.h"
 #include "table_export.h"
+#include "table_workbook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,6 +126,32 @@ struct BatchTally {
     bool fileFailed = false;
 };
 
+// A meter's table file in the batch's format: the workbook where the CSV
+// would be.
+QString TableFileName(const QString& csvName, TableFormat format)
+{
+    if (format == TableFormat::Csv)
+        return csvName;
+    return csvName.chopped(int(QFileInfo(csvName).suffix().size())) + QStringLiteral("xlsx");
+}
+
+// A table of the window's last read, as CSV or as a workbook; never
+// through a symbolic link.
+void WriteTable(const QString& path, TableFormat format, TForm1& form)
+{
+    if (format == TableFormat::Csv) {
+        WriteOutputFile(path, TableCsv(form));
+        return;
+    }
+    RefuseLink(path);
+    SaveWorkbook(path, TableSheet(form));
+}
+
+QString NothingAnsweredFilesMessage()
+{
+    return QStringLiteral("QLM не ответил ни на одну запись: таблица и отчет не записаны");
+}
+
 // Reports a file that could not be written; false then.
 bool Written(Progress& progress, const std::function<void()>& write, QString* failure = nullptr)
 {
@@ -178,10 +206,11 @@ bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDi
 void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodSummary& summary, const QDir& out,
                HeadlessWindow& window, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
 {
-    const QString file = MeterFileName(outcome.serial, target.place, line.period, line.reverse,
-                                       summary.FilesOfOthers(target.key));
+    const QString file = TableFileName(MeterFileName(outcome.serial, target.place, line.period, line.reverse,
+                                                     summary.FilesOfOthers(target.key)),
+                                       line.format);
     QString failure;
-    if (Written(progress, [&] { WriteOutputFile(out.filePath(file), TableCsv(window.Form())); }, &failure)) {
+    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, window.Form()); }, &failure)) {
         outcome.file = file;
     } else {
         outcome.failure = failure;
@@ -231,8 +260,10 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
     progress.MeterEnded(result.outcome);
 
     // Each file on its own: one that fails keeps no other from being written.
+    // Cleared zeros are no measurement: a read the meter answered no record
+    // of writes nothing.
     bool written = true;
-    if (result.hasTable) {
+    if (result.hasTable && result.outcome.answered > 0) {
         const QByteArray csv = TableCsv(window.Form());
         if (line.csvFile.isEmpty()) {
             std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
@@ -242,6 +273,10 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
         }
         if (!line.pdfFile.isEmpty())
             written = Written(progress, [&] { WriteReportPdf(window.Form(), line.pdfFile); }) && written;
+        if (!line.xlsxFile.isEmpty())
+            written = Written(progress, [&] { WriteTable(line.xlsxFile, TableFormat::Xlsx, window.Form()); }) && written;
+    } else if (!result.lineFailed) {
+        Complain(progress, NothingAnsweredFilesMessage());
     }
     window.HangUp();
     return ExitCodeOf(window.Signal(), result.lineFailed, !written, FullyRead(result.outcome));

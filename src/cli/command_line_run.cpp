@@ -1,7 +1,10 @@
 #include "command_line_run.h"
 
+#include "archive/present_hour.h"
 #include "batch_run.h"
 #include "cli/read_command.h"
+#include "command_line.h"
+#include "form1.h"
 #include "headless_read.h"
 #include "interrupt_watch.h"
 #include "progress.h"
@@ -47,6 +50,14 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     });
     InterruptWatch interrupt([&window](int number) { window.Interrupt(number); });
     window.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
+    // A period not yet in the archive would read the same hours of a year
+    // before: refused as the window refuses it, as a usage error.
+    const QString notYet = PeriodNotStartedMessage(line.period.start, line.period.dayMode ? line.period.hour : 0,
+                                                   window.Form().Now());
+    if (!notYet.isEmpty()) {
+        std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(notYet));
+        return UsageExitCode;
+    }
     return line.command == ReadCommand::Command::Read ? RunRead(line, window, progress)
                                                       : RunBatch(line, window, progress);
 }

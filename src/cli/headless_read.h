@@ -29,7 +29,7 @@ struct MeterReadRequest {
 struct MeterReadResult {
     MeterOutcome outcome;   // everything but the target and the file
     bool lineFailed = false; // the line could not be opened or was lost
-    bool hasTable = false;   // the read positioned records: its table is worth keeping
+    bool hasTable = false;   // the meter answered a record: the table is worth keeping
 };
 
 // The window, never shown, driven as a user drives it: the port, the link

@@ -8,10 +8,22 @@
 #include "output_file.h"
 #include "widgets/string_grid.h"
 
-QByteArray TableCsv(TForm1& form)
+#include <QLineEdit>
+
+static TableCellText GridCells(const TForm1& form)
 {
     const TStringGrid* grid = form.StringGrid1;
-    return CsvDocument(StatisticsCsvRows([grid](int column, int row) { return grid->Cells(column, row); }, form.S.Records));
+    return [grid](int column, int row) { return grid->Cells(column, row); };
+}
+
+QByteArray TableCsv(TForm1& form)
+{
+    return CsvDocument(StatisticsCsvRows(GridCells(form), form.S.Records, form.S.Facts));
+}
+
+WorkbookSheet TableSheet(TForm1& form)
+{
+    return StatisticsSheet(GridCells(form), form.S.Records, form.S.Facts, form.nomerqlm->text());
 }
 
 void WriteReportPdf(TForm1& form, const QString& path)

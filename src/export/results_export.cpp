@@ -2,10 +2,12 @@
 
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
+#include "export/workbook_sheet.h"
 #include "form1.h"
 #include "report_pdf.h"
 #include "save_dialog.h"
 #include "save_file.h"
+#include "table_workbook.h"
 #include "widgets/string_grid.h"
 
 #include <QAction>
@@ -25,8 +27,12 @@ ResultsExport::ResultsExport(TForm1& form) : QObject(&form), form_(form), grid_(
     saveCsv_ = new QAction(QStringLiteral("Сохранить таблицу (CSV)\u2026"), grid_);
     saveCsv_->setObjectName(QStringLiteral("SaveCsvAction"));
     connect(saveCsv_, &QAction::triggered, this, [this] { form_.Guard([this] { SaveTableCsv(); }); });
+    saveXlsx_ = new QAction(QStringLiteral("Сохранить таблицу (Excel)\u2026"), grid_);
+    saveXlsx_->setObjectName(QStringLiteral("SaveXlsxAction"));
+    connect(saveXlsx_, &QAction::triggered, this, [this] { form_.Guard([this] { SaveTableXlsx(); }); });
     grid_->addAction(copyTable_);
     grid_->addAction(saveCsv_);
+    grid_->addAction(saveXlsx_);
 
     // Ctrl+C is the grid's own key, not an item of its menu.
     grid_->installEventFilter(this);
@@ -49,6 +55,7 @@ void ResultsExport::SetActionsEnabled(bool enabled)
     actionsEnabled_ = enabled;
     copyTable_->setEnabled(enabled);
     saveCsv_->setEnabled(enabled);
+    saveXlsx_->setEnabled(enabled);
 }
 
 bool ResultsExport::eventFilter(QObject* watched, QEvent* event)
@@ -74,9 +81,14 @@ static TableCellText GridCells(const TStringGrid* grid)
     return [grid](int column, int row) { return grid->Cells(column, row); };
 }
 
+TableCellText ResultsExport::OutputTable() const
+{
+    return OutputCells(GridCells(grid_), form_.S.Records, form_.S.Facts);
+}
+
 void ResultsExport::CopyTable()
 {
-    const QList<QStringList> rows = WholeTable(GridCells(grid_), form_.S.Records);
+    const QList<QStringList> rows = WholeTable(GridCells(grid_), form_.S.Records, form_.S.Facts);
     QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
 }
 
@@ -88,26 +100,44 @@ void ResultsExport::CopySelection()
         return;
     }
     const QTableWidgetSelectionRange& range = ranges.first();
-    const QList<QStringList> rows = TableBlock(GridCells(grid_), range.topRow(), range.bottomRow(),
+    const QList<QStringList> rows = TableBlock(OutputTable(), range.topRow(), range.bottomRow(),
                                                range.leftColumn(), range.rightColumn());
     QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
 }
 
 QString ResultsExport::SaveFileName(const QString& title, const QString& filter, const QString& suffix)
 {
-    return AskSaveFileName(&form_, title, ExportFileName(form_.nomerqlm->text(), form_.S.Records, suffix), filter,
-                           suffix);
+    return AskSaveFileName(&form_, title,
+                           ExportFileName(form_.nomerqlm->text(), form_.S.Records, form_.TableForward(), suffix),
+                           filter, suffix);
 }
 
 void ResultsExport::SaveTableCsv()
 {
     // The rows as they are when the user asks, not after the dialog.
-    const QByteArray csv = CsvDocument(StatisticsCsvRows(GridCells(grid_), form_.S.Records));
+    const SharedState& s = form_.S;
+    ReadFacts facts = s.Facts;
+    facts.forward = form_.TableForward();
+    const QByteArray csv = CsvDocument(StatisticsCsvRows(GridCells(grid_), s.Records, facts));
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
                                       QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     SaveFileAtomically(path, csv);
+    RememberSaveFolder(path);
+}
+
+void ResultsExport::SaveTableXlsx()
+{
+    const SharedState& s = form_.S;
+    ReadFacts facts = s.Facts;
+    facts.forward = form_.TableForward();
+    const WorkbookSheet sheet = StatisticsSheet(GridCells(grid_), s.Records, facts, form_.nomerqlm->text());
+    const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("Excel (*.xlsx)"),
+                                      QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    SaveWorkbook(path, sheet);
     RememberSaveFolder(path);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/statistics_export.h"
 #include "report/compose_report.h"
 
 #include <QObject>
@@ -11,8 +12,8 @@ class TStringGrid;
 
 // What takes a read's results out of the program, wired into the window: the
 // "PDF-файл" choice of the printer list with the report saved as a PDF file,
-// and the table's actions (copy as text, save as CSV, Ctrl+C). The actions
-// are disabled while a flow holds the window.
+// and the table's actions (copy as text, save as CSV or as a workbook,
+// Ctrl+C). The actions are disabled while a flow holds the window.
 class ResultsExport : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +37,11 @@ public:
     // The selected cells, or the whole table when at most one is selected.
     void CopySelection();
     void SaveTableCsv();
+    void SaveTableXlsx();
 
     QAction* CopyTableAction() const { return copyTable_; }
     QAction* SaveCsvAction() const { return saveCsv_; }
+    QAction* SaveXlsxAction() const { return saveXlsx_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,11 +49,14 @@ protected:
 private:
     void SetActionsEnabled(bool enabled);
     QString SaveFileName(const QString& title, const QString& filter, const QString& suffix);
+    // The table's cells as the read's outputs take them.
+    TableCellText OutputTable() const;
 
     TForm1& form_;
     TStringGrid* grid_;
     QAction* copyTable_;
     QAction* saveCsv_;
+    QAction* saveXlsx_;
     bool toPdfFile_ = false;
     bool actionsEnabled_ = true;
 };

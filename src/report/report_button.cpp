@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "archive/read_table.h"
 #include "report/compose_report.h"
 #include "report_of_read_check.h"
 #include "widgets/string_grid.h"
@@ -11,11 +12,16 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+bool TForm1::TableForward() const
+{
+    return S.Records.isEmpty() ? RadioButton1->isChecked() : S.Facts.forward;
+}
+
 ReportInput TForm1::ReportInputFromWindow()
 {
     ReportInput input;
     TStringGrid* grid = StringGrid1;
-    input.cell = [grid](int column, int row) { return grid->Cells(column, row); };
+    input.cell = ReadTableCells([grid](int column, int row) { return grid->Cells(column, row); }, S.Records, S.Facts);
     input.rowCount = grid->RowCount();
     input.dayMode = S.DayMode;
     input.lastRecordNo = S.LastRecordNo;
@@ -24,7 +30,9 @@ ReportInput TForm1::ReportInputFromWindow()
     input.periodToText = S.PeriodToText;
     input.recordYear = S.RecordYear;
     input.serialBoxText = nomerqlm->text();
-    input.forward = RadioButton1->isChecked();
+    input.forward = TableForward();
+    input.records = S.Records;
+    input.facts = S.Facts;
     return input;
 }
 
@@ -39,7 +47,7 @@ void TForm1::Button2Click()
     // The question and the whole report are one flow: nothing may read or
     // clear the table meanwhile, and a second press starts nothing.
     FlowLock flow(Gate());
-    if (!ReportOfReadConfirmed(this, S.Records))
+    if (!ReportOfReadConfirmed(this, S.Records, S.Facts))
         return;
     QLocale::setDefault(QLocale::c());
     ReportInput input = ReportInputFromWindow();

@@ -5,11 +5,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-bool ReportOfReadConfirmed(QWidget* parent, const ReadRecords& records)
+bool ReportOfReadConfirmed(QWidget* parent, const ReadRecords& records, const ReadFacts& facts)
 {
     const UnansweredCount count = CountUnanswered(records);
     const QString title = parent ? parent->window()->windowTitle() : QString();
-    switch (ReportOfReadFor(count)) {
+    switch (ReportOfReadFor(count, facts)) {
     case ReportOfRead::Print:
         return true;
     case ReportOfRead::NothingToPrint:
@@ -18,7 +18,7 @@ bool ReportOfReadConfirmed(QWidget* parent, const ReadRecords& records)
     case ReportOfRead::Ask:
         break;
     }
-    QMessageBox question(QMessageBox::Warning, title, UnansweredQuestion(count), QMessageBox::NoButton, parent);
+    QMessageBox question(QMessageBox::Warning, title, UnansweredQuestion(count, facts), QMessageBox::NoButton, parent);
     QPushButton* print = question.addButton(QStringLiteral("Печатать"), QMessageBox::AcceptRole);
     QPushButton* cancel = question.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     // A report of water never measured goes out only by a deliberate choice.

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Before a report of the read in the table is printed or saved: a read with
-// unanswered records is printed only when the user says so, one in which no
-// record answered not at all, with a message saying why. True: go on.
-bool ReportOfReadConfirmed(QWidget* parent, const ReadRecords& records);
+// Before a report of the read in the table is printed or saved: an
+// incomplete read (unanswered records, broken off by an error) is printed
+// only when the user says so, one in which no record answered not at all,
+// with a message saying why. True: go on.
+bool ReportOfReadConfirmed(QWidget* parent, const ReadRecords& records, const ReadFacts& facts);

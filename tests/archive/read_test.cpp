@@ -115,10 +115,16 @@ TEST_F(ArchiveReadTest, AReadEndsAtThePresent)
          3, "За 02 ч "},
         {"a month read of this month ends with today", false, {2014, 10, 1}, {{2014, 10, 3}, {12, 0}}, 6696, 24, 3,
          "За 02 дн"},
-        {"a month read of the same month of an earlier year ends at today's day too", false, {2013, 10, 1},
-         {{2014, 10, 3}, {12, 0}}, 6696, 24, 3, "За 02 дн"},
-        {"a read started at 00:30 on 1 January never ends early", true, {2014, 12, 31}, {{2015, 1, 1}, {0, 30}}, 8904,
-         1, 25, "За 24 ч "},
+        // The end test compares whole dates: the archive's index has no year,
+        // but the present has one.
+        {"a month read of the same month of an earlier year is read whole", false, {2013, 10, 1},
+         {{2014, 10, 3}, {12, 0}}, 6696, 24, 32, "За 31 дн"},
+        {"a day read of an earlier year's same day is read whole", true, {2013, 10, 14}, {{2014, 10, 14}, {3, 30}},
+         7008, 1, 25, "За 24 ч "},
+        {"a day read of New Year's Eve at 00:30 on 1 January ends with its hour 23", true, {2014, 12, 31},
+         {{2015, 1, 1}, {0, 30}}, 8904, 1, 24, "За 23 ч "},
+        {"a month read of the last month at 00:30 on 1 January ends with 31 December", false, {2014, 12, 1},
+         {{2015, 1, 1}, {0, 30}}, 8184, 24, 31, "За 30 дн"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +139,47 @@ TEST_F(ArchiveReadTest, AReadEndsAtThePresent)
         ExpectReadEnded();
         form_.reset();
     }
+}
+
+TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
+{
+    struct Case {
+        const char* what;
+        bool dayMode;
+        QDate start;
+        int hour;
+        const char* message;
+    } const cases[] = {
+        {"a day read from the present hour", true, {2014, 10, 20}, 12,
+         "Период ещё не наступил: его начало, 12:59 20.10.2014, позже последнего часа в архиве QLM, "
+         "11:59 20.10.2014. Ничего не считано."},
+        {"a day read of a later year", true, {2027, 3, 10}, 0,
+         "Период ещё не наступил: его начало, 00:59 10.03.2027, позже последнего часа в архиве QLM, "
+         "11:59 20.10.2014. Ничего не считано."},
+        {"a month read from tomorrow", false, {2014, 10, 21}, 0,
+         "Период ещё не наступил: его начало, 00:59 21.10.2014, позже последнего часа в архиве QLM, "
+         "11:59 20.10.2014. Ничего не считано."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        ChooseStart(form, c.start, c.hour);
+        form.StringGrid1->SetCell(1, 3, QStringLiteral("kept"));
+        Press(c.dayMode ? form.ButtonS : form.ButtonM);
+        EXPECT_EQ(errors_, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(sim_->Requests().isEmpty());
+        EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("kept"));
+        EXPECT_TRUE(form.S.Records.isEmpty());
+        ExpectReadEnded(false, false, true); // as the window started
+        errors_.clear();
+        form_.reset();
+    }
+
+    // The hour before the present is in the archive: a read of it runs.
+    TForm1& form = Start();
+    Read(form.ButtonS, {2014, 10, 20}, 11);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(sim_->Requests(), ExpectedRequests(Hours(7163, 1)));
 }
 
 TEST_F(ArchiveReadTest, TheReverseDirectionAsksForqAndt)

@@ -6,6 +6,7 @@
 #include "read_fixture.h"
 #include "qlm_error.h"
 #include "save_dialog.h"
+#include "save_dialog_answer.h"
 #include "save_file.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QtCharts/QBarCategoryAxis>
@@ -235,24 +237,66 @@ TEST_F(ChartWindowTest, AMeterThatNeverStopsAtNightGetsTheWarningAndTheChartSave
         EXPECT_GT(bars[i].volume, 0.0);
     }
 
-    // "Сохранить PNG…" through the save dialog into the test's folder.
+    // The night hour is named as the table names it, by its records.
+    const QStringList parts = FiguresText(*window).split(QStringLiteral("; "));
+    const QStringList night = parts.filter(QStringLiteral("ночной минимум: "));
+    ASSERT_EQ(night.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("в 0[0-5]:59–0[1-6]:59$")).match(night.first()).hasMatch())
+        << night.first().toStdString();
+
+    // "Сохранить PNG…" through the save dialog, offered in the folder used
+    // last under the read's own name.
+    RememberSaveFolder(Folder() + QStringLiteral("/earlier.csv"));
     const QString path = Folder() + QStringLiteral("/chart.png");
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                answer.stop();
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own is protected
-            }
-        }
-    });
-    answer.start(10);
-    window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
+    OfferedSave offered;
+    {
+        SaveDialogAnswer answer(path);
+        window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
+        offered = answer.Offered();
+    }
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-10-14_chart.png"));
+    EXPECT_EQ(offered.folder, Folder());
     const QImage image(path);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), window->View()->size() * 2);
+    // The chart at twice its size, and the line of figures below it: the
+    // warning goes out with the picture.
+    const QSize chart = window->View()->size() * 2;
+    EXPECT_EQ(image.width(), chart.width());
+    ASSERT_GT(image.height(), chart.height());
+    EXPECT_EQ(image.text(QStringLiteral("Description")), FiguresText(*window));
+    int inked = 0;
+    for (int y = chart.height(); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 100);
     EXPECT_EQ(LastSaveFolder(), Folder());
+}
+
+TEST_F(ChartWindowTest, AMeterSilentFromHour2ShowsGapsAndSaysItsTotalsAreIncomplete)
+{
+    TForm1& form = Start();
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7010), [this] { sim_->SetSilent(true); });
+    form.RadioButton2->click();
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    form.RadioButton1->click(); // chosen after the read: the chart keeps the read's direction
+
+    ConsumptionChartWindow* window = OpenChart();
+    ASSERT_TRUE(window);
+    ExpectChartIsTheTable(*window->Chart());
+    EXPECT_TRUE(window->Chart()->title().contains(QStringLiteral("обратный")));
+    const QList<ShownBar> bars = ShownBars(*window->Chart());
+    ASSERT_EQ(bars.size(), 24);
+    EXPECT_EQ(bars[0].gap, 0.0);
+    for (int i = 1; i < 24; ++i)
+        EXPECT_GT(bars[i].gap, 0.0) << i;
+    EXPECT_TRUE(FiguresText(*window).startsWith(QStringLiteral("Итого: ") + form.StringGrid1->Cells(2, 26).trimmed()
+                                                + QStringLiteral(" м³ (неполные: QLM не ответил на 23 из 25 записей)")))
+        << FiguresText(*window).toStdString();
+
+    SaveDialogAnswer answer{QString()};
+    window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
+    EXPECT_EQ(answer.Offered().name, QStringLiteral("QLM_12345_2014-10-14_reverse_chart.png"));
 }
 
 TEST_F(ChartWindowTest, AReadThatAnErrorEndsBeforeItsTotalsOffersNoChart)

@@ -5,6 +5,7 @@
 #include "read_fixture.h"
 #include "results_export.h"
 #include "table_export.h"
+#include "workbook_reader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +95,7 @@ TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
 {
     const SameReadCase& c = GetParam();
     TForm1& form = Start();
+    now_ = QDateTime(QDate(2015, 6, 1), QTime(12, 0));
     form.Timer_error->setInterval(1);
     (c.reverse ? form.RadioButton2 : form.RadioButton1)->click();
     Read(c.period.dayMode ? form.ButtonS : form.ButtonM, c.period.start, c.period.hour);
@@ -209,6 +211,72 @@ TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
     EXPECT_FALSE(result.lineFailed);
     // The unanswered serial number ends the identification; then one positioning.
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xF5" "7008"}));
+}
+
+TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
+{
+    Start();
+    const QDir out(Folder());
+    const ReadCommand line = ParseReadCommand({"read", "--port", sim_->PortPath(), "--day", "2014-10-14T05", "--reverse",
+                                               "--csv", out.filePath("day.csv"), "--xlsx", out.filePath("day.xlsx")});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunRead(line, Headless(), progress), 0);
+    std::fclose(sink);
+
+    QFile csvFile(out.filePath("day.csv"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> csv = csvFile.readAll().mid(3).split('\n');
+    ASSERT_EQ(csv.size(), 28); // headings, 25 record rows, totals, and the empty end
+    const ReadBackWorkbook book = ReadWorkbook(out.filePath("day.xlsx"));
+    ASSERT_EQ(book.rows.size(), SheetFirstRecordRow + 26);
+    EXPECT_EQ(book.Value(3, 1).toString(), QStringLiteral("обратный"));
+    for (int r = 1; r <= 25; ++r) {
+        const QList<QByteArray> fields = csv[r].trimmed().split(',');
+        ASSERT_EQ(fields.size(), 9) << r;
+        const int row = SheetFirstRecordRow + r - 1;
+        EXPECT_EQ(book.Value(row, 1).toString(), QString::fromUtf8(fields[1])) << r;
+        EXPECT_EQ(book.Value(row, 2).toDouble(), fields[2].toDouble()) << r;
+        EXPECT_EQ(book.Value(row, 3).toDouble(), fields[3].toDouble()) << r;
+        EXPECT_NEAR(book.Value(row, 6).toDouble(), fields[7].toDouble(), 0.00005) << r;
+        EXPECT_EQ(fields[8], QStringLiteral("обратный").toUtf8()) << r;
+    }
+    const QList<QByteArray> totals = csv[26].trimmed().split(',');
+    EXPECT_EQ(totals[2], QByteArray("итого"));
+    EXPECT_EQ(book.Cached(SheetFirstRecordRow + 25, 3).toDouble(), totals[3].toDouble());
+    EXPECT_NEAR(book.Cached(SheetFirstRecordRow + 25, 6).toDouble(), totals[7].toDouble(), 0.00005);
+}
+
+TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)
+{
+    Start();
+    sim_->SetBus({1, 2});
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const ReadCommand line = ParseReadCommand({"batch", "--port", sim_->PortPath(), "--day", "2014-10-14", "--out", out,
+                                               "--addresses", "1-2", "--format", "xlsx"});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunBatch(line, Headless(), progress), 0);
+    std::fclose(sink);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"20001_2014-10-14T00.xlsx", "20002_2014-10-14T00.xlsx", "summary_2014-10-14T00.csv"}));
+    const ReadBackWorkbook book = ReadWorkbook(QDir(out).filePath(QStringLiteral("20002_2014-10-14T00.xlsx")));
+    EXPECT_EQ(book.Value(0, 1).toString(), QStringLiteral("20002"));
+    EXPECT_EQ(book.rows.size(), SheetFirstRecordRow + 26);
+
+    // The summary names the workbooks, so a resumed batch finds them and reads nobody again.
+    QFile summary(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(summary.readAll().contains("20002_2014-10-14T00.xlsx"));
+    sim_->ClearRequests();
+    const ReadCommand resumed = ParseReadCommand({"batch", "--port", sim_->PortPath(), "--day", "2014-10-14", "--out",
+                                                  out, "--addresses", "1-2", "--format", "xlsx", "--resume"});
+    std::FILE* again = std::tmpfile();
+    Progress quiet(again);
+    EXPECT_EQ(RunBatch(resumed, Headless(), quiet), 0);
+    std::fclose(again);
+    for (const QByteArray& request : sim_->Requests())
+        EXPECT_FALSE(request.startsWith('\x80') || request.startsWith('\x81')) << request.toHex(' ').toStdString();
 }
 
 TEST_F(HeadlessReadTest, APortThatIsNotThereFailsTheLine)

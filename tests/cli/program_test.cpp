@@ -134,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"Address40", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--address", "40", "--csv", "a.csv"}, "40"},
         UsageCase{"LinkOf16Digits", {"read", "--port", "/dev/null", "--day", "2014-10-14", "--link", "1234567890123456"}, "1234567890123456"},
         UsageCase{"NoOut", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--addresses", "1-5"}, "--out"},
-        UsageCase{"UnknownOption", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--out", "out", "--addresses", "1", "--fast"}, "--fast"}),
+        UsageCase{"UnknownOption", {"batch", "--port", "/dev/null", "--day", "2014-10-14", "--out", "out", "--addresses", "1", "--fast"}, "--fast"},
+        // A period not yet in the archive would read a year before's hours under its dates.
+        UsageCase{"FutureDay", {"read", "--port", "/dev/null", "--day", "2099-03-10", "--csv", "a.csv", "--xlsx", "a.xlsx"},
+                  "qlm-stat: Период ещё не наступил: его начало, 00:59 10.03.2099, позже последнего часа в архиве QLM"},
+        UsageCase{"FutureMonthBatch", {"batch", "--port", "/dev/null", "--month", "2099-03", "--out", "out", "--addresses", "1"},
+                  "Период ещё не наступил: его начало, 00:59 01.03.2099"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, HelpDescribesTheCommands)
@@ -179,6 +184,26 @@ TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
     const QStringList requests = LoggedRequests(log);
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests.mid(requests.size() - 2), (QStringList{"2b 2b 2b", "41 54 48 0d"}));
+}
+
+TEST_F(ProgramTest, AMeterThatAnswersNoRecordGetsNoFileAndTheReasonOnStandardError)
+{
+    const QString port = StartSim({QStringLiteral("--silent")});
+    ASSERT_FALSE(port.isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat({"read", "--port", port, "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf", "--xlsx",
+                       "day.xlsx"},
+                      &errors),
+              1);
+    EXPECT_TRUE(errors.contains("QLM не ответил ни на одну запись")) << errors.toStdString();
+    EXPECT_EQ(FilesIn(folder_.path()), QStringList());
+
+    // Nothing on standard output either, where the CSV goes without --csv.
+    QProcess program;
+    StartStat(program, {"read", "--port", port, "--day", "2014-10-14"});
+    ASSERT_TRUE(program.waitForFinished(180000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
 }
 
 // A batch over a bus of five addresses where nobody answers at address 5:

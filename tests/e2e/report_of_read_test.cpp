@@ -1,7 +1,8 @@
 // What a report says of the read it prints, through the whole window against
 // the simulated meter: the period is the period read, whatever the window
-// showed before the press; a read across the year end; and a read whose
-// records went unanswered is shaded, asked about, or not printed at all.
+// showed before the press; a read across the year end; a read whose records
+// went unanswered is shaded, asked about, or not printed at all; a read cut
+// short ends where its answers end; the direction is the read's own.
 
 #include "report_window.h"
 #include "window_on_sim.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <optional>
@@ -257,4 +259,71 @@ TEST_F(ReportOfReadTest, NoMeterIdentifiedStillPrintsNothingAndAsksNothing)
     QTest::qWait(50); // a box would be up by now
     EXPECT_FALSE(box_);
     EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+TEST_F(ReportOfReadTest, AMonthReadCutByALostLineEndsAtItsLastAnswerAndSaysSo)
+{
+    TForm1& form = StartWindow();
+    now_ = QDateTime(QDate(2014, 12, 1), QTime(12, 0));
+    // From 14 October: the line goes while record 12 (26 October) is positioned.
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(9 * 744 + 25 * 24), [this] { sim_->ClosePeer(); });
+    Read(form.ButtonM, {2014, 10, 14}, 0);
+    ASSERT_EQ(errors_.size(), 1) << errors_.join('\n').toStdString();
+    errors_.clear();
+    ASSERT_EQ(form.S.Records.size(), 13);
+    ASSERT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
+
+    Answer(QStringLiteral("Печатать"));
+    PrintToPdf();
+    ASSERT_TRUE(box_);
+    EXPECT_TRUE(box_->text.contains(QStringLiteral("чтение прервано на записи 12 из 32"))) << box_->text.toStdString();
+    EXPECT_TRUE(box_->text.contains(QStringLiteral("QLM не ответил на 1 из 13 записей"))) << box_->text.toStdString();
+    EXPECT_EQ(box_->defaultButton, QStringLiteral("Отмена"));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    ASSERT_EQ(PdfPageCount(pdf_), 2);
+
+    // Record 11 (25 October, 00:59) is the last answered: the day row 24-10 ends there.
+    const TStringGrid& grid = *form.StringGrid1;
+    const double start = grid.Cells(1, 1).toDouble();
+    const double end = grid.Cells(1, 12).toDouble();
+    ASSERT_GT(end, start);
+    const QList<ReportPage> pages = ComposedPages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].lines[25].text,
+              QStringLiteral("|                                    за период с    14-10 по     24-10  2014 года                   |"));
+    EXPECT_TRUE(pages[0].lines[42].text.startsWith(QStringLiteral("|          Показания на конец  периода:  V м3.=")
+                                                   + QString::asprintf("%13.3f", end)));
+    EXPECT_TRUE(pages[0].lines[44].text.startsWith(QStringLiteral("|                  И Т О Г О за период:  V м3.=")
+                                                   + QString::asprintf("%13.3f", end - start)))
+        << pages[0].lines[44].text.toStdString();
+    EXPECT_TRUE(pages[0].lines[44].text.endsWith(QStringLiteral("  (неполные)  |")));
+    EXPECT_EQ(pages[1].lines[3].text,
+              QStringLiteral("|                              за период с 00:59 14-10 по  00:59 25-10  2014 года                   |"));
+    EXPECT_TRUE(pages[1].lines[32].text.contains(QStringLiteral("|    нет ответа  |")));
+    EXPECT_TRUE(pages[1].lines[34].text.startsWith(QStringLiteral("|                          | За 12 дн  |")));
+    for (const ReportPage& page : pages)
+        for (const ReportLine& line : page.lines)
+            EXPECT_EQ(line.text.size(), 101) << line.text.toStdString();
+    EXPECT_EQ(PrintedPeriodLine(), QStringLiteral("| за период с 14-10 по 24-10 2014 года |")); // the title page's
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Otchet_po_QLM_N_12345_c_   14-10_do_   24-10  2014"));
+}
+
+TEST_F(ReportOfReadTest, TheDirectionPrintedIsTheReadsNotTheButtonsAtPrintTime)
+{
+    TForm1& form = StartWindow();
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    form.RadioButton2->click();
+    PrintToPdf();
+    ASSERT_EQ(PdfPageCount(pdf_), 1);
+    for (const QString& line : PdfPageLines(pdf_).first())
+        EXPECT_FALSE(line.contains(QStringLiteral("реверс"))) << line.toStdString();
+
+    // And a reverse read printed with "прямой" chosen is the reverse read.
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    form.RadioButton1->click();
+    PrintToPdf();
+    const QStringList lines = PdfPageLines(pdf_).value(0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("| | | реверс | | | |"))) << lines.join('\n').toStdString();
 }

@@ -1,6 +1,6 @@
 // The results of a read leaving the program through the real window: the
 // report saved as a PDF file through "PDF-файл", the table copied as text and
-// saved as CSV, against the simulated meter.
+// saved as CSV and as a workbook, against the simulated meter.
 
 #include "no_printers.h"
 #include "read_fixture.h"
@@ -8,6 +8,8 @@
 #include "results_export.h"
 #include "save_dialog.h"
 #include "save_dialog_answer.h"
+#include "export/workbook_sheet.h"
+#include "workbook_reader.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -155,6 +157,13 @@ protected:
         return answer.Offered();
     }
 
+    OfferedSave SaveXlsx(const QString& path)
+    {
+        SaveDialogAnswer answer(path);
+        form_->Export->SaveXlsxAction()->trigger();
+        return answer.Offered();
+    }
+
     QString GridCell(int column, int row) const { return form_->StringGrid1->Cells(column, row).trimmed(); }
 
     QString out_;
@@ -274,6 +283,19 @@ TEST_F(ExportTest, TheFolderUsedLastIsOfferedInTheNextRun)
     EXPECT_TRUE(QFile::exists(Settings().fileName()));
 }
 
+// "1.15" of the table (1 h 15 min) in hours; 0 for the "0" of the base row.
+double Hours(const QString& hoursDotMinutes)
+{
+    const QStringList parts = hoursDotMinutes.trimmed().split(QLatin1Char('.'));
+    return (parts.value(0).toInt() * 60 + parts.value(1).toInt()) / 60.0;
+}
+
+// The same as the CSV writes it, with 4 decimals.
+QString DecimalHours(const QString& hoursDotMinutes)
+{
+    return QString::number(Hours(hoursDotMinutes), 'f', 4);
+}
+
 TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
 {
     TForm1& form = StartOnMeter();
@@ -291,23 +313,200 @@ TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
     ASSERT_EQ(rows.size(), 33); // the headings, rows 1 to 31 and the totals
     EXPECT_EQ(rows[0], QStringList({QStringLiteral("с"), QStringLiteral("по"), QStringLiteral("V м3"),
                                     QStringLiteral("Vсут.м3"), QStringLiteral("Tн,ч"), QStringLiteral("Tн,мин"),
-                                    QStringLiteral("Tн,ч.мин")}));
+                                    QStringLiteral("Tн,ч.мин"), QStringLiteral("Tн,ч десятичные"),
+                                    QStringLiteral("направление")}));
     for (int r = 1; r <= 32; ++r) {
-        ASSERT_EQ(rows[r].size(), 7) << "row " << r;
+        ASSERT_EQ(rows[r].size(), 9) << "row " << r;
         QStringList cells;
         for (int column = 1; column <= 5; ++column)
             cells.append(GridCell(column, r));
-        EXPECT_EQ(rows[r].mid(2), cells) << "row " << r;
+        // The totals row is labelled where the table keeps its cleared "0".
+        if (r == 32)
+            cells[0] = QStringLiteral("итого");
+        EXPECT_EQ(rows[r].mid(2, 5), cells) << "row " << r;
+        EXPECT_EQ(rows[r][7], DecimalHours(GridCell(5, r))) << "row " << r;
+        EXPECT_EQ(rows[r][8], QStringLiteral("прямой")) << "row " << r;
     }
     EXPECT_EQ(rows[1].mid(0, 2), QStringList({QString(), QStringLiteral("2014-09-01T00:59")}));
     EXPECT_EQ(rows[2].mid(0, 2), QStringList({QStringLiteral("2014-09-01T00:59"), QStringLiteral("2014-09-02T00:59")}));
     EXPECT_EQ(rows[31].mid(0, 2), QStringList({QStringLiteral("2014-09-30T00:59"), QStringLiteral("2014-10-01T00:59")}));
     EXPECT_EQ(rows[32].mid(0, 2), QStringList({QStringLiteral("2014-09-01T00:59"), QStringLiteral("2014-10-01T00:59")}));
-    // The totals row: column 1 keeps the cleared "0", columns 3 and 4 a blank.
-    EXPECT_EQ(rows[32][2], QStringLiteral("0"));
+    // The totals row: columns 3 and 4 a blank.
     EXPECT_EQ(rows[32][4], QString());
     EXPECT_EQ(rows[32][5], QString());
     EXPECT_EQ(form.S.Records.size(), 31);
+}
+
+TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)
+{
+    TForm1& form = StartOnMeter();
+    ReadSeptember();
+    const QString path = out_ + QStringLiteral("/table.xlsx");
+    const OfferedSave offered = SaveXlsx(path);
+    ASSERT_EQ(errors_, QStringList());
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-09-01.xlsx"));
+    EXPECT_EQ(offered.filters, QStringList{QStringLiteral("Excel (*.xlsx)")});
+    EXPECT_EQ(LastSaveFolder(), out_);
+    // Written beside its name and renamed: nothing else is left there.
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("table.xlsx")});
+
+    const ReadBackWorkbook book = ReadWorkbook(path);
+    ASSERT_EQ(book.rows.size(), SheetFirstRecordRow + 32);
+    EXPECT_EQ(book.sheet, QStringLiteral("Статистика"));
+    EXPECT_EQ(book.frozenAt, QStringLiteral("A8")); // the headings stay in view
+    EXPECT_EQ(book.Value(0, 1).toString(), QStringLiteral("12345"));
+    EXPECT_EQ(book.Value(1, 1).toString(), QStringLiteral("2014-09-01T00:59"));
+    EXPECT_EQ(book.Value(2, 1).toString(), QStringLiteral("2014-10-01T00:59"));
+    EXPECT_EQ(book.Value(3, 1).toString(), QStringLiteral("прямой"));
+    QStringList headings;
+    for (int column = 0; column < 7; ++column) {
+        headings.append(book.Value(SheetHeadingRow, column).toString());
+        EXPECT_TRUE(book.Cell(SheetHeadingRow, column).value(QStringLiteral("bold")).toBool());
+    }
+    EXPECT_EQ(headings, QStringList({"с", "по", "V м3", "Vсут.м3", "Tн, ч:мм", "Tн за период, ч:мм", "Tн за период, ч"}));
+
+    // Row by row the table's numbers, as numbers with the table's decimals.
+    const auto decimalsOf = [](const QString& text) {
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        return point < 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(text.size() - point - 1, QLatin1Char('0'));
+    };
+    for (int r = 1; r <= 31; ++r) {
+        SCOPED_TRACE(r);
+        const int row = SheetFirstRecordRow + r - 1;
+        EXPECT_EQ(book.Value(row, 1).toString(), RecordDateTime(form.S.Records[r - 1]));
+        if (r >= 2)
+            EXPECT_EQ(book.Value(row, 0).toString(), RecordDateTime(form.S.Records[r - 2]));
+        for (int column : {1, 2}) {
+            ASSERT_TRUE(book.Value(row, column + 1).isDouble());
+            EXPECT_EQ(book.Value(row, column + 1).toDouble(), GridCell(column, r).toDouble());
+            EXPECT_EQ(book.Cell(row, column + 1).value(QStringLiteral("format")).toString(), decimalsOf(GridCell(column, r)));
+        }
+        EXPECT_EQ(book.Value(row, 4).toString(),
+                  QStringLiteral("%1:%2").arg(GridCell(3, r).toInt()).arg(GridCell(4, r).toInt(), 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(book.Value(row, 5).toString(), r == 1 ? QStringLiteral("0:00") : QString(GridCell(5, r)).replace('.', ':'));
+        // The hours themselves, shown with 4 decimals: they sum exactly.
+        EXPECT_NEAR(book.Value(row, 6).toDouble(), Hours(GridCell(5, r)), 1e-9);
+        EXPECT_EQ(book.Cell(row, 6).value(QStringLiteral("format")).toString(), QStringLiteral("0.0000"));
+    }
+
+    // The totals: formulas over the record rows whose results are the
+    // table's totals, and what a spreadsheet computes of them.
+    const int totals = SheetFirstRecordRow + 31;
+    EXPECT_EQ(book.Value(totals, 0).toString(), QStringLiteral("итого"));
+    EXPECT_EQ(book.Value(totals, 3).toString(), QStringLiteral("=SUM(D8:D38)"));
+    EXPECT_EQ(book.Value(totals, 6).toString(), QStringLiteral("=SUM(G8:G38)"));
+    EXPECT_DOUBLE_EQ(book.Cached(totals, 3).toDouble(), GridCell(2, 32).toDouble());
+    EXPECT_NEAR(book.Cached(totals, 6).toDouble(), Hours(GridCell(5, 32)), 1e-9);
+    const std::optional<double> volumeSum = EvaluateSum(book, book.Value(totals, 3).toString());
+    ASSERT_TRUE(volumeSum);
+    // 30 periods each rounded to its 3 decimals.
+    EXPECT_NEAR(*volumeSum, GridCell(2, 32).toDouble(), 30 * 0.0005);
+    const std::optional<double> hoursSum = EvaluateSum(book, book.Value(totals, 6).toString());
+    ASSERT_TRUE(hoursSum);
+    EXPECT_NEAR(*hoursSum, Hours(GridCell(5, 32)), 1e-9);
+
+    // Every column is as wide as the longest value it shows.
+    const std::pair<const char*, int> longest[] = {{"A", 16}, {"B", 16}, {"C", 9}, {"F", 18}, {"G", 15}};
+    for (const auto& [letter, length] : longest)
+        EXPECT_GE(book.widths.value(QLatin1String(letter)).toDouble(), length) << letter;
+}
+
+TEST_F(ExportTest, AMeterSilentFromHour2LeavesEmptyValuesAndIncompleteTotalsOutsideTheGrid)
+{
+    TForm1& form = StartOnMeter();
+    // Records 0 and 1 answer; from record 2 (hour 2, index 7010) nothing.
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7010), [this] { sim_->SetSilent(true); });
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    // The grid keeps its own texts for them, shaded.
+    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
+    EXPECT_TRUE(form.StringGrid1->RowShade(3).isValid());
+
+    const QString csv = out_ + QStringLiteral("/day.csv");
+    SaveCsv(csv);
+    const QList<QStringList> rows = PythonCsv(csv);
+    ASSERT_EQ(rows.size(), 27);
+    EXPECT_FALSE(rows[2][2].isEmpty());
+    EXPECT_EQ(rows[3].mid(0, 2), QStringList({QStringLiteral("2014-10-14T01:59"), QStringLiteral("2014-10-14T02:59")}));
+    for (int r = 3; r <= 25; ++r)
+        EXPECT_EQ(rows[r].mid(2, 6), QStringList(6, QString())) << "row " << r;
+    EXPECT_EQ(rows[26][2], QStringLiteral("итого (неполные)"));
+    EXPECT_EQ(rows[26][3], GridCell(2, 26));
+
+    form.Export->CopyTableAction()->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[3], QStringLiteral("2\t\t\t\t\t"));
+    EXPECT_TRUE(lines[26].startsWith(QStringLiteral("За 24 ч\t0\t") + GridCell(2, 26))) << lines[26].toStdString();
+
+    ReportInput input = form.ReportInputFromWindow();
+    const QList<ReportPage> pages = ComposeReport(input);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].lines[12].text,
+              QStringLiteral("|                          |        2  |    нет ответа  |                |          |               |"));
+    EXPECT_TRUE(pages[0].lines[58].text.startsWith(QStringLiteral("|                          | За 24 ч   |")));
+    EXPECT_TRUE(pages[0].lines[58].text.endsWith(QStringLiteral(" |  (неполные)   |")));
+
+    const QString xlsx = out_ + QStringLiteral("/day.xlsx");
+    SaveXlsx(xlsx);
+    ASSERT_EQ(errors_, QStringList());
+    const ReadBackWorkbook book = ReadWorkbook(xlsx);
+    ASSERT_EQ(book.rows.size(), SheetFirstRecordRow + 26);
+    for (int column = 2; column <= 6; ++column) {
+        EXPECT_TRUE(book.Value(SheetFirstRecordRow + 1, column).isDouble() || column == 4 || column == 5);
+        EXPECT_TRUE(book.Value(SheetFirstRecordRow + 2, column).isNull()) << column;
+        EXPECT_EQ(book.Cell(SheetFirstRecordRow + 2, column).value(QStringLiteral("fill")).toString(),
+                  QStringLiteral("FFFFE8A0"))
+            << column;
+        EXPECT_TRUE(book.Cell(SheetFirstRecordRow + 1, column).value(QStringLiteral("fill")).isNull()) << column;
+    }
+    EXPECT_EQ(book.Value(SheetFirstRecordRow + 25, 0).toString(), QStringLiteral("итого (неполные)"));
+    EXPECT_TRUE(book.Value(4, 1).toString().contains(QStringLiteral("QLM не ответил на 23 из 25 записей")));
+}
+
+TEST_F(ExportTest, AReverseReadsFilesSayReverseWhateverIsChosenLater)
+{
+    TForm1& form = StartOnMeter();
+    form.RadioButton2->click();
+    ReadSeptember();
+    form.RadioButton1->click(); // "прямой" chosen after the read
+
+    Choose(PdfItem);
+    const QString pdf = out_ + QStringLiteral("/month.pdf");
+    EXPECT_EQ(SaveReport(pdf).name, QStringLiteral("QLM_12345_2014-09-01_reverse.pdf"));
+    ASSERT_EQ(errors_, QStringList());
+    const QList<QStringList> pages = PdfPageLines(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("| отпуска ( потребления ) воды (реверс) |")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("| | | реверс | | | |")));
+
+    const QString csv = out_ + QStringLiteral("/month.csv");
+    EXPECT_EQ(SaveCsv(csv).name, QStringLiteral("QLM_12345_2014-09-01_reverse.csv"));
+    const QList<QStringList> rows = PythonCsv(csv);
+    ASSERT_EQ(rows.size(), 33);
+    for (int r = 1; r <= 32; ++r)
+        EXPECT_EQ(rows[r][8], QStringLiteral("обратный")) << "row " << r;
+
+    const QString xlsx = out_ + QStringLiteral("/month.xlsx");
+    EXPECT_EQ(SaveXlsx(xlsx).name, QStringLiteral("QLM_12345_2014-09-01_reverse.xlsx"));
+    EXPECT_EQ(ReadWorkbook(xlsx).Value(3, 1).toString(), QStringLiteral("обратный"));
+    ASSERT_EQ(errors_, QStringList());
+}
+
+TEST_F(ExportTest, AWorkbookThatCannotBeWrittenGivesOneMessageNamingTheFile)
+{
+    TForm1& form = StartOnMeter();
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    // Not even root may make a file in /proc.
+    SaveXlsx(QStringLiteral("/proc/QLM.xlsx"));
+    ASSERT_EQ(errors_.size(), 1);
+    const QStringList message = errors_[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(message.size(), 2) << errors_[0].toStdString();
+    EXPECT_EQ(message[0], QStringLiteral("Не удалось сохранить файл \"/proc/QLM.xlsx\""));
+    EXPECT_FALSE(message[1].trimmed().isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/QLM.xlsx")));
+    EXPECT_FALSE(Settings().contains(QLatin1String(LastSaveFolderKey)));
+    EXPECT_FALSE(form.Gate().Held());
 }
 
 TEST_F(ExportTest, CopiedTextOfADayRead)
@@ -362,27 +561,33 @@ TEST_F(ExportTest, BeforeTheFirstReadOnlyTheHeadingsAndNothingWhileAFlowHoldsThe
     const QList<QAction*> actions = form.StringGrid1->actions();
     ASSERT_TRUE(actions.contains(form.Export->CopyTableAction()));
     ASSERT_TRUE(actions.contains(form.Export->SaveCsvAction()));
+    ASSERT_TRUE(actions.contains(form.Export->SaveXlsxAction()));
     EXPECT_EQ(form.Export->CopyTableAction()->text(), QStringLiteral("Копировать таблицу"));
     EXPECT_EQ(form.Export->SaveCsvAction()->text(), QStringLiteral("Сохранить таблицу (CSV)\u2026"));
+    EXPECT_EQ(form.Export->SaveXlsxAction()->text(), QStringLiteral("Сохранить таблицу (Excel)\u2026"));
 
     form.Export->CopyTableAction()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Headings);
     const QString path = out_ + QStringLiteral("/headings.csv");
     SaveCsv(path);
     EXPECT_EQ(Contents(path), QByteArrayLiteral("\xEF\xBB\xBF") +
-                                  QStringLiteral("с,по,V м3,Vсут.м3,\"Tн,ч\",\"Tн,мин\",\"Tн,ч.мин\"\r\n").toUtf8());
+                                  QStringLiteral("с,по,V м3,Vсут.м3,\"Tн,ч\",\"Tн,мин\",\"Tн,ч.мин\",\"Tн,ч десятичные\","
+                                                 "направление\r\n")
+                                      .toUtf8());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     {
         FlowLock flow(form.Gate());
         EXPECT_FALSE(form.Export->CopyTableAction()->isEnabled());
         EXPECT_FALSE(form.Export->SaveCsvAction()->isEnabled());
+        EXPECT_FALSE(form.Export->SaveXlsxAction()->isEnabled());
         form.Export->CopyTableAction()->trigger();
         QTest::keyClick(form.StringGrid1, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     }
     EXPECT_TRUE(form.Export->CopyTableAction()->isEnabled());
     EXPECT_TRUE(form.Export->SaveCsvAction()->isEnabled());
+    EXPECT_TRUE(form.Export->SaveXlsxAction()->isEnabled());
     EXPECT_EQ(errors_, QStringList());
 }
 

@@ -50,11 +50,3 @@ std::uint16_t NowHourIndexOf(const QDateTime& now)
     const QDate date = now.date();
     return std::uint16_t(HourIndexOf(date.month(), date.day(), now.time().hour()) - 1);
 }
-
-bool RecordReachesPresent(bool dayMode, int hourIndex, QDate recordDate, const QDateTime& readStart)
-{
-    if (dayMode)
-        return int(NowHourIndexOf(readStart)) == hourIndex;
-    const QDate today = readStart.date();
-    return HourIndexOf(recordDate.month(), recordDate.day(), 0) == HourIndexOf(today.month(), today.day(), 0);
-}

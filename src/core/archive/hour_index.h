@@ -34,8 +34,3 @@ int StatisticsRowCount(int daysInMonth);
 // The index of the hour before `now`, as a 16-bit unsigned number: at hour 0
 // of 1 January it wraps to 65535 and so matches no record.
 std::uint16_t NowHourIndexOf(const QDateTime& now);
-
-// Whether the record being positioned is the last one a read started at
-// `readStart` may read. A one-day read stops at the hour before the present
-// hour; a one-month read at today's day. The year takes no part.
-bool RecordReachesPresent(bool dayMode, int hourIndex, QDate recordDate, const QDateTime& readStart);

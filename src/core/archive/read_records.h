@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 
 // What a read knows of each record it positioned: where the record lies in
 // the archive and which of its three requests the meter answered. Record k
@@ -19,3 +20,22 @@ struct ReadRecord {
 };
 
 using ReadRecords = QList<ReadRecord>;
+
+// How a read's record loop came to its end.
+enum class ReadEnd {
+    Whole,     // every record of the period was positioned
+    AtPresent, // the period runs past the present hour and ended there
+    Stopped,   // "Стоп" (or the window closing) ended it after its record
+    Failed,    // an error, such as a lost line, broke it off
+};
+
+// What a read knows of itself besides its records, fixed as it runs; every
+// output of the read takes its direction from here, never from the window.
+struct ReadFacts {
+    bool forward = true; // the flow direction the read asked for
+    int planned = 0;     // records the period holds
+    ReadEnd end = ReadEnd::Whole;
+    // The totals a read broken off by an error never wrote into the table
+    // (six cells, as the totals row would hold them); empty otherwise.
+    QStringList brokenOffTotals;
+};

@@ -2,6 +2,8 @@
 
 #include "number_text.h"
 
+#include <QRegularExpression>
+
 #include <cstdint>
 
 QString DayRowLabel(int recordNo)
@@ -24,4 +26,18 @@ QString PeriodText(const QString& shownText)
 {
     QString text = shownText;
     return text.replace(QLatin1Char(':'), QStringLiteral(":59 "));
+}
+
+std::optional<int> TimeDeltaMinutes(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(-?)(\\d+)\\.(\\d\\d)$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int hours = match.captured(2).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const int minutes = hours * 60 + match.captured(3).toInt();
+    return match.captured(1).isEmpty() ? minutes : -minutes;
 }

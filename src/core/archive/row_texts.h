@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Labels of the statistics table's rows and the period texts of a read.
 
 // A one-day read labels record k's row with k + 1, right-aligned in 8.
@@ -18,3 +20,8 @@ QString TotalsLabel(bool dayMode, int periods);
 // The start or end of a read's period as the report prints it: every ":" of
 // the shown text becomes ":59 ", so 00:14-10 reads 00:59 14-10.
 QString PeriodText(const QString& shownText);
+
+// An operating-time period as the table writes it ("1.15", "-0.05") in
+// minutes; none for any other text, such as the "0.0" of a record without
+// time or the "0" of the base row.
+std::optional<int> TimeDeltaMinutes(const QString& text);

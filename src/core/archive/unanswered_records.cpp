@@ -21,18 +21,62 @@ QList<int> UnansweredRows(const ReadRecords& records)
     return rows;
 }
 
-ReportOfRead ReportOfReadFor(UnansweredCount count)
+std::optional<AnsweredSpan> AnsweredSpanOf(const ReadRecords& records)
 {
-    if (count.unanswered == 0)
-        return ReportOfRead::Print;
-    return count.unanswered < count.records ? ReportOfRead::Ask : ReportOfRead::NothingToPrint;
+    std::optional<AnsweredSpan> span;
+    for (int k = 0; k < int(records.size()); ++k) {
+        if (!records[k].Answered())
+            continue;
+        if (!span)
+            span = AnsweredSpan{k, k};
+        span->last = k;
+    }
+    return span;
 }
 
-QString UnansweredQuestion(UnansweredCount count)
+bool ReadIncomplete(const ReadRecords& records, const ReadFacts& facts)
 {
-    return QStringLiteral("QLM не ответил на %1 из %2 записей: в их строках нули, а не расход.\nПечатать отчет?")
-        .arg(count.unanswered)
-        .arg(count.records);
+    if (records.isEmpty())
+        return false;
+    return facts.end == ReadEnd::Failed || CountUnanswered(records).unanswered > 0;
+}
+
+ReportOfRead ReportOfReadFor(UnansweredCount count, const ReadFacts& facts)
+{
+    if (count.records > 0 && count.unanswered == count.records)
+        return ReportOfRead::NothingToPrint;
+    if (count.unanswered > 0 || (count.records > 0 && facts.end == ReadEnd::Failed))
+        return ReportOfRead::Ask;
+    return ReportOfRead::Print;
+}
+
+QString ReadEndText(const ReadFacts& facts, int positioned)
+{
+    const QString at = QStringLiteral("на записи %1 из %2").arg(positioned - 1).arg(facts.planned);
+    switch (facts.end) {
+    case ReadEnd::Whole:
+        break;
+    case ReadEnd::AtPresent:
+        return QStringLiteral("чтение дошло до текущего часа и закончено ") + at;
+    case ReadEnd::Stopped:
+        return QStringLiteral("чтение остановлено кнопкой «Стоп» ") + at;
+    case ReadEnd::Failed:
+        return QStringLiteral("чтение прервано ") + at;
+    }
+    return QStringLiteral("чтение прошло весь период");
+}
+
+QString UnansweredQuestion(UnansweredCount count, const ReadFacts& facts)
+{
+    QString text = QStringLiteral("Отчет неполный: ") + ReadEndText(facts, count.records);
+    if (count.unanswered > 0)
+        text += QStringLiteral("; QLM не ответил на %1 из %2 записей.\n"
+                               "В отчете у них \"нет ответа\", итоги неполные.")
+                    .arg(count.unanswered)
+                    .arg(count.records);
+    else
+        text += QLatin1Char('.');
+    return text + QStringLiteral("\nПечатать отчет?");
 }
 
 QString NothingAnsweredMessage()

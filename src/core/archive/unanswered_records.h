@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Records of a read that the meter did not fully answer: their table rows
 // keep the cleared zeros, which look like a real zero consumption.
 struct UnansweredCount {
@@ -18,16 +20,32 @@ UnansweredCount CountUnanswered(const ReadRecords& records);
 // in row k + 1).
 QList<int> UnansweredRows(const ReadRecords& records);
 
+// The first and the last record, by number, whose three requests the meter
+// answered: the ends of what a read really measured.
+struct AnsweredSpan {
+    int first = 0;
+    int last = 0;
+};
+std::optional<AnsweredSpan> AnsweredSpanOf(const ReadRecords& records);
+
+// Whether a read's totals miss part of its period: a record went unanswered,
+// or an error broke the read off.
+bool ReadIncomplete(const ReadRecords& records, const ReadFacts& facts);
+
 // What a report of the read in the table may do.
 enum class ReportOfRead {
     Print,          // every record answered, or no read's records are known
-    Ask,            // some records went unanswered: the user decides
+    Ask,            // the read is incomplete: the user decides
     NothingToPrint, // no record answered: there is nothing measured to report
 };
 
-ReportOfRead ReportOfReadFor(UnansweredCount count);
+ReportOfRead ReportOfReadFor(UnansweredCount count, const ReadFacts& facts);
 
-// The question before such a report is printed, and the message when no
-// record answered.
-QString UnansweredQuestion(UnansweredCount count);
+// How a read of `positioned` records ended, counting records from 0 as the
+// totals row does: "чтение прервано на записи 12 из 32".
+QString ReadEndText(const ReadFacts& facts, int positioned);
+
+// The question before the report of an incomplete read is printed or saved,
+// and the message when no record answered.
+QString UnansweredQuestion(UnansweredCount count, const ReadFacts& facts);
 QString NothingAnsweredMessage();

@@ -1,5 +1,6 @@
 #include "chart/consumption_figures.h"
 
+#include "archive/row_texts.h"
 #include "number_text.h"
 
 #include <QDateTime>
@@ -36,9 +37,10 @@ QDateTime Moment(const ReadRecord& record)
     return QDateTime(record.date, QTime(0, 0), Qt::UTC).addSecs(qint64(record.hour) * 3600);
 }
 
+// An hour's record, as the table and the report name it.
 QString Hour(int hour)
 {
-    return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:59").arg(hour % 24, 2, 10, QLatin1Char('0'));
 }
 
 QString Minutes(int minutes)
@@ -59,22 +61,17 @@ QString Volume(double value)
 
 std::optional<int> PeriodMinutes(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(-?)(\\d+)\\.(\\d\\d)$"));
-    const QRegularExpressionMatch match = form.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const int hours = match.captured(2).toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    const int minutes = hours * 60 + match.captured(3).toInt();
-    return match.captured(1).isEmpty() ? minutes : -minutes;
+    return TimeDeltaMinutes(text);
 }
 
 ConsumptionFigures ComputeConsumptionFigures(const ChartTable& table)
 {
     ConsumptionFigures figures;
     const int records = int(table.records.size());
+    figures.records = records;
+    for (const ReadRecord& record : table.records)
+        if (!record.Answered())
+            ++figures.unanswered;
 
     // Bar i is table row i + 2: the period up to record i + 1. Its volume
     // runs from the last record before that gave one (the read's base moves
@@ -161,6 +158,8 @@ QString FiguresLine(const ConsumptionFigures& figures)
 {
     QStringList parts;
     QString total = QStringLiteral("Итого: ") + figures.totalVolume + QStringLiteral(" м³");
+    if (figures.unanswered > 0)
+        total += QStringLiteral(" (неполные: QLM не ответил на %1 из %2 записей)").arg(figures.unanswered).arg(figures.records);
     if (figures.totalMinutes)
         total += QStringLiteral(", ") + Minutes(*figures.totalMinutes) + QStringLiteral(" работы");
     parts.append(total);

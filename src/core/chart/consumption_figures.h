@@ -44,6 +44,10 @@ struct ConsumptionFigures {
     std::optional<int> largest;      // the bar with the largest period volume
     std::optional<NightMinimum> night; // a day read with at least 4 night hours
     std::optional<double> dailyMean; // a month read, m3 a day
+    // Records the meter did not fully answer, of those read: the totals
+    // then miss part of the period.
+    int unanswered = 0;
+    int records = 0;
 };
 
 // A read must have covered this many night hours with answers before its
@@ -52,7 +56,8 @@ constexpr int MinimumNightHours = 4;
 
 ConsumptionFigures ComputeConsumptionFigures(const ChartTable& table);
 
-// The line of figures shown below the chart.
+// The line of figures shown below the chart. Hours are named as the table
+// names them, by their records: 03:59–04:59.
 QString FiguresLine(const ConsumptionFigures& figures);
 
 // An operating-time period as the table writes it ("1.15", "-0.05") in

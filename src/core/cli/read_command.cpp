@@ -153,6 +153,16 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.csvFile = value();
         } else if (!batch && option == QLatin1String("--pdf")) {
             line.pdfFile = value();
+        } else if (!batch && option == QLatin1String("--xlsx")) {
+            line.xlsxFile = value();
+        } else if (batch && option == QLatin1String("--format")) {
+            const QString format = value();
+            if (format == QLatin1String("csv"))
+                line.format = TableFormat::Csv;
+            else if (format == QLatin1String("xlsx"))
+                line.format = TableFormat::Xlsx;
+            else
+                BadValue(option, format, QStringLiteral("give csv or xlsx"));
         } else if (batch && option == QLatin1String("--out")) {
             line.outDir = value();
             if (line.outDir.isEmpty())
@@ -199,18 +209,21 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse]\n"
-        "                [--csv FILE] [--pdf FILE]\n"
+        "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
         "      default 00) or one month (a record a day from day DD, default 01) as the\n"
         "      read buttons do, and writes the table as CSV to FILE or to standard output.\n"
+        "      A read the meter answered no record of writes no file (exit 1).\n"
         "      --address N    the meter's address, 1 to 31 (default 1)\n"
         "      --link         direct (default), gprs, or a telephone number to dial\n"
         "      --reverse      the reverse flow (default: forward)\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --pdf FILE     the report as a PDF file\n"
+        "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
         "\n"
         "  qlm-stat batch --port PATH (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
+        "                 [--format csv|xlsx]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -225,12 +238,14 @@ QString ReadCommandHelp()
         "      --link         with --addresses: how the bus is reached (default direct)\n"
         "      --resume       skip the meters whose own read of this period and\n"
         "                     direction ended by itself and left its table in DIR\n"
+        "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "\n"
+        "  A period whose first hour is not over yet is not read (exit 2).\n"
         "  Progress goes to standard error. Ctrl+C, SIGTERM or SIGHUP end the read\n"
         "  after its current record (a modem dial at once), write what was read, hang\n"
         "  up and exit with 130, 143 or 129.\n"
         "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error,\n"
-        "  or --out cannot be used (not writable, another batch writing into it);\n"
-        "  3 the line could not be opened or was lost; 5 a file could not be written;\n"
-        "  130, 143, 129 interrupted.\n");
+        "  a period not yet begun, or --out cannot be used (not writable, another\n"
+        "  batch writing into it); 3 the line could not be opened or was lost; 5 a\n"
+        "  file could not be written; 130, 143, 129 interrupted.\n");
 }

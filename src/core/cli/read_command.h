@@ -25,6 +25,9 @@ struct ReadPeriod {
 inline const QString DirectLinkText = QStringLiteral("нет модема");
 inline const QString GprsLinkText = QStringLiteral("модем GPRS(TCP/IP)");
 
+// How a batch writes each meter's table.
+enum class TableFormat { Csv, Xlsx };
+
 struct ReadCommand {
     enum class Command { Read, Batch };
     Command command = Command::Read;
@@ -39,6 +42,7 @@ struct ReadCommand {
     // read
     QString csvFile; // empty: standard output
     QString pdfFile;
+    QString xlsxFile;
 
     // batch
     QString outDir;
@@ -46,6 +50,7 @@ struct ReadCommand {
     bool phoneBook = false;
     QString phoneBookFile;  // empty: the program's own phone book
     bool resume = false;
+    TableFormat format = TableFormat::Csv;
 };
 
 // True when the arguments (after the program's name) start with a command

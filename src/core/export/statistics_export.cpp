@@ -1,8 +1,17 @@
 #include "statistics_export.h"
 
+#include "archive/row_texts.h"
+#include "archive/unanswered_records.h"
+#include "number_text.h"
+
 int LastWrittenRow(const ReadRecords& records)
 {
     return records.isEmpty() ? 0 : int(records.size()) + 1;
+}
+
+TableCellText OutputCells(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts)
+{
+    return AnsweredCellsOnly(ReadTableCells(cell, records, facts), records);
 }
 
 QList<QStringList> TableBlock(const TableCellText& cell, int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -17,9 +26,9 @@ QList<QStringList> TableBlock(const TableCellText& cell, int firstRow, int lastR
     return rows;
 }
 
-QList<QStringList> WholeTable(const TableCellText& cell, const ReadRecords& records)
+QList<QStringList> WholeTable(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts)
 {
-    return TableBlock(cell, 0, LastWrittenRow(records), 0, StatisticsColumns - 1);
+    return TableBlock(OutputCells(cell, records, facts), 0, LastWrittenRow(records), 0, StatisticsColumns - 1);
 }
 
 QString RecordDateTime(const ReadRecord& record)
@@ -30,29 +39,54 @@ QString RecordDateTime(const ReadRecord& record)
     return QStringLiteral("%1T%2:59").arg(date.toString(QStringLiteral("yyyy-MM-dd"))).arg(hour, 2, 10, QLatin1Char('0'));
 }
 
-QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records)
+QString DirectionText(bool forward)
 {
+    return forward ? QStringLiteral("прямой") : QStringLiteral("обратный");
+}
+
+QString DecimalHoursText(const QString& hoursDotMinutes)
+{
+    const QString text = hoursDotMinutes.trimmed();
+    if (text.isEmpty())
+        return {};
+    const std::optional<int> minutes = TimeDeltaMinutes(text);
+    return FormatFixed(minutes ? *minutes / 60.0 : 0.0, 0, 4);
+}
+
+QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts)
+{
+    const TableCellText output = OutputCells(cell, records, facts);
     const int lastColumn = StatisticsColumns - 1;
+    const QString direction = DirectionText(facts.forward);
     QList<QStringList> rows{QStringList{QStringLiteral("с"), QStringLiteral("по")} +
-                            TableBlock(cell, 0, 0, 1, lastColumn).first()};
+                            TableBlock(output, 0, 0, 1, lastColumn).first() +
+                            QStringList{QStringLiteral("Tн,ч десятичные"), QStringLiteral("направление")}};
     const int count = int(records.size());
     for (int row = 1; row <= LastWrittenRow(records); ++row) {
         QString from;
         QString to;
+        QStringList values = TableBlock(output, row, row, 1, lastColumn).first();
         if (row == count + 1) { // the totals
             from = RecordDateTime(records.first());
             to = RecordDateTime(records.last());
+            values[0] = ReadIncomplete(records, facts) ? QStringLiteral("итого (неполные)") : QStringLiteral("итого");
         } else {
             if (row >= 2)
                 from = RecordDateTime(records[row - 2]);
             to = RecordDateTime(records[row - 1]);
         }
-        rows.append(QStringList{from, to} + TableBlock(cell, row, row, 1, lastColumn).first());
+        rows.append(QStringList{from, to} + values + QStringList{DecimalHoursText(values.last()), direction});
     }
     return rows;
 }
 
-QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, const QString& suffix)
+QString DirectionNameTag(bool forward)
+{
+    return forward ? QString() : QStringLiteral("_reverse");
+}
+
+QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool forward, const QString& suffix,
+                       const QString& kind)
 {
     QString serial;
     for (const QChar c : serialBoxText)
@@ -61,5 +95,8 @@ QString ExportFileName(const QString& serialBoxText, const ReadRecords& records,
     QString name = QStringLiteral("QLM_") + serial;
     if (!records.isEmpty())
         name += QLatin1Char('_') + records.first().date.toString(QStringLiteral("yyyy-MM-dd"));
+    name += DirectionNameTag(forward);
+    if (!kind.isEmpty())
+        name += QLatin1Char('_') + kind;
     return name + QLatin1Char('.') + suffix;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/read_records.h"
+#include "archive/read_table.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 // after the last record the totals.
 
 // A cell of the table by column and row, as the table shows it.
-using TableCellText = std::function<QString(int column, int row)>;
+using TableCellText = TableCells;
 
 inline constexpr int StatisticsColumns = 6;
 
@@ -22,24 +23,45 @@ inline constexpr int StatisticsColumns = 6;
 // before any read.
 int LastWrittenRow(const ReadRecords& records);
 
+// The cells every output of a read is made of: the table's, the totals of a
+// read broken off by an error, and nothing where the meter did not answer.
+TableCellText OutputCells(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts);
+
 // The cells of rows first..last and columns first..last, blanks around each
 // cell trimmed.
 QList<QStringList> TableBlock(const TableCellText& cell, int firstRow, int lastRow, int firstColumn, int lastColumn);
 
-// Rows 0 to the last written row, every column: what "copy the table" gives.
-QList<QStringList> WholeTable(const TableCellText& cell, const ReadRecords& records);
+// Rows 0 to the last written row, every column, of the output cells: what
+// "copy the table" gives.
+QList<QStringList> WholeTable(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts);
 
 // A record's place as a local date-time, YYYY-MM-DDTHH:59 as the report's
 // period texts put it; the hour 24 of a one-day read is hour 0 of the next day.
 QString RecordDateTime(const ReadRecord& record);
 
-// The rows of the CSV file: "с", "по" and the five value headings, then one
-// line per record row and the totals row. "с" and "по" are the start and end
-// of the period the row covers: the base row has no start, row k + 1 runs from
-// record k - 1 to record k, and the totals span the read.
-QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records);
+// "прямой" or "обратный", as the direction buttons name it.
+QString DirectionText(bool forward);
 
-// The name proposed for a saved file: QLM_<serial>_<start>.<suffix>, the
-// serial number box without blanks and the date of the read's first record
-// as YYYY-MM-DD; without the date before any read.
-QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, const QString& suffix);
+// An operating time as the table writes it (h.mm, "1.15" is 1 h 15 min) in
+// decimal hours with 4 decimals ("1.2500"), a number that sums; the "0" and
+// "0.0" of a record without a period are 0. Empty for an empty cell.
+QString DecimalHoursText(const QString& hoursDotMinutes);
+
+// The rows of the CSV file: "с", "по", the five value headings, the period's
+// operating time in decimal hours and "направление", then one line per
+// record row and the totals row. "с" and "по" are the start and end of the
+// period the row covers: the base row has no start, row k + 1 runs from
+// record k - 1 to record k, and the totals span the read. The totals row
+// says "итого" ("итого (неполные)" for an incomplete read) where a record
+// row has its accumulated volume; values the meter did not give are empty.
+QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts);
+
+// What the name of a saved file says of a reverse read: "_reverse", and
+// nothing for a forward read.
+QString DirectionNameTag(bool forward);
+
+// The name proposed for a saved file: QLM_<serial>_<start>[_reverse][_<kind>].<suffix>,
+// the serial number box without blanks and the date of the read's first
+// record as YYYY-MM-DD; without the date before any read.
+QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool forward, const QString& suffix,
+                       const QString& kind = {});

@@ -1,5 +1,8 @@
 #include "report/compose_report.h"
 
+#include "archive/hour_index.h"
+#include "archive/row_texts.h"
+#include "archive/unanswered_records.h"
 #include "protocol/field_parse.h"
 #include "report/report_text.h"
 
@@ -57,13 +60,62 @@ void PadErrorWord(QString& periodText)
         periodText = ReportText::PaddedErrorWord.toString();
 }
 
+// The period a read really measured: from the first to the last record the
+// meter answered. Row k + 1 holds record k's readings; row k + 2 carries
+// its label, and row k + 1 the label of the day before, which the title
+// page names as the last. Without known records: the spec's rows, the
+// start and end texts the read kept and the year of its last record.
+struct ReportEnds {
+    int startRow = 1;
+    int endRow = 1;
+    QString fromLabel;   // labels of the month title page
+    QString toLabel;
+    QString periodFrom;  // texts of the table pages' period line
+    QString periodTo;
+    std::uint16_t year = 0;
+};
+
+QString RecordPeriodText(const ReadRecord& record)
+{
+    return PeriodText(HourIndexLabel(HourIndexOf(record.date.month(), record.date.day(), record.hour)));
+}
+
+ReportEnds EndsOf(ReportInput& input)
+{
+    ReportEnds ends;
+    if (const std::optional<AnsweredSpan> span = AnsweredSpanOf(input.records)) {
+        ends.startRow = span->first + 1;
+        ends.endRow = span->last + 1;
+        ends.fromLabel = input.cell(0, span->first + 2);
+        ends.toLabel = input.cell(0, span->last + 1);
+        ends.periodFrom = RecordPeriodText(input.records[span->first]);
+        ends.periodTo = RecordPeriodText(input.records[span->last]);
+        ends.year = std::uint16_t(input.records[span->last].date.year());
+        return ends;
+    }
+    PadErrorWord(input.periodToText);
+    PadErrorWord(input.periodFromText);
+    ends.endRow = input.lastRecordNo + 1;
+    ends.fromLabel = input.cell(0, 2);
+    ends.toLabel = input.cell(0, ends.endRow);
+    ends.periodFrom = input.periodFromText;
+    ends.periodTo = input.periodToText;
+    ends.year = input.recordYear;
+    return ends;
+}
+
+// The totals of an incomplete read say so in the blank end of their line.
+QString MarkedIncomplete(const QString& line, QStringView blankEnd, QStringView mark)
+{
+    return line.endsWith(blankEnd) ? line.chopped(blankEnd.size()) + mark.toString() : line;
+}
+
 // Lines 1 to 8 of a table page: the period, the meter, the table's head.
 void TableHead(PageBuilder& page, ReportInput& input, QStringView header)
 {
-    PadErrorWord(input.periodToText);
-    PadErrorWord(input.periodFromText);
-    page.Set(3, QStringLiteral("|                              за период с ") + input.periodFromText +
-                    QStringLiteral(" по  ") + input.periodToText + QStringLiteral("  ") + YearText(input.recordYear) +
+    const ReportEnds ends = EndsOf(input);
+    page.Set(3, QStringLiteral("|                              за период с ") + ends.periodFrom +
+                    QStringLiteral(" по  ") + ends.periodTo + QStringLiteral("  ") + YearText(ends.year) +
                     QStringLiteral(" года                   |"));
     page.Set(4, QStringLiteral("|                              на основании показаний раходомера QLM № ") +
                     SerialText(input.serialBoxText) + QStringLiteral("                        |"));
@@ -83,7 +135,7 @@ ReportPage DayTablePage(ReportInput& input)
         if (n % 2 == 1) {
             page.Set(n, ReportText::RuleLine);
         } else {
-            page.Set(n, TableRowLine(input.cell, row));
+            page.Set(n, ReadRowLine(input, row));
             ++row;
         }
     }
@@ -104,22 +156,24 @@ ReportPage MonthTablePage(ReportInput& input)
         if (n % 2 == 1) {
             page.Set(n, row <= shownRows ? ReportText::RuleLine.toString() : ReportText::BlankLine.toString());
         } else {
-            page.Set(n, row < shownRows ? TableRowLine(input.cell, row) : ReportText::BlankLine.toString());
+            page.Set(n, row < shownRows ? ReadRowLine(input, row) : ReportText::BlankLine.toString());
             ++row;
         }
     }
     return page.Page();
 }
 
-ReportPage MonthTitlePage(const ReportInput& input)
+ReportPage MonthTitlePage(ReportInput& input)
 {
     const ReportCells& cell = input.cell;
-    const int last = input.lastRecordNo + 1;
-    const QString startVolume = VolumeText(CellNumber(cell, 1, 1));
-    const QString startTime = RowTimeText(cell, 1);
+    const ReportEnds ends = EndsOf(input);
+    const int first = ends.startRow;
+    const int last = ends.endRow;
+    const QString startVolume = VolumeText(CellNumber(cell, 1, first));
+    const QString startTime = RowTimeText(cell, first);
     const QString endVolume = VolumeText(CellNumber(cell, 1, last));
     const QString endTime = RowTimeText(cell, last);
-    const QString totalVolume = VolumeText(CellNumber(cell, 1, last) - CellNumber(cell, 1, 1));
+    const QString totalVolume = VolumeText(CellNumber(cell, 1, last) - CellNumber(cell, 1, first));
     const QString totalTime = TotalTimeText(startTime, endTime);
 
     auto readings = [](const QString& lead, const QString& volume, const QString& time) {
@@ -129,14 +183,17 @@ ReportPage MonthTitlePage(const ReportInput& input)
     PageBuilder page;
     page.Set(21, ReportText::TitleLine);
     page.Set(23, input.forward ? ReportText::ForwardSubtitleLine : ReportText::ReverseSubtitleLine);
-    page.Set(25, QStringLiteral("|                                    за период с ") + cell(0, 2) + QStringLiteral(" по  ") +
-                     cell(0, last) + QStringLiteral("  ") + YearText(input.recordYear) +
+    page.Set(25, QStringLiteral("|                                    за период с ") + ends.fromLabel + QStringLiteral(" по  ") +
+                     ends.toLabel + QStringLiteral("  ") + YearText(ends.year) +
                      QStringLiteral(" года                   |"));
     page.Set(27, QStringLiteral("|                                    на основании показаний раходомера QLM № ") +
                      SerialText(input.serialBoxText) + QStringLiteral("                  |"));
     page.Set(40, readings(QStringLiteral("|          Показания на начало периода:  V м3.="), startVolume, startTime));
     page.Set(42, readings(QStringLiteral("|          Показания на конец  периода:  V м3.="), endVolume, endTime));
-    page.Set(44, readings(QStringLiteral("|                  И \u0422 О Г О за период:  V м3.="), totalVolume, totalTime));
+    QString totals = readings(QStringLiteral("|                  И \u0422 О Г О за период:  V м3.="), totalVolume, totalTime);
+    if (ReadIncomplete(input.records, input.facts))
+        totals = MarkedIncomplete(totals, u"              |", u"  (неполные)  |");
+    page.Set(44, totals);
     page.Set(53, ReportText::ConsumerLine);
     page.Set(56, ReportText::SupplierLine);
     return page.Page();
@@ -148,10 +205,16 @@ QString ReportTitle(const ReportInput& input)
 {
     // After a one-day read the table's rows hold hours, so the dates of the
     // title are the period's own ends.
-    const QString from = input.dayMode ? input.periodFromText : input.cell(0, 2);
-    const QString to = input.dayMode ? input.periodToText : input.cell(0, input.daysInMonth + 1);
+    QString from = input.dayMode ? input.periodFromText : input.cell(0, 2);
+    QString to = input.dayMode ? input.periodToText : input.cell(0, input.daysInMonth + 1);
+    std::uint16_t year = input.recordYear;
+    if (const std::optional<AnsweredSpan> span = AnsweredSpanOf(input.records)) {
+        from = input.dayMode ? RecordPeriodText(input.records[span->first]) : input.cell(0, span->first + 2);
+        to = input.dayMode ? RecordPeriodText(input.records[span->last]) : input.cell(0, span->last + 1);
+        year = std::uint16_t(input.records[span->last].date.year());
+    }
     return QStringLiteral("Otchet_po_QLM_N_") + input.serialBoxText + QStringLiteral("_c_") + from +
-           QStringLiteral("_do_") + to + QStringLiteral("  ") + YearText(input.recordYear);
+           QStringLiteral("_do_") + to + QStringLiteral("  ") + YearText(year);
 }
 
 QString TableRowLine(const ReportCells& cell, int row)
@@ -163,6 +226,28 @@ QString TableRowLine(const ReportCells& cell, int row)
     if (label.isEmpty())
         return ReportText::EmptyRowLine.toString();
     return QStringLiteral("|                          | ") + label + QStringLiteral("  | ") + accumulated +
+           QStringLiteral("  | ") + period + QStringLiteral("  | ") + time + QStringLiteral(" |               |");
+}
+
+QString ReadRowLine(const ReportInput& input, int row)
+{
+    const ReadRecords& records = input.records;
+    const int count = int(records.size());
+    if (count == 0 || row < 2 || row > count + 1)
+        return TableRowLine(input.cell, row);
+    if (row == count + 1) {
+        const QString line = TableRowLine(input.cell, row);
+        return ReadIncomplete(records, input.facts) ? MarkedIncomplete(line, u"               |", u"  (неполные)   |")
+                                                    : line;
+    }
+    const ReadRecord& record = records[row - 1];
+    if (record.Answered())
+        return TableRowLine(input.cell, row);
+    const QString accumulated = record.volumeAnswered ? VolumeText(CellNumber(input.cell, 1, row))
+                                                      : ReportText::NoAnswerVolume.toString();
+    const QString period = record.volumeAnswered ? VolumeText(CellNumber(input.cell, 2, row)) : QString(13, QLatin1Char(' '));
+    const QString time = record.timeAnswered ? TimeText(CellNumber(input.cell, 5, row)) : QString(8, QLatin1Char(' '));
+    return QStringLiteral("|                          | ") + input.cell(0, row) + QStringLiteral("  | ") + accumulated +
            QStringLiteral("  | ") + period + QStringLiteral("  | ") + time + QStringLiteral(" |               |");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/read_records.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,7 +35,12 @@ struct ReportInput {
     QString periodToText;
     std::uint16_t recordYear = 0;
     QString serialBoxText;     // the serial number box, blanks and all
-    bool forward = true;       // "прямой" chosen when the report is made
+    bool forward = true;       // the direction the read asked for
+    // The records of the read in the table, when known: the report then
+    // runs from the first to the last record the meter answered, prints
+    // "нет ответа" for what it did not answer and marks incomplete totals.
+    ReadRecords records;
+    ReadFacts facts;
 };
 
 // The name-like title that goes on the clipboard.
@@ -42,6 +49,11 @@ QString ReportTitle(const ReportInput& input);
 // The text of one table line for row `row`. Its numbers are converted before
 // the label is looked at, so a row without a label still needs numbers.
 QString TableRowLine(const ReportCells& cell, int row);
+
+// The table line of row `row` of a read whose records are known: the values
+// the meter did not give read "нет ответа" (a volume) or stay blank (a
+// time), and the totals row of an incomplete read says "(неполные)".
+QString ReadRowLine(const ReportInput& input, int row);
 
 // One page after a one-day read, two after a one-month read: each a border,
 // 85 body lines 3 mm apart and a border. A cell or serial number that is not

@@ -39,6 +39,9 @@ inline constexpr QStringView SupplierLine =
 inline constexpr QStringView ErrorWord = u"ошибка";
 inline constexpr QStringView PaddedErrorWord = u"  ошибка   ";
 
+// A volume cell of a record the meter did not answer, in the volume field's width.
+inline constexpr QStringView NoAnswerVolume = u"   нет ответа";
+
 } // namespace ReportText
 
 // Number fields of the report: fixed point with "." rounded to the field's

@@ -59,32 +59,3 @@ TEST(HourIndex, NowIsTheHourBeforeThePresentAndWrapsOnNewYear)
     EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2016, 1, 1), QTime(0, 59, 59))), 65535);
     EXPECT_EQ(NowHourIndexOf(QDateTime(QDate(2016, 1, 1), QTime(1, 0))), 0);
 }
-
-TEST(HourIndex, ReadEndsAtThePresent)
-{
-    const QDateTime tenThirty(QDate(2015, 10, 14), QTime(10, 30));
-    const QDateTime newYear(QDate(2016, 1, 1), QTime(0, 30));
-    struct Case {
-        const char* what;
-        bool dayMode;
-        int hourIndex;
-        QDate recordDate;
-        QDateTime now;
-        bool last;
-    } const cases[] = {
-        {"day read at hour 9 of today", true, 7017, QDate(2015, 10, 14), tenThirty, true},
-        {"day read at the present hour", true, 7018, QDate(2015, 10, 14), tenThirty, false},
-        {"day read two hours back", true, 7016, QDate(2015, 10, 14), tenThirty, false},
-        {"day read of today a year back", true, 7017, QDate(2014, 10, 14), tenThirty, true},
-        {"month read at today", false, 7008, QDate(2015, 10, 14), tenThirty, true},
-        {"month read at today, any hour", false, 7031, QDate(2015, 10, 14), tenThirty, true},
-        {"month read at yesterday", false, 6984, QDate(2015, 10, 13), tenThirty, false},
-        {"month read at today a year back", false, 7008, QDate(2014, 10, 14), tenThirty, true},
-        {"month read a month on", false, 7752, QDate(2015, 11, 14), tenThirty, false},
-        {"day read on New Year's first hour, hour 0", true, 0, QDate(2016, 1, 1), newYear, false},
-        {"day read on New Year's first hour, hour 23", true, 8927, QDate(2015, 12, 31), newYear, false},
-        {"day read on New Year's first hour, hour 24", true, 8928, QDate(2015, 12, 31), newYear, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RecordReachesPresent(c.dayMode, c.hourIndex, c.recordDate, c.now), c.last) << c.what;
-}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "qt_printers.h"
 
 namespace {
@@ -22,28 +25,73 @@ ReadRecords RecordsOf(const char* answers)
 
 } // namespace
 
-TEST(UnansweredRecords, CountRowsAndWhatTheReportMayDo)
+TEST(UnansweredRecords, CountRowsSpanAndWhatTheReportMayDo)
 {
     struct Case {
         const char* answers;
+        ReadEnd end;
         int unanswered;
         QList<int> rows;
+        std::optional<std::pair<int, int>> span;
+        bool incomplete;
         ReportOfRead report;
     } const cases[] = {
-        {"", 0, {}, ReportOfRead::Print}, // no read known: the table as it stands
-        {"aaa", 0, {}, ReportOfRead::Print},
-        {"aa-p", 2, {3, 4}, ReportOfRead::Ask},
-        {"-aaa", 1, {1}, ReportOfRead::Ask},
-        {"--p", 3, {1, 2, 3}, ReportOfRead::NothingToPrint},
+        {"", ReadEnd::Whole, 0, {}, std::nullopt, false, ReportOfRead::Print}, // no read known: the table as it stands
+        {"aaa", ReadEnd::Whole, 0, {}, std::pair{0, 2}, false, ReportOfRead::Print},
+        {"aaa", ReadEnd::Stopped, 0, {}, std::pair{0, 2}, false, ReportOfRead::Print},
+        {"aaa", ReadEnd::AtPresent, 0, {}, std::pair{0, 2}, false, ReportOfRead::Print},
+        // An error that broke the read off after a whole record still leaves the period short.
+        {"aaa", ReadEnd::Failed, 0, {}, std::pair{0, 2}, true, ReportOfRead::Ask},
+        {"aa-p", ReadEnd::Failed, 2, {3, 4}, std::pair{0, 1}, true, ReportOfRead::Ask},
+        {"-aaa", ReadEnd::Whole, 1, {1}, std::pair{1, 3}, true, ReportOfRead::Ask},
+        {"-a-a-", ReadEnd::Whole, 3, {1, 3, 5}, std::pair{1, 3}, true, ReportOfRead::Ask},
+        {"--p", ReadEnd::Whole, 3, {1, 2, 3}, std::nullopt, true, ReportOfRead::NothingToPrint},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
         const ReadRecords records = RecordsOf(c.answers);
+        ReadFacts facts;
+        facts.end = c.end;
         const UnansweredCount count = CountUnanswered(records);
-        EXPECT_EQ(count.unanswered, c.unanswered) << c.answers;
-        EXPECT_EQ(count.records, int(records.size())) << c.answers;
-        EXPECT_EQ(UnansweredRows(records), c.rows) << c.answers;
-        EXPECT_EQ(ReportOfReadFor(count), c.report) << c.answers;
+        EXPECT_EQ(count.unanswered, c.unanswered);
+        EXPECT_EQ(count.records, int(records.size()));
+        EXPECT_EQ(UnansweredRows(records), c.rows);
+        const std::optional<AnsweredSpan> span = AnsweredSpanOf(records);
+        ASSERT_EQ(span.has_value(), c.span.has_value());
+        if (span) {
+            EXPECT_EQ(span->first, c.span->first);
+            EXPECT_EQ(span->last, c.span->second);
+        }
+        EXPECT_EQ(ReadIncomplete(records, facts), c.incomplete);
+        EXPECT_EQ(ReportOfReadFor(count, facts), c.report);
     }
-    EXPECT_EQ(UnansweredQuestion({20, 25}),
-              QStringLiteral("QLM не ответил на 20 из 25 записей: в их строках нули, а не расход.\nПечатать отчет?"));
+}
+
+TEST(UnansweredRecords, TheQuestionSaysHowTheReadEndedAndWhatWentUnanswered)
+{
+    struct Case {
+        ReadEnd end;
+        UnansweredCount count;
+        const char* question;
+    } const cases[] = {
+        {ReadEnd::Failed, {1, 13},
+         "Отчет неполный: чтение прервано на записи 12 из 32; QLM не ответил на 1 из 13 записей.\n"
+         "В отчете у них \"нет ответа\", итоги неполные.\nПечатать отчет?"},
+        {ReadEnd::Whole, {20, 25},
+         "Отчет неполный: чтение прошло весь период; QLM не ответил на 20 из 25 записей.\n"
+         "В отчете у них \"нет ответа\", итоги неполные.\nПечатать отчет?"},
+        {ReadEnd::Stopped, {2, 11},
+         "Отчет неполный: чтение остановлено кнопкой «Стоп» на записи 10 из 32; QLM не ответил на 2 из 11 записей.\n"
+         "В отчете у них \"нет ответа\", итоги неполные.\nПечатать отчет?"},
+        {ReadEnd::AtPresent, {1, 10},
+         "Отчет неполный: чтение дошло до текущего часа и закончено на записи 9 из 32; QLM не ответил на 1 из 10 "
+         "записей.\nВ отчете у них \"нет ответа\", итоги неполные.\nПечатать отчет?"},
+        {ReadEnd::Failed, {0, 4}, "Отчет неполный: чтение прервано на записи 3 из 32.\nПечатать отчет?"},
+    };
+    for (const Case& c : cases) {
+        ReadFacts facts;
+        facts.end = c.end;
+        facts.planned = 32;
+        EXPECT_EQ(UnansweredQuestion(c.count, facts), QString::fromUtf8(c.question));
+    }
 }

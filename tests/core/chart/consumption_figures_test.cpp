@@ -102,22 +102,22 @@ TEST(ConsumptionFigures, NightMinimumAndTheNoStopRule)
     } const cases[] = {
         {"every night hour flows",
          Night({{"   0.120"}, {"   0.050"}, {"   0.030"}, {"   0.040"}, {"   0.060"}, {"   0.200"}}), 2, true,
-         "ночной минимум: 0.030 м³ в 02:00–03:00; расход не прекращался ночью"},
+         "ночной минимум: 0.030 м³ в 02:59–03:59; расход не прекращался ночью"},
         {"one night hour without flow",
          Night({{"   0.120"}, {"   0.050"}, {"   0.030"}, {"   0.000"}, {"   0.060"}, {"   0.200"}}), 3, false,
-         "ночной минимум: 0.000 м³ в 03:00–04:00"},
+         "ночной минимум: 0.000 м³ в 03:59–04:59"},
         {"the smallest of equal hours is the first",
          Night({{"   0.020"}, {"   0.050"}, {"   0.020"}, {"   0.040"}, {"   0.060"}, {"   0.200"}}), 0, true,
-         "ночной минимум: 0.020 м³ в 00:00–01:00; расход не прекращался ночью"},
+         "ночной минимум: 0.020 м³ в 00:59–01:59; расход не прекращался ночью"},
         {"unanswered hours leave the rule to the hours that answered",
          Night({{"   0.120"}, {"   0.050"}, {"   0.030"}, {"   0.040"}, {"   0.060"}, Missing}), 2, true,
-         "ночной минимум: 0.030 м³ в 02:00–03:00; расход не прекращался ночью"},
+         "ночной минимум: 0.030 м³ в 02:59–03:59; расход не прекращался ночью"},
         {"a span over a missed hour counts for no night hour, but its zero shows a stop",
          Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.000"}, {"   0.060"}, {"   0.200"}}), 1, false,
-         "ночной минимум: 0.050 м³ в 01:00–02:00"},
+         "ночной минимум: 0.050 м³ в 01:59–02:59"},
         {"an answer without numbers is no night hour",
          Night({{"   0.120"}, {"   0.050"}, NoNumbers, {"   0.070"}, {"   0.060"}, {"   0.200"}}), 1, true,
-         "ночной минимум: 0.050 м³ в 01:00–02:00; расход не прекращался ночью"},
+         "ночной минимум: 0.050 м³ в 01:59–02:59; расход не прекращался ночью"},
         {"three night hours that answered give no night figure, stop or not",
          Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.040"}, {"   0.000"}, Missing}), std::nullopt, false, nullptr},
     };
@@ -164,7 +164,7 @@ TEST(ConsumptionFigures, DayReadFromHour5WrapsPastMidnightAndSkipsTheSharedSlot)
     EXPECT_TRUE(figures.night->neverStopped);
     EXPECT_EQ(FiguresLine(figures),
               QStringLiteral("Итого: 5.000 м³, 20 ч 15 мин работы; наибольший расход: 0.500 м³ (2); ночной минимум: "
-                             "0.004 м³ в 02:00–03:00; расход не прекращался ночью"));
+                             "0.004 м³ в 02:59–03:59; расход не прекращался ночью"));
 }
 
 TEST(ConsumptionFigures, AReadStoppedAfter3RecordsShowsNoNightFigure)
@@ -190,10 +190,13 @@ TEST(ConsumptionFigures, MonthReadGivesTheDailyMeanOverTheDaysItsTotalCovers)
          "Итого: 36.500 м³, 100 ч 00 мин работы; наибольший расход: 14.000 м³ (02-10); среднее за сутки: 12.167 м³"},
         // The day after the missed one carries both days.
         {"a missed day stays in the span", {{"  10.000"}, Missing, {"  26.000"}, {"  12.000"}}, "  48.000", 12.0,
-         "Итого: 48.000 м³, 100 ч 00 мин работы; наибольший расход: 26.000 м³ (03-10); среднее за сутки: 12.000 м³"},
+         "Итого: 48.000 м³ (неполные: QLM не ответил на 1 из 5 записей), 100 ч 00 мин работы; "
+         "наибольший расход: 26.000 м³ (03-10); среднее за сутки: 12.000 м³"},
         {"a missed last day leaves the span", {{"  10.000"}, {"  14.000"}, Missing}, "  24.000", 12.0,
-         "Итого: 24.000 м³, 100 ч 00 мин работы; наибольший расход: 14.000 м³ (02-10); среднее за сутки: 12.000 м³"},
-        {"no day answered", {Missing, Missing}, "   0.000", std::nullopt, "Итого: 0.000 м³, 100 ч 00 мин работы"},
+         "Итого: 24.000 м³ (неполные: QLM не ответил на 1 из 4 записей), 100 ч 00 мин работы; "
+         "наибольший расход: 14.000 м³ (02-10); среднее за сутки: 12.000 м³"},
+        {"no day answered", {Missing, Missing}, "   0.000", std::nullopt,
+         "Итого: 0.000 м³ (неполные: QLM не ответил на 2 из 3 записей), 100 ч 00 мин работы"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

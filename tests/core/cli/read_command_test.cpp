@@ -13,7 +13,8 @@ QStringList Args(const char* line)
 TEST(CommandLineTest, ReadTakesEveryOption)
 {
     const ReadCommand line = ParseReadCommand(
-        Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf"));
+        Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
+             "--xlsx c.xlsx"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
@@ -24,6 +25,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_TRUE(line.reverse);
     EXPECT_EQ(line.csvFile, QStringLiteral("a.csv"));
     EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
+    EXPECT_EQ(line.xlsxFile, QStringLiteral("c.xlsx"));
 }
 
 TEST(CommandLineTest, ReadDefaults)
@@ -35,6 +37,7 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_EQ(line.link, QStringLiteral("нет модема"));
     EXPECT_FALSE(line.reverse);
     EXPECT_TRUE(line.csvFile.isEmpty());
+    EXPECT_TRUE(line.xlsxFile.isEmpty());
 }
 
 TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
@@ -46,6 +49,11 @@ TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
     EXPECT_EQ(bus.addresses, (QList<int>{1, 2, 3, 7}));
     EXPECT_FALSE(bus.phoneBook);
     EXPECT_TRUE(bus.resume);
+    EXPECT_EQ(bus.format, TableFormat::Csv);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port /tmp/p --month 2014-10 --out d --addresses 1 --format xlsx")).format,
+              TableFormat::Xlsx);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port /tmp/p --month 2014-10 --out d --addresses 1 --format=csv")).format,
+              TableFormat::Csv);
 
     const ReadCommand own = ParseReadCommand(Args("batch --port /tmp/p --day 2014-10-14 --phonebook --out d"));
     EXPECT_TRUE(own.phoneBook);
@@ -169,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --phonebook", "--addresses"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --address 2", "--address"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --phonebook --link gprs", "--link"},
-                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --csv x", "--csv"}));
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --csv x", "--csv"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --format ods", "ods"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --xlsx x", "--xlsx"},
+                    UsageCase{"read --port p --day 2014-10-14 --format xlsx", "--format"}));
 
 } // namespace

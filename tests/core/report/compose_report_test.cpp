@@ -1,3 +1,4 @@
+#include "archive/read_table.h"
 #include "qlm_error.h"
 #include "report/compose_report.h"
 #include "report/report_text.h"
@@ -201,6 +202,114 @@ TEST(ReportTitle, NamesTheMeterAndThePeriod)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReportTitle(InputOf(ScenarioNamed(c.scenario))), QString::fromUtf8(c.title));
+}
+
+// February 2015 read from day 1, the line lost while record 12 (13 February)
+// was positioned: records 0 to 11 answered, the table keeps the cleared
+// zeros from row 13 on and no totals row; the read's totals come with it.
+class CutMonthRead : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ReportScenario& scenario = ScenarioNamed("month_feb2015_forward");
+        table_ = ReadTable(scenario.table);
+        // Row 13 keeps record 11's label, row 14 gets record 12's.
+        for (int row = 13; row < table_.size(); ++row)
+            table_[row] = QStringList{row == 13 ? table_[13][0] : QString(), "0", "0", "0", "00", "0"};
+        table_[14][0] = QStringLiteral("   13-02");
+        input_ = InputOf(scenario, table_);
+        for (int k = 0; k <= 12; ++k)
+            input_.records.append(ReadRecord{QDate(2015, 2, 1 + k), 0, k < 12, k < 12, k < 12});
+        input_.facts.end = ReadEnd::Failed;
+        input_.facts.planned = 29;
+        input_.facts.brokenOffTotals = QStringList{"За 12 дн", "0", "  291.000", " ", " ", "286.00"};
+        input_.cell = ReadTableCells([this](int column, int row) { return table_.value(row).value(column); },
+                                     input_.records, input_.facts);
+    }
+
+    QList<QStringList> table_;
+    ReportInput input_;
+};
+
+TEST_F(CutMonthRead, TheReportEndsAtTheLastAnsweredRecordAndSaysWhatIsMissing)
+{
+    const QList<ReportPage> pages = ComposeReport(input_);
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList title = Texts(pages[0]);
+    EXPECT_EQ(title[25],
+              "|                                    за период с    01-02 по     11-02  2015 года                   |");
+    EXPECT_EQ(title[42],
+              "|          Показания на конец  периода:  V м3.=     1267.250,    Tнар.чч.мин =  763.00              |");
+    EXPECT_EQ(title[44],
+              "|                  И Т О Г О за период:  V м3.=      266.750,    Tнар.чч.мин =  262.10  (неполные)  |");
+    const QStringList table = Texts(pages[1]);
+    EXPECT_EQ(table[3],
+              "|                              за период с 00:59 01-02 по  00:59 12-02  2015 года                   |");
+    EXPECT_EQ(table[30],
+              "|                          |    11-02  |      1267.250  |        24.250  |    23.50 |               |");
+    EXPECT_EQ(table[32],
+              "|                          |    12-02  |    нет ответа  |                |          |               |");
+    EXPECT_EQ(table[34],
+              "|                          | За 12 дн  |         0.000  |       291.000  |   286.00 |  (неполные)   |");
+    EXPECT_EQ(table[36], ReportText::EmptyRowLine.toString());
+    for (const ReportPage& page : pages)
+        for (const ReportLine& line : page.lines)
+            EXPECT_EQ(line.text.size(), 101) << line.text.toStdString();
+    EXPECT_EQ(ReportTitle(input_), QStringLiteral("Otchet_po_QLM_N_12345_c_   01-02_do_   11-02  2015"));
+}
+
+TEST_F(CutMonthRead, AReadWithoutItsFirstRecordStartsAtTheFirstAnswered)
+{
+    // The meter missed record 0: the start readings are record 1's, not zeros.
+    input_.records[0] = ReadRecord{QDate(2015, 2, 1), 0};
+    table_[1] = QStringList{QString(), "0", "0", "0", "00", "0"};
+    const QList<ReportPage> pages = ComposeReport(input_);
+    const QStringList title = Texts(pages[0]);
+    EXPECT_EQ(title[25],
+              "|                                    за период с    02-02 по     11-02  2015 года                   |");
+    EXPECT_EQ(title[40],
+              "|          Показания на начало периода:  V м3.=     1024.750,    Tнар.чч.мин =  524.40              |");
+    EXPECT_EQ(title[44],
+              "|                  И Т О Г О за период:  V м3.=      242.500,    Tнар.чч.мин =  238.20  (неполные)  |");
+    EXPECT_EQ(Texts(pages[1])[3],
+              "|                              за период с 00:59 02-02 по  00:59 12-02  2015 года                   |");
+}
+
+TEST_F(CutMonthRead, AWholeReadWithKnownRecordsPrintsAsWithout)
+{
+    // The whole of February: 29 records, all answered.
+    const ReportScenario& scenario = ScenarioNamed("month_feb2015_forward");
+    ReportInput input = InputOf(scenario);
+    for (int k = 0; k <= 28; ++k)
+        input.records.append(ReadRecord{QDate(2015, 2, 1).addDays(k), 0, true, true, true});
+    const QList<ReportPage> pages = ComposeReport(input);
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(Texts(pages[p]), ReadGoldenPage(scenario.name, p + 1)) << "page " << p + 1;
+    EXPECT_EQ(ReportTitle(input), ReportTitle(InputOf(scenario)));
+}
+
+TEST(ReadRowLine, ValuesTheMeterDidNotGiveAreSaidSo)
+{
+    const QStringList cells = {QStringLiteral("       5"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                               QStringLiteral("00"), QStringLiteral("0")};
+    ReportInput input;
+    input.cell = [cells](int column, int) { return cells[column]; };
+    struct Case {
+        bool volume;
+        bool time;
+        const char* line;
+    } const cases[] = {
+        {false, false, "|                          |        5  |    нет ответа  |                |          |               |"},
+        {false, true, "|                          |        5  |    нет ответа  |                |     0.00 |               |"},
+        {true, false, "|                          |        5  |         0.000  |         0.000  |          |               |"},
+        {true, true, "|                          |        5  |         0.000  |         0.000  |     0.00 |               |"},
+    };
+    for (const Case& c : cases) {
+        input.records = ReadRecords(8, ReadRecord{QDate(2014, 10, 14), 0, true, true, true});
+        input.records[4] = ReadRecord{QDate(2014, 10, 14), 4, true, c.volume, c.time};
+        EXPECT_EQ(ReadRowLine(input, 5), QString::fromUtf8(c.line)) << c.volume << c.time;
+    }
 }
 
 TEST(ReportText, FixedLinesUseTheRightAlphabet)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// What the meter's archive holds at a moment. The record of hour h of a day
+// is the meter's state at h:59: it is in the archive once that hour is over,
+// from h + 1 o'clock on. Hours run 0 to 24 as a one-day read counts them,
+// hour 24 being hour 0 of the next day. Dates count whole, year included:
+// the archive's own index has no year, and an hour not yet over holds the
+// same hour of a year before.
+
+// Whether the hour `hour` of `date` is over at `now`.
+bool HourIsOver(QDate date, int hour, const QDateTime& now);
+
+// Whether the record being positioned (at `hour` of `recordDate`) is the last
+// a read may take at `now`: the read's next record, an hour later in a
+// one-day read or a day later at the same hour in a one-month read, is not
+// in the archive yet.
+bool RecordReachesPresent(bool dayMode, QDate recordDate, int hour, const QDateTime& now);
+
+// Why a read whose first record is hour `hour` of `start` cannot be made at
+// `now`: that record is not in the archive yet. Empty when it can be made.
+QString PeriodNotStartedMessage(QDate start, int hour, const QDateTime& now);
