@@ -316,7 +316,8 @@ TEST_F(ReportOfReadTest, TheDirectionPrintedIsTheReadsNotTheButtonsAtPrintTime)
     form.RadioButton2->click();
     PrintToPdf();
     ASSERT_EQ(PdfPageCount(pdf_), 1);
-    for (const QString& line : PdfPageLines(pdf_).first())
+    const QList<QStringList> forwardPages = PdfPageLines(pdf_);
+    for (const QString& line : forwardPages.first())
         EXPECT_FALSE(line.contains(QStringLiteral("реверс"))) << line.toStdString();
 
     // And a reverse read printed with "прямой" chosen is the reverse read.
