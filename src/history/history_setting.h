@@ -1,0 +1,15 @@
+#pragma once
+
+#include "history_location.h"
+
+#include <QString>
+
+// The history the window keeps its reads in and the journal shows: the
+// setting "history/database" (a PostgreSQL URI or an SQLite file), or the
+// user's own history.sqlite when it is empty. Raises HistoryError
+// (BadLocation) for a setting that names no usable history.
+HistoryLocation HistoryLocationSetting();
+
+// The setting's text as stored: empty for the user's own file.
+QString HistoryDatabaseSetting();
+void SetHistoryDatabaseSetting(const QString& value);
