@@ -15,6 +15,9 @@ struct ReadRecord {
     bool positioned = false;     // the meter answered the positioning
     bool volumeAnswered = false; // ... and the volume request
     bool timeAnswered = false;   // ... and the operating-time request
+    // The answers' fields as the meter gave them; empty while unanswered.
+    QString volumeField = {};
+    QString timeField = {};
 
     bool Answered() const { return positioned && volumeAnswered && timeAnswered; }
 };
@@ -38,4 +41,6 @@ struct ReadFacts {
     // The totals a read broken off by an error never wrote into the table
     // (six cells, as the totals row would hold them); empty otherwise.
     QStringList brokenOffTotals;
+    // Records asked once more because they contradicted the record before.
+    int recheckedRecords = 0;
 };

@@ -26,7 +26,13 @@ struct MeterOutcome {
     QString totalVolume;   // the totals row, trimmed
     QString totalTime;
     QString file;          // the table's file in the batch's folder; empty when none was written
+    int askedAgain = 0;    // requests written again because their reply stayed out or held no number
+    int recheckedRecords = 0; // records asked again because they contradicted the record before
 };
+
+// What the meter's line on standard error adds after its records: how many
+// requests and records were asked again, or nothing when none was.
+QString AskedAgainText(const MeterOutcome& outcome);
 
 // "ok" when every record asked was answered, "частично" when some were,
 // "нет ответа" when the meter answered nothing (nor its serial number),
