@@ -119,8 +119,10 @@ void TForm1::Exchange(int n, int /*m*/, FieldNeed need)
         qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "tries"
                                   << QString::number(tried).rightJustified(3)
                                   << (answered ? "answered" : "unanswered");
+    // A field that was no answer still tells the meter is there.
+    const bool heard = answered || (meter && FindReplyField(reply_, *meter));
     if (!lineGone())
-        tries_.Ended(session, meter.value_or(-1), tried, answered, lastWrite, S.WaitTicks);
+        tries_.Ended(session, meter.value_or(-1), tried, answered, heard, lastWrite, S.WaitTicks);
     if (!answered)
         return;
     // Two whole tick periods from here: a tick clock that runs all the

@@ -12,7 +12,8 @@ bool ExchangeTries::Silent(int session, int meter) const
     return session == session_ && meter == silentMeter_;
 }
 
-void ExchangeTries::Ended(int session, int meter, int tries, bool answered, qint64 lastWrite, int waitTicks)
+void ExchangeTries::Ended(int session, int meter, int tries, bool answered, bool heard, qint64 lastWrite,
+                          int waitTicks)
 {
     if (session != session_) {
         session_ = session;
@@ -21,7 +22,7 @@ void ExchangeTries::Ended(int session, int meter, int tries, bool answered, qint
     }
     triesAgain_ += std::max(tries - 1, 0);
     const bool wasSilent = silentMeter_ == meter;
-    if (answered) {
+    if (answered || heard) {
         if (wasSilent)
             silentMeter_ = -1;
     } else if (tries >= Tries) {
@@ -31,7 +32,7 @@ void ExchangeTries::Ended(int session, int meter, int tries, bool answered, qint
         emptyUntil_ = 0;
         return;
     }
-    const int waits = wasSilent && !answered ? SilentEmptiedWaits : EmptiedWaits;
+    const int waits = wasSilent && !answered && !heard ? SilentEmptiedWaits : EmptiedWaits;
     emptyUntil_ = lastWrite + qint64(waits) * waitTicks;
 }
 

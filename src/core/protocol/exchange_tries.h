@@ -16,10 +16,10 @@
 //   request the line is emptied until `EmptiedWaits` waits have passed since
 //   its last try was written, so a reply up to that late never answers
 //   another request.
-// - A request whose tries all went unanswered makes the meter silent until
-//   it answers again or the line is opened anew: its requests get one try
-//   and one wait of emptying after it, as a meter that never answers always
-//   had.
+// - A request whose tries all went unheard (no field of the meter at all,
+//   not even one that is no number) makes the meter silent until it answers
+//   again or the line is opened anew: its requests get one try and one wait
+//   of emptying after it, as a meter that never answers always had.
 class ExchangeTries {
 public:
     static constexpr int Tries = 3;
@@ -33,8 +33,9 @@ public:
     int TriesFor(int session, int meter) const;
 
     // A request ended after `tries` tries, the last one written at tick
-    // `lastWrite`, with `waitTicks` ticks a wait.
-    void Ended(int session, int meter, int tries, bool answered, qint64 lastWrite, int waitTicks);
+    // `lastWrite`, with `waitTicks` ticks a wait. `heard`: a field of the
+    // meter came, though it was no answer (no number where one is needed).
+    void Ended(int session, int meter, int tries, bool answered, bool heard, qint64 lastWrite, int waitTicks);
 
     // The tick until which the line is emptied before the next request on
     // `session`: 0 when nothing is owed (the last request was answered at its

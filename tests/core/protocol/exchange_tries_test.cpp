@@ -16,25 +16,28 @@ TEST(ExchangeTries, TriesAndTheLineEmptiedAfterEachRequest)
     struct Step {
         const char* what;
         int session, meter, tries;
-        bool answered;
+        bool answered, heard;
         qint64 lastWrite;
         int nextTries;       // for the next request to the same meter on the same line
         qint64 emptyUntil;   // before that request
     };
     const Step steps[] = {
-        {"answered at the first try: nothing owed", Session, Meter, 1, true, 0, 3, 0},
-        {"answered at the second: every try's reply may still come", Session, Meter, 2, true, 100, 3, 140},
-        {"three unanswered tries: silent, emptied for 4 waits", Session, Meter, 3, false, 200, 1, 240},
-        {"silent and unanswered again: one wait after its own", Session, Meter, 1, false, 300, 1, 320},
-        {"a silent meter that answers is heard again", Session, Meter, 1, true, 400, 3, 0},
-        {"silent once more", Session, Meter, 3, false, 500, 1, 540},
-        {"another meter on the line answers: the silent one stays silent", Session, 2, 1, true, 600, 1, 0},
-        {"on the line opened again only its own requests count", Session + 1, 2, 3, false, 700, 3, 740},
+        {"answered at the first try: nothing owed", Session, Meter, 1, true, true, 0, 3, 0},
+        {"answered at the second: every try's reply may still come", Session, Meter, 2, true, true, 100, 3, 140},
+        {"three tries of no number: heard, not silent", Session, Meter, 3, false, true, 150, 3, 190},
+        {"three unanswered tries: silent, emptied for 4 waits", Session, Meter, 3, false, false, 200, 1, 240},
+        {"silent and unanswered again: one wait after its own", Session, Meter, 1, false, false, 300, 1, 320},
+        {"a silent meter that answers is heard again", Session, Meter, 1, true, true, 400, 3, 0},
+        {"silent once more", Session, Meter, 3, false, false, 500, 1, 540},
+        {"silent, then no number: heard again", Session, Meter, 1, false, true, 550, 3, 590},
+        {"silent once more again", Session, Meter, 3, false, false, 560, 1, 600},
+        {"another meter on the line answers: the silent one stays silent", Session, 2, 1, true, true, 600, 1, 0},
+        {"on the line opened again only its own requests count", Session + 1, 2, 3, false, false, 700, 3, 740},
     };
     ExchangeTries tries;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        tries.Ended(step.session, step.meter, step.tries, step.answered, step.lastWrite, Wait);
+        tries.Ended(step.session, step.meter, step.tries, step.answered, step.heard, step.lastWrite, Wait);
         EXPECT_EQ(tries.EmptyUntil(step.session), step.emptyUntil);
         if (step.session == Session + 1) {
             // The old line's debts and silence are gone with it.
@@ -44,7 +47,7 @@ TEST(ExchangeTries, TriesAndTheLineEmptiedAfterEachRequest)
         }
         EXPECT_EQ(tries.TriesFor(step.session, Meter), step.nextTries);
     }
-    EXPECT_EQ(tries.TriesAgain(), 1 + 2 + 2 + 2);
+    EXPECT_EQ(tries.TriesAgain(), 1 + 2 + 2 + 2 + 2 + 2);
     tries.Emptied();
     EXPECT_EQ(tries.EmptyUntil(Session + 1), 0);
 }
