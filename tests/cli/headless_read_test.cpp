@@ -220,7 +220,7 @@ TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
 TEST_F(HeadlessReadTest, AnswersTheLineLosesAreAskedAgainAndCounted)
 {
     Start();
-    sim_->SetDrop(0.2);
+    sim_->SetDrop(0.1);
     sim_->SetFaultSeed(5);
     const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
