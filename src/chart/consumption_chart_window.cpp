@@ -121,8 +121,9 @@ void ConsumptionChartWindow::FillOverlayChoices()
 
 std::optional<OverlayPeriod> ConsumptionChartWindow::ChosenOverlay() const
 {
-    const int period = overlayChoice_->currentData().toInt();
-    return period < 0 ? std::nullopt : std::optional<OverlayPeriod>(OverlayPeriod(period));
+    bool chosen = false;
+    const int period = overlayChoice_->currentData().toInt(&chosen);
+    return !chosen || period < 0 ? std::nullopt : std::optional<OverlayPeriod>(OverlayPeriod(period));
 }
 
 void ConsumptionChartWindow::ShowRead(const ChartRead& read)

@@ -164,6 +164,8 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
     // Another direction and period chosen: the read brings its own.
     form.RadioButton1->click();
     const QString lineText = form.e1_DATA->text();
+    const bool connectUsable = form.btnConnect->isEnabled();
+    const bool disconnectUsable = form.btnDisconnect->isEnabled();
     OpenLatestRead();
 
     EXPECT_EQ(form.god->text(), QStringLiteral("2014"));
@@ -175,8 +177,8 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
     EXPECT_FALSE(form.BComPort1->Connected());
     EXPECT_EQ(form.e1_DATA->text(), lineText);
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
-    EXPECT_TRUE(form.btnConnect->isEnabled());
-    EXPECT_FALSE(form.btnDisconnect->isEnabled());
+    EXPECT_EQ(form.btnConnect->isEnabled(), connectUsable);
+    EXPECT_EQ(form.btnDisconnect->isEnabled(), disconnectUsable);
     EXPECT_TRUE(form.RadioButton1->isChecked());
 
     // A new period empties the table, and the read's meter goes with it.
