@@ -2,6 +2,7 @@
 
 #include "bcomport.h"
 #include "chart_menu.h"
+#include "journal_menu.h"
 #include "qlm_error.h"
 #include "results_export.h"
 #include "spinner_keys.h"
@@ -31,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       ButtonS, Button1, Button2});
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
+    AttachJournal(*this);
 }
 
 TForm1::~TForm1()

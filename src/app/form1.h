@@ -220,6 +220,10 @@ public:
     // The direction of the table: the one its read asked for; with no read's
     // records in it, the direction chosen now.
     bool TableForward() const;
+    // The serial number of the table's meter as its box shows it: the read
+    // opened from the history names its own meter, any other the meter
+    // identified in the window.
+    QString TableSerialText() const;
     void GETPRINTERINFO();
     int PRINTERCOORDX(int millimetres) const;
     int PRINTERCOORDY(int millimetres) const;

@@ -13,6 +13,7 @@
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "scope_guard.h"
+#include "unanswered_shade.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QColor UnansweredShade(255, 232, 160); // a light amber
 
 } // namespace
 
