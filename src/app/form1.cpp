@@ -2,7 +2,9 @@
 
 #include "bcomport.h"
 #include "chart_menu.h"
+#include "history_database_dialog.h"
 #include "qlm_error.h"
+#include "read_keeper.h"
 #include "results_export.h"
 #include "spinner_keys.h"
 #include "wheel_guard.h"
@@ -31,6 +33,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       ButtonS, Button1, Button2});
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
+    Keeper = new ReadKeeper(*this);
+    AttachHistoryDatabaseMenu(*this);
 }
 
 TForm1::~TForm1()

@@ -57,6 +57,9 @@ struct SharedState {
     ReadFacts Facts;
     // How many reads have written their totals row since start-up.
     int FinishedReads = 0;
+    // How many reads have ended since start-up, however they ended, once
+    // they reached their first record.
+    int EndedReads = 0;
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;
