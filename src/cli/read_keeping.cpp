@@ -1,5 +1,6 @@
 #include "read_keeping.h"
 
+#include "cli/batch_summary.h"
 #include "form1.h"
 #include "history_error.h"
 #include "history_store.h"
@@ -26,7 +27,7 @@ QString CommandLineHistory::Keep(TForm1& form)
     if (!location_)
         return {};
     const auto reason = [](const QlmError& error) {
-        return error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail();
+        return OneLine(error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail());
     };
     try {
         const std::optional<KeptRead> read = KeptReadOfWindow(form);

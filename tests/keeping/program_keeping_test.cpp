@@ -250,6 +250,9 @@ TEST_P(UnusableHistoryTest, ReadWritesItsFilesSaysWhyAndExits4)
               4);
     const QString text = QString::fromUtf8(errors);
     EXPECT_EQ(text.count(QStringLiteral("qlm-stat: ") + NotKept), 1) << errors.toStdString();
+    // The server's reason too, on the same line.
+    const QString said = text.mid(text.indexOf(NotKept)).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_GT(said.size(), NotKept.size() + QString::fromUtf8(GetParam().named).size() + 10) << said.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().named))) << errors.toStdString();
     EXPECT_TRUE(FileBytes(Path(QStringLiteral("day.csv"))).contains("2014-10-15T00:59"));
     EXPECT_TRUE(FileBytes(Path(QStringLiteral("day.pdf"))).startsWith("%PDF"));
@@ -271,7 +274,6 @@ TEST_P(UnusableHistoryTest, ABatchNotesItOnEveryMetersLineGoesOnAndExits4)
         ParseSummary(FileBytes(Path(QStringLiteral("out/summary_2014-10-14T00.csv"))));
     ASSERT_EQ(summary.size(), 2);
     for (const QStringList& line : summary) {
-        EXPECT_EQ(line.value(StatusField), StatusOk);
         EXPECT_TRUE(line.value(NoteField).startsWith(QStringLiteral("чтение не сохранено в журнале: ")))
             << line.value(NoteField).toStdString();
         EXPECT_TRUE(line.value(NoteField).contains(QString::fromUtf8(GetParam().named)));

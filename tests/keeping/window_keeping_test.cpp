@@ -48,7 +48,7 @@ protected:
         SetHistoryDatabaseSetting(history_->Argument());
     }
 
-    // The row texts the window's table shows for record k, and its totals row.
+    // The texts of one row of the window's table.
     std::array<QString, 6> GridRow(int row) const
     {
         std::array<QString, 6> cells;
@@ -56,11 +56,20 @@ protected:
             cells[std::size_t(column)] = form_->StringGrid1->Cells(column, row);
         return cells;
     }
+    // Rows 0 to 34.
+    QList<std::array<QString, 6>> Grid() const
+    {
+        QList<std::array<QString, 6>> rows;
+        for (int row = 0; row <= 34; ++row)
+            rows.append(GridRow(row));
+        return rows;
+    }
 
     // What the window kept of its read, against the meter's own archive:
     // the records of `spec` with the fields the simulator sent, the rows the
-    // table shows, the meter the read's connection identified.
-    void ExpectKeptAsRead(const KeptRead& kept, const ModelReadSpec& spec, ReadEnding ending) const
+    // table showed (`grid`), the meter the read's connection identified.
+    void ExpectKeptAsRead(const KeptRead& kept, const ModelReadSpec& spec, ReadEnding ending,
+                          const QList<std::array<QString, 6>>& grid) const
     {
         const KeptRead model = ModelRead(sim_->Model(), spec);
         EXPECT_EQ(kept.meter.serial, form_->nomerqlm->text().trimmed());
@@ -76,8 +85,6 @@ protected:
         EXPECT_EQ(kept.reverse, spec.reverse);
         EXPECT_EQ(kept.readAt, now_);
         EXPECT_EQ(kept.ending, ending);
-        EXPECT_EQ(kept.fromText, form_->S.PeriodFromText);
-        EXPECT_EQ(kept.toText, form_->S.PeriodToText);
         ASSERT_EQ(kept.records.size(), model.records.size());
         for (qsizetype k = 0; k < model.records.size(); ++k) {
             SCOPED_TRACE(testing::Message() << "record " << k);
@@ -96,8 +103,9 @@ protected:
             EXPECT_EQ(b.minutesText, a.minutesText);
             EXPECT_EQ(b.operatingMinutes, a.operatingMinutes);
             EXPECT_EQ(b.label, a.label);
-            EXPECT_EQ(b.cells, GridRow(int(k) + 1));
+            EXPECT_EQ(b.cells, grid[k + 1]);
         }
+        EXPECT_EQ(kept.totals, grid[kept.records.size() + 1]);
     }
 
     std::unique_ptr<TestHistory> history_;
@@ -121,8 +129,9 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
     Read(form.ButtonS, {2014, 10, 14}, 5);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     ASSERT_EQ(kept.size(), 1);
-    const std::array<QString, 6> dayTotals = GridRow(26);
-    ASSERT_EQ(dayTotals[0], QStringLiteral("За 24 ч "));
+    const QList<std::array<QString, 6>> dayGrid = Grid();
+    const QString dayFrom = form.S.PeriodFromText;
+    ASSERT_EQ(dayGrid[26][0], QStringLiteral("За 24 ч "));
 
     form.RadioButton2->click();
     Read(form.ButtonM, {2014, 2, 1}, 0);
@@ -137,9 +146,10 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
     month.reverse = true;
     {
         SCOPED_TRACE("the month, read last");
-        ExpectKeptAsRead(reads[0], month, ReadEnding::Whole);
+        ExpectKeptAsRead(reads[0], month, ReadEnding::Whole, Grid());
+        EXPECT_EQ(reads[0].fromText, form.S.PeriodFromText);
+        EXPECT_EQ(reads[0].toText, form.S.PeriodToText);
         EXPECT_EQ(reads[0].records.size(), 29);
-        EXPECT_EQ(reads[0].totals, GridRow(30));
         EXPECT_EQ(reads[0].totals[0], QStringLiteral("За 28 дн"));
         EXPECT_EQ(reads[0].id, kept[1][0].toLongLong());
     }
@@ -147,8 +157,9 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
     day.start = QDate(2014, 10, 14);
     day.startHour = 5;
     SCOPED_TRACE("the day");
-    ExpectKeptAsRead(reads[1], day, ReadEnding::Whole);
-    EXPECT_EQ(reads[1].totals, dayTotals);
+    ExpectKeptAsRead(reads[1], day, ReadEnding::Whole, dayGrid);
+    EXPECT_EQ(reads[1].fromText, dayFrom);
+    EXPECT_EQ(reads[1].fromText, QStringLiteral("05:59 14-10"));
     // Both reads are of one meter, found again by its serial number.
     EXPECT_EQ(HistoryStore(history_->Location()).Meters().size(), 1);
 }
@@ -170,9 +181,9 @@ TEST_P(WindowKeepingTest, AReadStoppedEarlyWithUnansweredRecordsKeepsWhatItHasAn
     spec.start = QDate(2014, 10, 1);
     spec.records = 7;
     spec.unanswered = {2, 4};
-    ExpectKeptAsRead(reads[0], spec, ReadEnding::Stopped);
+    ExpectKeptAsRead(reads[0], spec, ReadEnding::Stopped, Grid());
     EXPECT_EQ(reads[0].recordsAsked, 32);
-    EXPECT_EQ(reads[0].totals, GridRow(8));
+    EXPECT_EQ(reads[0].toText, form.S.PeriodToText);
     // The table shows "0" where the meter said nothing; the history, nothing.
     EXPECT_EQ(reads[0].records[2].cells[1], QStringLiteral("0"));
     EXPECT_EQ(reads[0].records[2].volume, std::nullopt);

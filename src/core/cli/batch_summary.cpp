@@ -66,9 +66,18 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
             period.direction, outcome.file, outcome.notKept.isEmpty() ? QString() : NotKeptNote(outcome.notKept)};
 }
 
+QString OneLine(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
+}
+
 QString NotKeptNote(const QString& reason)
 {
-    return NotKeptPrefix + QStringLiteral(": ") + reason;
+    return NotKeptPrefix + QStringLiteral(": ") + OneLine(reason);
 }
 
 QStringList SummaryNotes(const QList<QStringList>& lines)

@@ -89,7 +89,11 @@ QString FinishedFileOf(const QStringList& line);
 // The fields of one CSV line (no line break inside a field).
 QStringList SplitCsvLine(const QString& line);
 
-// The note of a read the history could not keep, and why.
+// A text of several lines (a server's reason) on one: each line trimmed,
+// joined by a blank. A summary line and a line of standard error hold no break.
+QString OneLine(const QString& text);
+
+// The note of a read the history could not keep, and why, on one line.
 QString NotKeptNote(const QString& reason);
 
 // The exit code of a run, the first that applies: 128 + the signal that

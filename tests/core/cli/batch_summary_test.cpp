@@ -140,6 +140,11 @@ TEST(SummaryTest, AReadNotKeptIsNotedAndTheNoteSurvivesEveryRewrite)
     EXPECT_EQ(ParseSummary(SummaryFile({kept, SummaryFields(twin, Period)})).value("1").value(NoteField), expected);
     EXPECT_EQ(ParseSummary(SummaryFile({kept})).value("1").value(NoteField),
               expected.mid(expected.indexOf(QStringLiteral("чтение"))));
+    // A server's reason of several lines stays on the summary's one.
+    EXPECT_EQ(NotKeptNote(QStringLiteral("Сервер журнала чтений недоступен: postgresql://qlm@/qlm: could not connect\n"
+                                         "\tIs the server running?\n")),
+              QStringLiteral("чтение не сохранено в журнале: Сервер журнала чтений недоступен: postgresql://qlm@/qlm: "
+                             "could not connect Is the server running?"));
 }
 
 TEST(SummaryTest, OnlyAReadThatEndedByItselfLeavesAFileToKeep)
