@@ -3,6 +3,7 @@
 #include "archive/hour_index.h"
 #include "archive/row_texts.h"
 #include "cli/batch_files.h"
+#include "cli/read_command.h"
 #include "protocol/dial_text.h"
 #include "protocol/field_parse.h"
 #include "protocol/request_frames.h"
@@ -71,7 +72,7 @@ KeptLink KeptLinkOf(const QString& linkText, QString* dialledNumber)
     if (dialledNumber)
         dialledNumber->clear();
     if (!DialsModem(linkText))
-        return linkText == QStringLiteral("нет модема") ? KeptLink::Direct : KeptLink::Gprs;
+        return linkText == DirectLinkText ? KeptLink::Direct : KeptLink::Gprs;
     if (dialledNumber)
         *dialledNumber = ParseDialText(linkText).number;
     return KeptLink::Modem;
