@@ -8,6 +8,7 @@
 //   keeping_bench [rounds] [--pg URI]
 #include "bench_support.h"
 #include "form1.h"
+#include "history_error.h"
 #include "history_setting.h"
 #include "history_store.h"
 #include "read_keeper.h"
