@@ -3,7 +3,9 @@
 #include "bcomport.h"
 #include "chart_menu.h"
 #include "journal_menu.h"
+#include "history_database_dialog.h"
 #include "qlm_error.h"
+#include "read_keeper.h"
 #include "results_export.h"
 #include "spinner_keys.h"
 #include "wheel_guard.h"
@@ -33,6 +35,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
     AttachJournal(*this);
+    Keeper = new ReadKeeper(*this);
+    AttachHistoryDatabaseMenu(*this);
 }
 
 TForm1::~TForm1()

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class ReadKeeper;
 class ResultsExport;
 class TBComPort;
 struct MeterRequest;
@@ -66,6 +67,9 @@ public:
     // and as soon as `done`, asked before every pass, gives true.
     void WaitForTicks(int limit, const std::function<bool()>& done = {});
     void Timer_errorTimer();
+
+    // Shows an error as the guard does: a message box, or the test's recorder.
+    void ShowError(const QString& text);
 
     // Enables or disables a control, through the flow gate.
     void SetEnabled(QWidget* control, bool enabled);
@@ -236,6 +240,8 @@ public:
 
     // The report as a PDF file and the table for other programs (src/export).
     ResultsExport* Export;
+    // Every read that ends goes into the history of reads (src/keeping).
+    ReadKeeper* Keeper;
 
     // Phone book (src/phonebook).
     void telefonDblClick();
@@ -249,7 +255,6 @@ protected:
 private:
     void CreateControls();
     void ConnectEvents();
-    void ShowError(const QString& text);
 
     FlowGate gate_;
     LinePacing pacing_;

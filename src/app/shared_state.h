@@ -71,6 +71,9 @@ struct SharedState {
     // Set while the table shows a read opened from the history; emptied
     // with the table.
     std::optional<HistoryReadInTable> ReadFromHistory;
+    // How many reads have ended since start-up, however they ended, once
+    // they reached their first record.
+    int EndedReads = 0;
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;

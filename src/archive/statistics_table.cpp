@@ -48,8 +48,10 @@ void TForm1::ReadRecordVolume()
         ShowRecordError();
         return;
     }
-    if (!S.Records.isEmpty())
+    if (!S.Records.isEmpty()) {
         S.Records.last().volumeAnswered = true;
+        S.Records.last().volumeField = S.FieldText;
+    }
     S.CurVolume = ParseNumberOrZero(S.FieldText);
     WriteStatisticsRow(ApplyRecordVolume(S.Sums, S.CurVolume, S.RecordNo, S.LastRecordNo));
 }
@@ -61,8 +63,10 @@ void TForm1::ReadRecordHours()
         ShowRecordError();
         return;
     }
-    if (!S.Records.isEmpty())
+    if (!S.Records.isEmpty()) {
         S.Records.last().timeAnswered = true;
+        S.Records.last().timeField = S.FieldText;
+    }
     const HoursMinutes time = ParseHoursMinutes(S.FieldText);
     edit_C1->setText(time.hoursText);
     edit_M1->setText(time.minutesText);

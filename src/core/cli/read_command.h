@@ -39,6 +39,11 @@ struct ReadCommand {
     QString link = DirectLinkText; // the text for the link box
     bool reverse = false;
 
+    // Every read is kept in the history: the user's own file, or --database
+    // (a PostgreSQL URI or an SQLite file, checked when the command runs).
+    bool noHistory = false;
+    QString database;
+
     // read
     QString csvFile; // empty: standard output
     QString pdfFile;
