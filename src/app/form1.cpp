@@ -1,10 +1,13 @@
 #include "form1.h"
 
 #include "bcomport.h"
+#include "call_clock.h"
 #include "chart_menu.h"
 #include "qlm_error.h"
 #include "results_export.h"
+#include "scope_guard.h"
 #include "spinner_keys.h"
+#include "watch_menu.h"
 #include "wheel_guard.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
@@ -31,6 +34,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       ButtonS, Button1, Button2});
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
+    AttachCallClock(*this);
+    AttachWatch(*this);
 }
 
 TForm1::~TForm1()
@@ -132,6 +137,17 @@ void TForm1::Guard(const std::function<void()>& handler)
     // wrote and read nothing more) must not look connected either.
     if (--guardDepth_ == 0 && std::exchange(lineLostInFlow_, false))
         ShowLineAfterError(true);
+    // The window was closed during this flow: its modem call ends with it.
+    if (guardDepth_ == 0 && closing_ && CallUp())
+        HangUpAtClose();
+}
+
+void TForm1::HangUpAtClose()
+{
+    // The escape pause waits although every other wait ends at once now.
+    const bool outer = std::exchange(hangingUpAtClose_, true);
+    ScopeExit pauseEnds([this, outer] { hangingUpAtClose_ = outer; });
+    Guard([this] { HangUpCall(); });
 }
 
 void TForm1::ShowError(const QString& text)
