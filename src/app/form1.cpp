@@ -168,6 +168,10 @@ void TForm1::SetEnabled(QWidget* control, bool enabled)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A modem call is billed: it ends with the program, here when no
+    // handler runs, else once the flow under way has returned.
+    if (guardDepth_ == 0 && waitDepth_ == 0 && !closing_ && CallUp())
+        Guard([this] { HangUpCall(); });
     // A flow under way stops after its current step, as "Стоп" stops a read;
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.

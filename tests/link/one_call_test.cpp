@@ -5,6 +5,7 @@
 #include "call_clock.h"
 #include "live_watch.h"
 #include "read_fixture.h"
+#include "watch_window.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -116,7 +117,7 @@ TEST_F(OneCallTest, ACallThatDroppedIsHungUpAndDialledOnceMore)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     // The serial number goes unanswered into the dropped call; the program
     // hangs up before it dials, so no dial goes into a call still up.
-    EXPECT_EQ(sim_->Requests(), QList<QByteArray>{Value('N'), Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25)));
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25))));
     ExpectTable(ExpectedTable(Hours(6984, 25), DayLabels(25), QStringLiteral("За 24 ч ")));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     EXPECT_TRUE(form.CallUp());
@@ -142,7 +143,7 @@ TEST_F(OneCallTest, AMeterThatStillDoesNotAnswerAfterTheRedialIsGivenUp)
     sim_->SetSilent(false);
     sim_->ClearRequests();
     Read(form.ButtonS, {2014, 10, 13}, 0);
-    EXPECT_EQ(sim_->Requests(), QList<QByteArray>{Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25)));
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25))));
 }
 
 TEST_F(OneCallTest, ARedialThatFailsIsTheOnlyOne)
@@ -253,7 +254,7 @@ TEST_F(OneCallTest, TheWatchUsesTheCallAndClosingDuringItHangsUpOnceItHasStopped
     // flow; then the hang-up.
     const QList<QByteArray> cycle{Value('1'), Value('0'), Value('3'), Value('4'), Value('6')};
     EXPECT_EQ(sim_->Requests(),
-              IdentificationRequests() + cycle + cycle + cycle.mid(0, 4) + QList<QByteArray>{Escape, HangUp});
+              (IdentificationRequests() + cycle + cycle + cycle.mid(0, 4) + QList<QByteArray>{Escape, HangUp}));
     EXPECT_FALSE(watch->Running());
     EXPECT_FALSE(watch->Window()->isVisible());
     EXPECT_FALSE(form.BComPort1->Connected());
