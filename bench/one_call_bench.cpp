@@ -11,9 +11,11 @@
 // against the wire time of its five exchanges (request and answer bytes at
 // 10 bits each, plus the meter's delay) and the quiet time after each.
 //   one_call_bench [modem|watch ...] [--cycles N] [--sim PATH]
+#include "bcomport.h"
 #include "bench_support.h"
 #include "form1.h"
 #include "live_watch.h"
+#include "watch_window.h"
 #include "widgets/date_picker.h"
 
 #include <QAction>

@@ -147,7 +147,10 @@ void TForm1::HangUpAtClose()
     // The escape pause waits although every other wait ends at once now.
     const bool outer = std::exchange(hangingUpAtClose_, true);
     ScopeExit pauseEnds([this, outer] { hangingUpAtClose_ = outer; });
-    Guard([this] { HangUpCall(); });
+    Guard([this] {
+        FlowLock flow(gate_);
+        HangUpCall();
+    });
 }
 
 void TForm1::ShowError(const QString& text)
@@ -171,7 +174,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     // A modem call is billed: it ends with the program, here when no
     // handler runs, else once the flow under way has returned.
     if (guardDepth_ == 0 && waitDepth_ == 0 && !closing_ && CallUp())
-        Guard([this] { HangUpCall(); });
+        Guard([this] {
+            // Its pause lets events in; nothing may use the line meanwhile.
+            FlowLock flow(gate_);
+            HangUpCall();
+        });
     // A flow under way stops after its current step, as "Стоп" stops a read;
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.

@@ -31,6 +31,11 @@ LiveWatch::LiveWatch(WatchLink& link, QWidget* owner) : QObject(owner), link_(li
 // Goes with the window that owns it, flow lock and all: nothing to give back.
 LiveWatch::~LiveWatch() = default;
 
+WatchWindow* LiveWatch::Window() const
+{
+    return window_;
+}
+
 QString LiveWatch::ProposedLogName(const QDateTime& now)
 {
     return QStringLiteral("наблюдение_") + now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".csv");

@@ -32,7 +32,7 @@ public:
     void Shut();
 
     bool Running() const { return running_; }
-    WatchWindow* Window() const { return window_; }
+    WatchWindow* Window() const;
     const WatchState& State() const { return state_; }
     int Cycles() const { return cycles_; }
 
