@@ -3,6 +3,7 @@
 #include "flow_lock.h"
 #include "line_pacing.h"
 #include "port_list.h"
+#include "protocol/modem_call.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -176,6 +177,20 @@ public:
     void IdentifyDiameter();
     // The serial number went unanswered: the identification texts of no meter.
     void ShowMeterUnidentified();
+    // The reconnect at the start of a read, of the current readings and of
+    // the watch: a modem call that is up to the number in the link box
+    // carries on with the identification alone; when the meter does not
+    // answer it, the call is hung up and dialled again once. Otherwise the
+    // line is closed and connected again, as btnConnectClick connects.
+    void Reconnect();
+    // "+++", the pause, "ATH" and the line closed, as Disconnect does,
+    // without its texts. Gives Close's result.
+    bool HangUpCall();
+    // The modem call of the last Connect, while it is up on the open line.
+    ModemCall Call;
+    bool CallUp() const;
+    // "звонок 02:35" while a call is up; empty otherwise.
+    QString CallText() const;
     // After an error: a line that the error left closed (it vanished, or a
     // reconnect could not open it) must not look connected. `lineWasUp`: the
     // handler began on an open line or opened one.
@@ -255,10 +270,13 @@ protected:
 private:
     void CreateControls();
     void ConnectEvents();
+    void HangUpAtClose();
 
     FlowGate gate_;
     LinePacing pacing_;
     bool closing_ = false;
+    // Closing hangs a modem call up: its escape pause must still wait.
+    bool hangingUpAtClose_ = false;
     int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
     // The line was opened since the outermost handler began.

@@ -118,8 +118,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     if (DialsModem(telefon->currentText()))
         button->setText(StopCaption);
     S.LastRecordNo = -1;
-    if (BComPort1->Close())
-        btnConnectClick();
+    Reconnect();
     if (S.LastRecordNo == S.RecordNo || Closing())
         return;
 

@@ -98,8 +98,9 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
 
     MeterReadResult result;
     result.lineFailed = !errors_.isEmpty() && !form.BComPort1->Connected();
-    // Opened for this read and gone since: the line went in the middle of it.
-    const bool lineLost = result.lineFailed && form.BComPort1->Session() != session;
+    // Opened for this read (or a modem call it used) and gone since: the
+    // line went in the middle of it.
+    const bool lineLost = result.lineFailed && (form.BComPort1->Session() != session || !form.S.Records.isEmpty());
     if (lineLost)
         FinishCutTable();
     result.outcome = OutcomeOfRead(lineLost);

@@ -106,6 +106,7 @@ void TForm1::Exchange(const MeterRequest& request)
 bool TForm1::ReplyField()
 {
     const auto match = FindReplyField(S.IoBuffer, MeterNumber());
+    Call.MeterAnswered(match.has_value());
     if (!match)
         return false;
     S.FieldPos = match->pos;
