@@ -1,12 +1,13 @@
 // The history's figures, run by hand (bench/run-all starts a PostgreSQL
 // server for it):
-//   history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg]
+//   history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg] [--keep FILE]
 // 1. keeping a month read (32 records, one transaction) on SQLite with
 //    synchronous=FULL, and on PostgreSQL;
 // 2. a history of N meters (default 1000) with a year of hourly data each
 //    (365 day reads of 25 records): the time to fill it, one meter's year to
 //    CSV (first and median of several meters), the size on disk.
 // PostgreSQL is measured when --pg or QLM_BENCH_PG_URI names a server.
+// --keep FILE leaves the SQLite history of the year there (for journal_bench).
 #include "export/delimited_text.h"
 #include "history/history_csv.h"
 #include "history_connection.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
     QString pg = qEnvironmentVariable("QLM_BENCH_PG_URI");
     QString dir;
     QString stores = QStringLiteral("both");
+    QString keep;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--meters"))
@@ -175,6 +178,8 @@ int main(int argc, char** argv)
             dir = arguments[i + 1];
         else if (arguments[i] == QLatin1String("--stores"))
             stores = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--keep"))
+            keep = arguments[i + 1];
     }
     const QTemporaryDir temporary(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlm-history-bench-XXXXXX")
                                                 : dir + QStringLiteral("/qlm-history-bench-XXXXXX"));
@@ -200,6 +205,14 @@ int main(int argc, char** argv)
             std::printf("SQLite     size on disk: %.0f MB (%.0f bytes a record)\n", SqliteMegabytes(sqlite.file),
                         SqliteMegabytes(sqlite.file) * 1048576.0 / (double(meters) * 365 * 25));
             std::fflush(stdout);
+            // Every connection is closed: the file and what its log still holds move whole.
+            if (!keep.isEmpty()) {
+                for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+                    QFile::remove(keep + suffix);
+                    if (QFileInfo::exists(sqlite.file + suffix) && !QFile::rename(sqlite.file + suffix, keep + suffix))
+                        std::fprintf(stderr, "history_bench: %s not kept\n", qPrintable(keep + suffix));
+                }
+            }
         }
 
         if (!pg.isEmpty()) {

@@ -1,10 +1,16 @@
 #include "form1.h"
 
 #include "bcomport.h"
+#include "call_clock.h"
 #include "chart_menu.h"
+#include "journal_menu.h"
+#include "history_database_dialog.h"
 #include "qlm_error.h"
+#include "read_keeper.h"
 #include "results_export.h"
+#include "scope_guard.h"
 #include "spinner_keys.h"
+#include "watch_menu.h"
 #include "wheel_guard.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
@@ -31,6 +37,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                       ButtonS, Button1, Button2});
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
+    AttachJournal(*this);
+    Keeper = new ReadKeeper(*this);
+    AttachHistoryDatabaseMenu(*this);
+    AttachCallClock(*this);
+    AttachWatch(*this);
 }
 
 TForm1::~TForm1()
@@ -132,6 +143,20 @@ void TForm1::Guard(const std::function<void()>& handler)
     // wrote and read nothing more) must not look connected either.
     if (--guardDepth_ == 0 && std::exchange(lineLostInFlow_, false))
         ShowLineAfterError(true);
+    // The window was closed during this flow: its modem call ends with it.
+    if (guardDepth_ == 0 && closing_ && CallUp())
+        HangUpAtClose();
+}
+
+void TForm1::HangUpAtClose()
+{
+    // The escape pause waits although every other wait ends at once now.
+    const bool outer = std::exchange(hangingUpAtClose_, true);
+    ScopeExit pauseEnds([this, outer] { hangingUpAtClose_ = outer; });
+    Guard([this] {
+        FlowLock flow(gate_);
+        HangUpCall();
+    });
 }
 
 void TForm1::ShowError(const QString& text)
@@ -152,6 +177,14 @@ void TForm1::SetEnabled(QWidget* control, bool enabled)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A modem call is billed: it ends with the program, here when no
+    // handler runs, else once the flow under way has returned.
+    if (guardDepth_ == 0 && waitDepth_ == 0 && !closing_ && CallUp())
+        Guard([this] {
+            // Its pause lets events in; nothing may use the line meanwhile.
+            FlowLock flow(gate_);
+            HangUpCall();
+        });
     // A flow under way stops after its current step, as "Стоп" stops a read;
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.

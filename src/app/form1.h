@@ -5,6 +5,7 @@
 #include "port_list.h"
 #include "protocol/exchange_tries.h"
 #include "protocol/reply_field.h"
+#include "protocol/modem_call.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class ReadKeeper;
 class ResultsExport;
 class TBComPort;
 struct MeterRequest;
@@ -68,6 +70,9 @@ public:
     // and as soon as `done`, asked before every pass, gives true.
     void WaitForTicks(int limit, const std::function<bool()>& done = {});
     void Timer_errorTimer();
+
+    // Shows an error as the guard does: a message box, or the test's recorder.
+    void ShowError(const QString& text);
 
     // Enables or disables a control, through the flow gate.
     void SetEnabled(QWidget* control, bool enabled);
@@ -184,6 +189,20 @@ public:
     void IdentifyDiameter();
     // The serial number went unanswered: the identification texts of no meter.
     void ShowMeterUnidentified();
+    // The reconnect at the start of a read, of the current readings and of
+    // the watch: a modem call that is up to the number in the link box
+    // carries on with the identification alone; when the meter does not
+    // answer it, the call is hung up and dialled again once. Otherwise the
+    // line is closed and connected again, as btnConnectClick connects.
+    void Reconnect();
+    // "+++", the pause, "ATH" and the line closed, as Disconnect does,
+    // without its texts. Gives Close's result.
+    bool HangUpCall();
+    // The modem call of the last Connect, while it is up on the open line.
+    ModemCall Call;
+    bool CallUp() const;
+    // "звонок 02:35" while a call is up; empty otherwise.
+    QString CallText() const;
     // After an error: a line that the error left closed (it vanished, or a
     // reconnect could not open it) must not look connected. `lineWasUp`: the
     // handler began on an open line or opened one.
@@ -232,6 +251,10 @@ public:
     // The direction of the table: the one its read asked for; with no read's
     // records in it, the direction chosen now.
     bool TableForward() const;
+    // The serial number of the table's meter as its box shows it: the read
+    // opened from the history names its own meter, any other the meter
+    // identified in the window.
+    QString TableSerialText() const;
     void GETPRINTERINFO();
     int PRINTERCOORDX(int millimetres) const;
     int PRINTERCOORDY(int millimetres) const;
@@ -244,6 +267,8 @@ public:
 
     // The report as a PDF file and the table for other programs (src/export).
     ResultsExport* Export;
+    // Every read that ends goes into the history of reads (src/keeping).
+    ReadKeeper* Keeper;
 
     // Phone book (src/phonebook).
     void telefonDblClick();
@@ -257,7 +282,7 @@ protected:
 private:
     void CreateControls();
     void ConnectEvents();
-    void ShowError(const QString& text);
+    void HangUpAtClose();
 
     // One exchange's tries; the emptying owed before the next request.
     void Exchange(int n, int m, FieldNeed need);
@@ -272,6 +297,8 @@ private:
     qint64 ticks_ = 0;        // ticks of the clock since start-up, never reset
     qint64 lastReadTick_ = 0; // when the last exchange read its reply
     bool closing_ = false;
+    // Closing hangs a modem call up: its escape pause must still wait.
+    bool hangingUpAtClose_ = false;
     int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
     // The line was opened since the outermost handler began.

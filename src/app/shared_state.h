@@ -8,6 +8,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+// A read the table shows that was opened from the history, not read since
+// start-up: the meter the history keeps it under, and the meter's serial
+// number as the serial number box showed it.
+struct HistoryReadInTable {
+    std::int64_t meterId = 0;
+    std::int64_t readId = 0;
+    QString serialBoxText;
+};
 
 // The program-wide variables. One instance lives in the window for the whole
 // run; everything is zero, false or empty at start. `HourIndex` lives in the
@@ -56,8 +66,15 @@ struct SharedState {
     // The rest of what that read knows of itself: its direction, how many
     // records its period holds and how it ended. Set as the read runs.
     ReadFacts Facts;
-    // How many reads have written their totals row since start-up.
+    // How many reads have written their totals row since start-up, reads
+    // opened from the history counted too.
     int FinishedReads = 0;
+    // Set while the table shows a read opened from the history; emptied
+    // with the table.
+    std::optional<HistoryReadInTable> ReadFromHistory;
+    // How many reads have ended since start-up, however they ended, once
+    // they reached their first record.
+    int EndedReads = 0;
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;

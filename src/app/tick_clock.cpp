@@ -30,6 +30,6 @@ void TForm1::WaitForTicks(int limit, const std::function<bool()>& done)
     S.TickCount = 0;
     const TickClockUser clock(*Timer_error, waitDepth_);
     // Sleeps until the next event: an idle wait wakes only for the 6 ms tick.
-    while (S.TickCount < limit && !closing_ && !(done && done()))
+    while (S.TickCount < limit && (!closing_ || hangingUpAtClose_) && !(done && done()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -14,6 +14,7 @@
 #include "qlm_error.h"
 #include "record_recheck_flow.h"
 #include "scope_guard.h"
+#include "unanswered_shade.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
@@ -25,7 +26,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QColor UnansweredShade(255, 232, 160); // a light amber
 
 } // namespace
 
@@ -77,6 +77,9 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // the rows read so far stay. Runs before the gate lets go, so the
     // enables below are what the gate applies.
     ScopeExit readEnds([&] {
+        // A read that reached its records ended: it is kept when the gate lets go.
+        if (recordsRead)
+            ++S.EndedReads;
         // A read that an error ended names its own end too, so a report of
         // its rows never pairs its start with another read's end. A read
         // that never reached its records keeps the period of the last one.
@@ -107,6 +110,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     ClearStatisticsTable();
     S.Facts = ReadFacts{};
     S.Facts.forward = RadioButton1->isChecked();
+    S.Facts.startedAt = now;
 
     // Through a dialled modem the reconnect takes seconds: the button says
     // "Стоп" from the start, and a press ends the read before its first
@@ -115,8 +119,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     if (DialsModem(telefon->currentText()))
         button->setText(StopCaption);
     S.LastRecordNo = -1;
-    if (BComPort1->Close())
-        btnConnectClick();
+    Reconnect();
     if (S.LastRecordNo == S.RecordNo || Closing())
         return;
 
@@ -133,7 +136,15 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // the bases and sums another read left.
     S.Sums = ReadSums{};
     S.Reading = true;
-    RunArchiveRead();
+    try {
+        RunArchiveRead();
+    } catch (const std::exception& error) {
+        // What broke the read off is part of it; the guard still shows it.
+        const auto* ours = dynamic_cast<const QlmError*>(&error);
+        S.Facts.failure = ours ? ours->fullText() : QString::fromUtf8(error.what());
+        S.Facts.lineLost = !BComPort1->Connected();
+        throw;
+    }
 }
 
 void TForm1::RunArchiveRead()

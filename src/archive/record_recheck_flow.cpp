@@ -19,9 +19,9 @@ struct RecordAnswers {
     QList<std::optional<QString>> time;
 };
 
-std::optional<QString> Answered(bool answered, const QString& field)
+std::optional<QString> Answered(bool answered, const std::optional<QString>& field)
 {
-    return answered ? std::optional<QString>(field) : std::nullopt;
+    return answered ? field : std::nullopt;
 }
 
 // Positions the meter on the record again and asks its two values.
@@ -73,9 +73,9 @@ void RecheckLastRecord(TForm1& form)
         const std::optional<QString> volume = StandingAnswerOf(answers[i].volume).field;
         const std::optional<QString> time = StandingAnswerOf(answers[i].time).field;
         record.volumeAnswered = volume.has_value();
-        record.volumeField = volume.value_or(QString());
+        record.volumeField = volume;
         record.timeAnswered = time.has_value();
-        record.timeField = time.value_or(QString());
+        record.timeField = time;
     }
     RewriteRecordRows(form);
     if (!form.S.Records.last().Answered())
@@ -95,11 +95,11 @@ void RewriteRecordRows(TForm1& form)
         if (!record.positioned)
             continue;
         if (record.volumeAnswered) {
-            form.S.CurVolume = ParseNumberOrZero(record.volumeField);
+            form.S.CurVolume = ParseNumberOrZero(record.volumeField.value_or(QString()));
             form.WriteStatisticsRow(ApplyRecordVolume(form.S.Sums, form.S.CurVolume, k, form.S.LastRecordNo));
         }
         if (record.timeAnswered) {
-            const HoursMinutes time = ParseHoursMinutes(record.timeField);
+            const HoursMinutes time = ParseHoursMinutes(record.timeField.value_or(QString()));
             form.edit_C1->setText(time.hoursText);
             form.edit_M1->setText(time.minutesText);
             form.S.CurHours = time.hours;

@@ -25,6 +25,7 @@ void TForm1::ClearStatisticsTable()
             StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
     StringGrid1->ClearShades();
     S.Records.clear();
+    S.ReadFromHistory.reset();
 }
 
 void TForm1::WriteStatisticsRow(const RowWrites& writes)

@@ -3,6 +3,7 @@
 #include "consumption_chart_window.h"
 #include "export/statistics_export.h"
 #include "form1.h"
+#include "meter_hours_source.h"
 #include "widgets/string_grid.h"
 
 #include <QAction>
@@ -59,13 +60,19 @@ private:
                 cells.append(form_.StringGrid1->Cells(column, row));
             table.rows.append(cells);
         }
+        const QString serial = form_.TableSerialText();
         ChartRead read;
         read.figures = ComputeConsumptionFigures(table);
-        read.title = ChartWindowTitle(form_.nomerqlm->text(), s.PeriodFromText, s.PeriodToText);
+        read.title = ChartWindowTitle(serial, s.PeriodFromText, s.PeriodToText);
         read.forward = s.Facts.forward;
         read.dayRead = s.DayMode;
-        read.fileName = ExportFileName(form_.nomerqlm->text(), s.Records, s.Facts.forward, QStringLiteral("png"),
-                                       QStringLiteral("chart"));
+        read.fileName = ExportFileName(serial, s.Records, s.Facts.forward, QStringLiteral("png"), QStringLiteral("chart"));
+        read.records = s.Records;
+        // A meter the window could not identify has no place in the history.
+        if (s.ReadFromHistory)
+            read.meterHours = HoursOfMeterInHistory(s.ReadFromHistory->meterId, serial);
+        else if (serial != QLatin1String("0000"))
+            read.meterHours = HoursOfMeterInHistory(std::nullopt, serial);
         return read;
     }
 

@@ -5,6 +5,8 @@
 #include "save_file.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -31,12 +33,18 @@ const QString ConsumptionChartWindow::NightSetName = QStringLiteral("ночью 
 const QString ConsumptionChartWindow::GapSetName = QStringLiteral("нет ответа");
 const QString ConsumptionChartWindow::TimeSeriesName = QStringLiteral("время работы, ч");
 
+QString ConsumptionChartWindow::OverlaySeriesName(const QString& overlayName)
+{
+    return overlayName + QStringLiteral(", м³");
+}
+
 namespace {
 
 const QColor VolumeColor(0x2a, 0x6f, 0xb8);
 const QColor WarningColor(0xd9, 0x3a, 0x1e);
 const QColor GapColor(0xb0, 0xb0, 0xb0);
 const QColor TimeColor(0x2e, 0x8b, 0x3a);
+const QColor OverlayColor(0xe0, 0x8a, 0x00);
 
 // A value axis from zero (or below, for a negative period) to a little over
 // the largest value.
@@ -68,13 +76,27 @@ ConsumptionChartWindow::ConsumptionChartWindow(QWidget* parent) : QWidget(parent
     save_ = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
     save_->setObjectName(QStringLiteral("savePng"));
     connect(save_, &QPushButton::clicked, this, &ConsumptionChartWindow::SavePng);
+    overlayChoice_ = new QComboBox(this);
+    overlayChoice_->setObjectName(QStringLiteral("overlayChoice"));
+    overlayChoice_->setToolTip(QStringLiteral("Тот же отрезок времени из другого периода, по журналу чтений"));
+    connect(overlayChoice_, &QComboBox::activated, this, [this] { ShowOverlay(ChosenOverlay()); });
+    overlayLine_ = new QLabel(this);
+    overlayLine_->setObjectName(QStringLiteral("overlayLine"));
+    overlayLine_->setWordWrap(true);
+    overlayLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(figures_, 1);
     bottom->addWidget(save_);
+    auto* overlay = new QHBoxLayout;
+    overlay->addWidget(new QLabel(QStringLiteral("Наложить:"), this));
+    overlay->addWidget(overlayChoice_);
+    overlay->addWidget(overlayLine_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addLayout(bottom);
+    layout->addLayout(overlay);
+    FillOverlayChoices();
     // The view takes its size now, so a chart is laid out once, not again at show.
     layout->activate();
 }
@@ -84,12 +106,68 @@ QChart* ConsumptionChartWindow::Chart() const
     return view_->chart();
 }
 
+void ConsumptionChartWindow::FillOverlayChoices()
+{
+    const std::optional<OverlayPeriod> chosen = ChosenOverlay();
+    const QSignalBlocker blocker(overlayChoice_);
+    overlayChoice_->clear();
+    overlayChoice_->addItem(QStringLiteral("ничего"), -1);
+    for (const OverlayPeriod period : OverlayChoices(read_.dayRead)) {
+        overlayChoice_->addItem(OverlayName(period, read_.dayRead), int(period));
+        if (chosen == period)
+            overlayChoice_->setCurrentIndex(overlayChoice_->count() - 1);
+    }
+}
+
+std::optional<OverlayPeriod> ConsumptionChartWindow::ChosenOverlay() const
+{
+    bool chosen = false;
+    const int period = overlayChoice_->currentData().toInt(&chosen);
+    return !chosen || period < 0 ? std::nullopt : std::optional<OverlayPeriod>(OverlayPeriod(period));
+}
+
 void ConsumptionChartWindow::ShowRead(const ChartRead& read)
 {
-    const ConsumptionFigures& figures = read.figures;
+    read_ = read;
     setWindowTitle(read.title);
     fileName_ = read.fileName;
-    figures_->setText(FiguresLine(figures));
+    figures_->setText(FiguresLine(read.figures));
+    FillOverlayChoices();
+    ShowOverlay(ChosenOverlay());
+}
+
+void ConsumptionChartWindow::ShowOverlay(std::optional<OverlayPeriod> period)
+{
+    {
+        const QSignalBlocker blocker(overlayChoice_);
+        const int index = overlayChoice_->findData(period ? int(*period) : -1);
+        overlayChoice_->setCurrentIndex(std::max(index, 0));
+    }
+    overlay_.reset();
+    overlayLine_->clear();
+    period = ChosenOverlay();
+    if (period && read_.records.size() >= 2) {
+        const QString name = OverlayName(*period, read_.dayRead);
+        if (!read_.meterHours) {
+            overlayLine_->setText(name + QStringLiteral(": счётчик этого чтения не опознан, в журнале его не найти"));
+        } else {
+            try {
+                const QList<HourPoint> hours = OverlayHours(read_.records, read_.dayRead, *period);
+                const QList<HistoryHour> view = read_.meterHours(hours.first(), hours.last());
+                overlay_ = ComputeOverlay(hours, view, !read_.forward, name);
+                overlayLine_->setText(OverlayDifferenceText(read_.figures, *overlay_));
+            } catch (const QlmError& error) {
+                overlayLine_->setText(name + QStringLiteral(": ") + error.fullText());
+            }
+        }
+    }
+    Draw();
+}
+
+void ConsumptionChartWindow::Draw()
+{
+    const ChartRead& read = read_;
+    const ConsumptionFigures& figures = read.figures;
     const bool warn = figures.night && figures.night->neverStopped;
 
     auto* chart = new QChart;
@@ -113,6 +191,14 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
         if (bar.hours) {
             lowHours = std::min(lowHours, *bar.hours);
             highHours = std::max(highHours, *bar.hours);
+        }
+    }
+    if (overlay_) {
+        for (const std::optional<double>& volume : overlay_->bars) {
+            if (volume) {
+                low = std::min(low, *volume);
+                high = std::max(high, *volume);
+            }
         }
     }
     auto* categories = new QBarCategoryAxis;
@@ -174,10 +260,36 @@ void ConsumptionChartWindow::ShowRead(const ChartRead& read)
         series->attachAxis(hoursAxis);
     }
 
+    // The other period's volumes, a line that breaks where the history
+    // lacks an end of a bar.
+    QList<QLineSeries*> others;
+    if (overlay_) {
+        QLineSeries* other = nullptr;
+        for (int i = 0; i < overlay_->bars.size() && i < figures.bars.size(); ++i) {
+            if (!overlay_->bars[i]) {
+                other = nullptr;
+                continue;
+            }
+            if (!other) {
+                other = new QLineSeries;
+                other->setName(OverlaySeriesName(overlay_->name));
+                other->setPen(QPen(OverlayColor, 2, Qt::DashLine));
+                other->setPointsVisible(true);
+                others.append(other);
+            }
+            other->append(i, *overlay_->bars[i]);
+        }
+    }
+    for (QLineSeries* series : others) {
+        chart->addSeries(series);
+        series->attachAxis(categories);
+        series->attachAxis(volumeAxis);
+    }
+
     // One legend entry a name; the night set only when it is drawn.
     const QList<QLegendMarker*> markers = chart->legend()->markers();
     for (QLegendMarker* marker : markers) {
-        if (marker->series() != bars && marker->series() != stretches.value(0))
+        if (marker->series() != bars && marker->series() != stretches.value(0) && marker->series() != others.value(0))
             marker->setVisible(false);
         if ((marker->label() == NightSetName && !warn) || (marker->label() == GapSetName && !anyGap))
             marker->setVisible(false);
@@ -196,7 +308,8 @@ QByteArray ConsumptionChartWindow::ChartPng() const
     const qreal scale = 2 * view_->devicePixelRatioF();
     const QRectF shown = view_->mapToScene(view_->viewport()->rect()).boundingRect();
     const QSize chartSize = (shown.size() * scale).toSize();
-    const QString figures = figures_->text();
+    const QString figures = overlayLine_->text().isEmpty() ? figures_->text()
+                                                           : figures_->text() + QLatin1Char('\n') + overlayLine_->text();
     // In pixels: an image has no screen's resolution to turn points into them.
     QFont font = figures_->font();
     font.setPixelSize(std::max(1, int(QFontInfo(figures_->font()).pixelSize() * scale)));

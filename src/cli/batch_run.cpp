@@ -11,6 +11,8 @@
 #include "protocol/dial_text.h"
 #include "progress.h"
 #include "qlm_error.h"
+#include "read_keeper.h"
+#include "read_keeping.h"
 #include "table_export.h"
 #include "table_workbook.h"
 
@@ -125,6 +127,7 @@ struct BatchTally {
     bool allRead = true;
     bool lineFailed = false;
     bool fileFailed = false;
+    bool notKept = false;
 };
 
 // A meter's table file in the batch's format: the workbook where the CSV
@@ -219,10 +222,20 @@ void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodS
     }
 }
 
-// Reads one meter and writes its table and the summary. False when the
-// batch cannot go on: the line or the summary failed.
+// Keeps the read the window ended last in the history; tells why it could
+// not and gives that, or nothing.
+QString KeepRead(CommandLineHistory& history, HeadlessWindow& window, Progress& progress)
+{
+    const QString notKept = history.Keep(window.Form());
+    if (!notKept.isEmpty())
+        Complain(progress, ReadKeeper::NotKeptText(notKept));
+    return notKept;
+}
+
+// Reads one meter, keeps the read and writes its table and the summary.
+// False when the batch cannot go on: the line or the summary failed.
 bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
-             HeadlessWindow& window, BatchTally& tally, Progress& progress)
+             HeadlessWindow& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
 {
     MeterReadResult result;
     if (target.refused.isEmpty())
@@ -235,6 +248,9 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
     // ответа"), has no table worth a file: a resumed batch asks it again.
     if (result.hasTable && outcome.answered > 0 && !outcome.serial.isEmpty())
         SaveTable(line, target, summary, out, window, outcome, tally, progress);
+    if (target.refused.isEmpty())
+        outcome.notKept = KeepRead(history, window, progress);
+    tally.notKept = tally.notKept || !outcome.notKept.isEmpty();
     progress.MeterEnded(outcome);
     summary.Add(outcome);
     const bool summaryWritten = Written(progress, [&] { summary.Write(); });
@@ -250,6 +266,14 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
 
 int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
 {
+    std::optional<HistoryLocation> location;
+    try {
+        location = CommandLineHistoryLocation(line);
+    } catch (const UsageError& error) {
+        Complain(progress, error.message());
+        return UsageExitCode;
+    }
+    CommandLineHistory history(location);
     MeterReadRequest request;
     request.port = line.port;
     request.link = line.link;
@@ -280,19 +304,23 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
     } else if (!result.lineFailed) {
         Complain(progress, NothingAnsweredFilesMessage());
     }
+    const bool kept = KeepRead(history, window, progress).isEmpty();
     window.HangUp();
-    return ExitCodeOf(window.Signal(), result.lineFailed, !written, FullyRead(result.outcome));
+    return ExitCodeOf(window.Signal(), result.lineFailed, !written, !kept, FullyRead(result.outcome));
 }
 
 int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
 {
     QList<BatchTarget> targets;
+    std::optional<HistoryLocation> location;
     try {
+        location = CommandLineHistoryLocation(line);
         targets = TargetsOf(line, window.Form());
     } catch (const UsageError& error) {
         Complain(progress, error.message());
         return UsageExitCode;
     }
+    CommandLineHistory history(location);
     const QDir out(line.outDir);
     const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
     FolderLock lock(line.outDir);
@@ -316,9 +344,9 @@ int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress
         progress.MeterStarted(int(i), int(targets.size()), target.key);
         if (line.resume && KeptFromBefore(summary, target, out, tally, progress))
             continue;
-        if (!ReadOne(line, target, summary, out, window, tally, progress) || window.Interrupted())
+        if (!ReadOne(line, target, summary, out, window, history, tally, progress) || window.Interrupted())
             break;
     }
     window.HangUp();
-    return ExitCodeOf(window.Signal(), tally.lineFailed, tally.fileFailed, tally.allRead);
+    return ExitCodeOf(window.Signal(), tally.lineFailed, tally.fileFailed, tally.notKept, tally.allRead);
 }

@@ -9,6 +9,7 @@
 #include "interrupt_watch.h"
 #include "progress.h"
 #include "qt_translations.h"
+#include "read_keeping.h"
 
 #include <QApplication>
 
@@ -41,6 +42,14 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qlm-stat"));
     LoadQtTranslations(application, QLocale::system()); // the system's reasons in the user's language
+    // A --database that names no usable history is a usage error, told
+    // before any line is opened.
+    try {
+        CommandLineHistoryLocation(line);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(error.message()));
+        return UsageExitCode;
+    }
 
     Progress progress;
     HeadlessWindow window([&progress](const QString& text) {

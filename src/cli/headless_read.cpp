@@ -5,6 +5,7 @@
 #include "cli/batch_files.h"
 #include "bcomport.h"
 #include "form1.h"
+#include "read_keeper.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
@@ -38,6 +39,7 @@ HeadlessWindow::HeadlessWindow(std::function<void(const QString&)> showError, in
             showError_(text);
     };
     form_->Timer_error->setInterval(tickMs);
+    form_->Keeper->SetKeeping(false); // the command line keeps each read where it was told to
     form_->FormCreate();
     errors_.clear(); // a start-up step that failed (no printer) concerns no read
     connect(form_->Timer_error, &QTimer::timeout, this, &HeadlessWindow::OnTick);
@@ -98,8 +100,9 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
 
     MeterReadResult result;
     result.lineFailed = !errors_.isEmpty() && !form.BComPort1->Connected();
-    // Opened for this read and gone since: the line went in the middle of it.
-    const bool lineLost = result.lineFailed && form.BComPort1->Session() != session;
+    // Opened for this read (or a modem call it used) and gone since: the
+    // line went in the middle of it.
+    const bool lineLost = result.lineFailed && (form.BComPort1->Session() != session || !form.S.Records.isEmpty());
     if (lineLost)
         FinishCutTable();
     result.outcome = OutcomeOfRead(lineLost);

@@ -108,7 +108,7 @@ void ResultsExport::CopySelection()
 QString ResultsExport::SaveFileName(const QString& title, const QString& filter, const QString& suffix)
 {
     return AskSaveFileName(&form_, title,
-                           ExportFileName(form_.nomerqlm->text(), form_.S.Records, form_.TableForward(), suffix),
+                           ExportFileName(form_.TableSerialText(), form_.S.Records, form_.TableForward(), suffix),
                            filter, suffix);
 }
 
@@ -132,7 +132,7 @@ void ResultsExport::SaveTableXlsx()
     const SharedState& s = form_.S;
     ReadFacts facts = s.Facts;
     facts.forward = form_.TableForward();
-    const WorkbookSheet sheet = StatisticsSheet(GridCells(grid_), s.Records, facts, form_.nomerqlm->text());
+    const WorkbookSheet sheet = StatisticsSheet(GridCells(grid_), s.Records, facts, form_.TableSerialText());
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("Excel (*.xlsx)"),
                                       QStringLiteral("xlsx"));
     if (path.isEmpty())

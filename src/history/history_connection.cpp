@@ -72,9 +72,10 @@ QSqlDatabase OpenPostgres(const HistoryLocation& location, const QString& name)
         options.append(keyword + QLatin1Char('=') + ConninfoValue(value));
         haveTimeout = haveTimeout || keyword == QLatin1String("connect_timeout");
     }
-    // A server that is down must not hang a read's end for minutes.
+    // A server that is down must not hang a read's end (the window waits for it)
+    // for more than a few seconds.
     if (!haveTimeout && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
-        options.append(QStringLiteral("connect_timeout=10"));
+        options.append(QStringLiteral("connect_timeout=5"));
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open())
         FailOpen(db, name, QStringLiteral("Сервер журнала чтений недоступен: %1").arg(location.uri));

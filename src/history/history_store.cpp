@@ -44,6 +44,16 @@ bool SyncFileAndFolder(const QString& path)
     return synced;
 }
 
+// A file's path with its folder's links resolved, whether the file exists or not.
+QString ResolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString inFolder = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    const QString whole = QFileInfo(inFolder).canonicalFilePath();
+    return whole.isEmpty() ? inFolder : whole;
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(const HistoryLocation& location) : HistoryStore(location, Options{})
@@ -264,6 +274,13 @@ void HistoryStore::CopyTo(const QString& path)
     if (dialect_ != SqlDialect::SQLite)
         throw HistoryError(Problem::BadLocation, failure,
                            QStringLiteral("журнал на сервере PostgreSQL копирует его администратор (pg_dump)"));
+    // A copy renamed over the history itself (or its write-ahead log) would
+    // pull the file from under every program that has it open.
+    const QString target = ResolvedPath(path);
+    const QString history = ResolvedPath(location_.file);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (target == history + suffix)
+            throw HistoryError(Problem::WriteFailed, failure, QStringLiteral("это сам журнал чтений или его служебный файл"));
     // VACUUM INTO writes only into a new or empty file: an empty temporary
     // file beside the target, renamed over it once it is whole and on disk.
     QTemporaryFile temporary(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));

@@ -79,6 +79,7 @@ void TForm1::btnConnectClick()
         e1_DATA->setText(QStringLiteral("модем соединился"));
         S.WaitTicks = LinkWaitTicks(150);
         BComPort1->SetRTS(true);
+        Call.Connected(BComPort1->Port(), dial->number, BComPort1->Session(), Now());
     } else if (link != NoModem) {
         // Both GPRS links need the modem's longer reply wait.
         S.WaitTicks = LinkWaitTicks(150);
@@ -218,10 +219,7 @@ void TForm1::btnDisconnectClick()
     }
     // Its wait lets events in; nothing may open or use the line meanwhile.
     FlowLock flow(gate_);
-    WriteRaw(EscapeCommand());
-    WaitForTicks(EscapeWaitTicks);
-    WriteRaw(HangUpCommand());
-    if (BComPort1->Close()) {
+    if (HangUpCall()) {
         SetEnabled(btnConnect, true);
         SetEnabled(cbPort, true);
         SetEnabled(btnDisconnect, false);
@@ -229,6 +227,46 @@ void TForm1::btnDisconnectClick()
         e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
         e_DATA->setText(QStringLiteral(" "));
     }
+}
+
+bool TForm1::HangUpCall()
+{
+    // Whatever happens to the commands, the call is over for the program.
+    Call.Ended();
+    WriteRaw(EscapeCommand());
+    WaitForTicks(EscapeWaitTicks);
+    WriteRaw(HangUpCommand());
+    return BComPort1->Close();
+}
+
+void TForm1::Reconnect()
+{
+    const QString link = telefon->currentText();
+    if (DialsModem(link)) {
+        const QString number = CheckedDialText(link).number;
+        if (BComPort1->Connected() && Call.Carries(cbPort->currentText(), number, BComPort1->Session())) {
+            // The call is up: no dial, only the meter is asked who it is.
+            Identify(IdentifyForm::Connect);
+            if (!S.SerialAnswer.isEmpty())
+                return;
+        }
+        // The call may still be up under a silent meter: a dial command must
+        // not go into it, so it is hung up before the dial.
+        if (CallUp())
+            HangUpCall();
+    }
+    if (BComPort1->Close())
+        btnConnectClick();
+}
+
+bool TForm1::CallUp() const
+{
+    return BComPort1->Connected() && Call.Up(BComPort1->Session());
+}
+
+QString TForm1::CallText() const
+{
+    return CallUp() ? CallDurationText(Call.Since().secsTo(Now())) : QString();
 }
 
 void TForm1::ShowLineAfterError(bool lineWasUp)

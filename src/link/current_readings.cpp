@@ -46,8 +46,7 @@ void TForm1::Button1Click()
     FlowLock flow(gate_);
     // A number that cannot be dialled leaves the line as it is.
     CheckLinkText(telefon->currentText());
-    if (BComPort1->Close())
-        btnConnectClick();
+    Reconnect();
 
     const auto setButtons = [this](bool enabled) {
         for (QWidget* button : {ButtonM, ButtonS, Button1, Button2})

@@ -162,6 +162,7 @@ void TForm1::Exchange(const MeterRequest& request)
 bool TForm1::ReplyField()
 {
     const auto match = FindReplyField(reply_, MeterNumber(), replyNeed_);
+    Call.MeterAnswered(match.has_value());
     if (!match)
         return false;
     S.FieldPos = match->pos;

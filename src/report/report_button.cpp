@@ -17,6 +17,11 @@ bool TForm1::TableForward() const
     return S.Records.isEmpty() ? RadioButton1->isChecked() : S.Facts.forward;
 }
 
+QString TForm1::TableSerialText() const
+{
+    return S.ReadFromHistory ? S.ReadFromHistory->serialBoxText : nomerqlm->text();
+}
+
 ReportInput TForm1::ReportInputFromWindow()
 {
     ReportInput input;
@@ -29,7 +34,7 @@ ReportInput TForm1::ReportInputFromWindow()
     input.periodFromText = S.PeriodFromText;
     input.periodToText = S.PeriodToText;
     input.recordYear = S.RecordYear;
-    input.serialBoxText = nomerqlm->text();
+    input.serialBoxText = TableSerialText();
     input.forward = TableForward();
     input.records = S.Records;
     input.facts = S.Facts;
@@ -39,7 +44,7 @@ ReportInput TForm1::ReportInputFromWindow()
 void TForm1::Button2Click()
 {
     // No meter identified yet: nothing to report.
-    if (nomerqlm->text() == QLatin1String("0000"))
+    if (TableSerialText() == QLatin1String("0000"))
         return;
     // Pressed again while a report is being handed over: that one goes on.
     if (Gate().Held())

@@ -150,7 +150,8 @@ TEST_F(ProgramTest, HelpDescribesTheCommands)
         ASSERT_TRUE(program.waitForFinished());
         EXPECT_EQ(program.exitCode(), 0);
         const QByteArray help = program.readAllStandardOutput();
-        for (const char* option : {"read", "batch", "--addresses", "--phonebook", "--resume", "--csv", "--pdf", "130"})
+        for (const char* option :
+             {"read", "batch", "--addresses", "--phonebook", "--resume", "--csv", "--pdf", "130", "--database", "--no-history"})
             EXPECT_TRUE(help.contains(option)) << option << " in " << arguments.join(' ').toStdString();
     }
 }

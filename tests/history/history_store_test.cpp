@@ -395,6 +395,27 @@ TEST_F(SqliteHistoryTest, ACopyWhileAnotherProgramWritesHoldsOnlyWholeReads)
         EXPECT_EQ(read.records, 25);
 }
 
+TEST_F(SqliteHistoryTest, ACopyIsNeverWrittenOverTheHistoryItself)
+{
+    HistoryStore store(history_.Location());
+    store.Keep(DayRead(QDate(2014, 10, 14)));
+    const QString link = history_.Folder() + QStringLiteral("/same");
+    ASSERT_TRUE(QFile::link(history_.Folder(), link));
+    // The file by its own name, through a link to its folder, and its log.
+    for (const QString& path : {file_, link + QStringLiteral("/history.sqlite"), file_ + QStringLiteral("-wal")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = FileBytes(file_);
+        try {
+            store.CopyTo(path);
+            ADD_FAILURE() << "copied over the history";
+        } catch (const HistoryError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Копия журнала чтений не сохранена: \"%1\"").arg(path));
+        }
+        EXPECT_EQ(FileBytes(file_), before);
+    }
+    EXPECT_EQ(store.Meters().size(), 1);
+}
+
 TEST(HistoryServerTest, AServerThatIsDownIsNamedWithTheReason)
 {
     const HistoryLocation location = ParseHistoryLocation(QStringLiteral("postgresql://qlm@/qlm?host=/nonexistent/qlm-pg"));

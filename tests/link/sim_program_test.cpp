@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 // The program a technician or scripts/run starts: its first line is the
 // port, the link points there, it answers and logs, and it cleans up on
 // SIGTERM.
@@ -93,6 +95,39 @@ TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
         sim.terminate();
         ASSERT_TRUE(sim.waitForFinished(10000));
     }
+}
+
+// SIGUSR1 drops the modem's call, as a far modem losing its carrier does;
+// the simulator goes on answering.
+TEST(SimProgram, SigusrOneDropsTheCall)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(QLM_SIM_PROGRAM), {QStringLiteral("--modem"), QStringLiteral("--dial-delay"), QStringLiteral("0")});
+    ASSERT_TRUE(sim.waitForStarted());
+    while (!sim.canReadLine())
+        ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+    TBComPort port;
+    port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    ASSERT_TRUE(port.Open());
+    QByteArray received;
+    const auto receive = [&](const QByteArray& expected) {
+        return QTest::qWaitFor([&] {
+            char buffer[64];
+            received += QByteArray(buffer, port.Read(buffer, sizeof buffer));
+            return received.endsWith(expected);
+        }, 10000);
+    };
+    port.Write("ATDT101\r", 8);
+    ASSERT_TRUE(receive("CONNECT 9600\r\n")) << received.toStdString();
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(receive("NO CARRIER\r\n")) << received.toStdString();
+    // Still there: a dial connects again.
+    port.Write("ATDT101\r", 8);
+    ASSERT_TRUE(receive("CONNECT 9600\r\n")) << received.toStdString();
+    port.Close();
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 0);
 }
 
 // Every answer the line loses is logged after its request, marked with "#".

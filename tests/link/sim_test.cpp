@@ -1,6 +1,8 @@
 #include "sim_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -202,6 +204,40 @@ TEST_F(SimTest, TheModemHangsUpWhenTheProgramClosesThePort)
     form.WaitForTicks(2);
     EXPECT_FALSE(sim_->ModemConnected());
     EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n")); // dialled again, not passed to the meter
+}
+
+TEST_F(SimTest, ACallDropsAfterItsNthRequestAndAgainForEveryCall)
+{
+    StartOnSim();
+    sim_->SetModem(true);
+    sim_->SetDropAfter(2);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n"));
+        EXPECT_EQ(Modem("\x80\xfaN"), QByteArray("\x01 12345.0\r\n"));
+        // The second is answered, then the carrier goes.
+        EXPECT_EQ(Modem("\x80\xfa" "7"), QByteArray("\x01    50.0\r\nNO CARRIER\r\n"));
+        EXPECT_FALSE(sim_->ModemConnected());
+        EXPECT_EQ(Modem("\x80\xfaN"), QByteArray());
+    }
+}
+
+TEST_F(SimTest, LiveReadingsMoveWithTheFlowRate)
+{
+    StartOnSim();
+    sim_->Values().flowRate = 3600; // a litre a millisecond
+    const auto forward = [this] {
+        Send("\x80\xfa" "1", 18);
+        return Field().value_or(QString()).toDouble();
+    };
+    EXPECT_EQ(forward(), 4321.5);
+    QElapsedTimer passed;
+    passed.start();
+    sim_->SetLiveReadings(true);
+    double moved = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (moved = forward()) > 4321.5; }));
+    // No more than the time since it was switched on lets through.
+    EXPECT_LE(moved - 4321.5, double(passed.elapsed() + 1) / 1000 + 1e-9);
 }
 
 TEST_F(SimTest, ModemEchoDelayAndNoAnswer)

@@ -15,9 +15,10 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void OnSignal(int)
+// One byte per signal through the pipe: 0 to quit, 1 to drop the call.
+void OnSignal(int number)
 {
-    const char byte = 0;
+    const char byte = number == SIGUSR1 ? 1 : 0;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -70,6 +71,11 @@ int main(int argc, char* argv[])
         {QStringLiteral("dial-delay"), QStringLiteral("Milliseconds before the modem's CONNECT, or \"never\" (default 3000)."), QStringLiteral("ms"), QStringLiteral("3000")},
         {QStringLiteral("constant-flow"), QStringLiteral("Water flows forward in every hour, nights included.")},
         {QStringLiteral("echo"), QStringLiteral("The modem echoes its commands.")},
+        {QStringLiteral("drop-after"), QStringLiteral("With --modem: the call drops (NO CARRIER) after the n-th meter request of\n"
+                                                      "each call. SIGUSR1 drops the call at any moment."), QStringLiteral("n")},
+        {QStringLiteral("live"), QStringLiteral("The current readings move: the forward volume grows at the flow rate and the\n"
+                                                "operating time runs.")},
+        {QStringLiteral("flow-rate"), QStringLiteral("The current flow rate in m³/h (default 1.234)."), QStringLiteral("m3/h")},
         {QStringLiteral("dial-answer"), QStringLiteral("The modem's answer to a dial (default \"CONNECT 9600\"), e.g. \"NO CARRIER\"."), QStringLiteral("text")},
         {QStringLiteral("baud"), QStringLiteral("The line's speed: bytes go out at 10 bits each (default 9600; 0: at once)."), QStringLiteral("n"), QStringLiteral("9600")},
         {QStringLiteral("reply-delay"), QStringLiteral("Milliseconds from a request to the first byte of its answer (default 5)."), QStringLiteral("ms"), QStringLiteral("5")},
@@ -119,7 +125,18 @@ int main(int argc, char* argv[])
         sim->SetEcho(parser.isSet(QStringLiteral("echo")));
         if (parser.isSet(QStringLiteral("dial-answer")))
             sim->SetDialAnswer(parser.value(QStringLiteral("dial-answer")).toLatin1());
+        if (parser.isSet(QStringLiteral("drop-after"))) {
+            const int dropAfter = IntegerOption(parser, QStringLiteral("drop-after"));
+            if (dropAfter < 1)
+                Fail(QStringLiteral("--drop-after takes a number of at least 1"));
+            sim->SetDropAfter(dropAfter);
+        }
+    } else if (parser.isSet(QStringLiteral("drop-after"))) {
+        Fail(QStringLiteral("--drop-after needs --modem"));
     }
+    if (parser.isSet(QStringLiteral("flow-rate")))
+        sim->Values().flowRate = NumberOption(parser, QStringLiteral("flow-rate"));
+    sim->SetLiveReadings(parser.isSet(QStringLiteral("live")));
     const int baud = IntegerOption(parser, QStringLiteral("baud"));
     const int replyDelay = IntegerOption(parser, QStringLiteral("reply-delay"));
     if (baud < 0 || replyDelay < 0)
@@ -192,14 +209,22 @@ int main(int argc, char* argv[])
             Fail(error);
     }
 
-    // Ctrl+C and kill end the event loop, so the link is removed on the way out.
+    // Ctrl+C and kill end the event loop, so the link is removed on the way
+    // out; SIGUSR1 drops the modem's call.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         Fail(QStringLiteral("no socket pair for signals"));
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&sim] {
+        char byte = 0;
+        if (::read(signalPipe[0], &byte, 1) == 1 && byte == 1)
+            sim->DropCall();
+        else
+            QCoreApplication::quit();
+    });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGHUP, OnSignal);
+    std::signal(SIGUSR1, OnSignal);
 
     std::printf("%s\n", qPrintable(sim->PortPath()));
     std::fflush(stdout);

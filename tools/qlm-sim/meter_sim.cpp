@@ -139,8 +139,8 @@ QByteArray MeterSim::NormalField(const QByteArray& command) const
     case 'N': return Fixed(values_.serialNumber, 1);
     case '7': return Fixed(values_.diameter, 1);
     case '0': return Fixed(values_.reverseVolume, 3);
-    case '1': return Fixed(values_.forwardVolume, 3);
-    case '3': return HoursDotMinutes(values_.operatingMinutes);
+    case '1': return Fixed(values_.forwardVolume + values_.flowRate * LiveHours(), 3);
+    case '3': return HoursDotMinutes(values_.operatingMinutes + int(LiveHours() * 60));
     case '4': return Fixed(values_.flowRate, 3);
     case '6': return Fixed(values_.flowPercent, 2);
     case 'Q': return selectedRecord_ < 0 ? QByteArray() : model_.VolumeField(selectedRecord_, true);
@@ -149,6 +149,24 @@ QByteArray MeterSim::NormalField(const QByteArray& command) const
     case 't': return selectedRecord_ < 0 ? QByteArray() : model_.TimeField(selectedRecord_, false);
     default: return {};
     }
+}
+
+double MeterSim::LiveHours() const
+{
+    return liveSinceUs_ < 0 ? 0.0 : double(clock_.nsecsElapsed() / 1000 - liveSinceUs_) / 3.6e9;
+}
+
+void MeterSim::SetLiveReadings(bool on)
+{
+    liveSinceUs_ = on ? clock_.nsecsElapsed() / 1000 : -1;
+}
+
+void MeterSim::DropCall()
+{
+    if (!modem_.Connected())
+        return;
+    modem_.HangUp();
+    Send(QByteArrayLiteral("NO CARRIER\r\n"));
 }
 
 void MeterSim::OverrideField(const QByteArray& command, const QByteArray& field)
@@ -389,8 +407,11 @@ void MeterSim::Dispatch(const RequestParser::Piece& piece)
         }
         toMeter = action.toMeter;
     }
-    if (toMeter && piece.kind == RequestParser::Kind::MeterRequest)
+    if (toMeter && piece.kind == RequestParser::Kind::MeterRequest) {
         Answer(piece.bytes);
+        if (modemOn_ && dropAfter_ > 0 && ++callRequests_ == dropAfter_)
+            DropCall();
+    }
     RunHooks(piece.bytes, When::AfterAnswer);
 }
 
@@ -570,5 +591,6 @@ void MeterSim::OnDialed()
         LoadBus(std::move(next));
         dialledNumber_ = pendingNumber_;
     }
+    callRequests_ = 0;
     Send(modem_.Connect());
 }

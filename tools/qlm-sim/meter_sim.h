@@ -66,6 +66,10 @@ public:
     // Water in every hour, for every meter on the line and behind every number.
     void SetConstantFlow(bool on);
     MeterValues& Values() { return values_; }
+    // The current readings move as on a meter with water running: the
+    // forward volume grows at the flow rate and the operating time runs,
+    // on the simulator's clock, from the moment this is switched on.
+    void SetLiveReadings(bool on);
 
     // A bus: meters at these addresses share the line, each with its own
     // archive seeded by its address and its own serial number
@@ -106,6 +110,12 @@ public:
     // The modem's answer to a dial, without its CR LF ("NO CARRIER", "BUSY").
     void SetDialAnswer(const QByteArray& line) { modem_.SetDialAnswer(line); }
     bool ModemConnected() const { return modem_.Connected(); }
+    // The call drops under the program (the far modem lost its carrier):
+    // "NO CARRIER", and the modem is back in command mode.
+    void DropCall();
+    // The call drops after the n-th meter request through it, counted from
+    // its CONNECT, once that request is answered; 0 switches it off.
+    void SetDropAfter(int n) { dropAfter_ = n; }
 
     // The line's pace. `baud` 0 (the default here) sends every answer at
     // once; otherwise its bytes go out at 10 bits each, as on a real line.
@@ -236,6 +246,8 @@ private:
     void SendDue();
     void OnDialed();
     void OnLineFlushed();
+    // Hours since the current readings began to move; 0 while they stand.
+    double LiveHours() const;
 
     int address_;
     ArchiveModel model_;
@@ -253,6 +265,9 @@ private:
     GsmModem modem_;
     int dialDelayMs_ = 0;
     QTimer dialTimer_;
+    int dropAfter_ = 0;
+    int callRequests_ = 0;
+    qint64 liveSinceUs_ = -1; // -1: the readings stand still
 
     int selectedRecord_ = 0; // -1: a missing record was asked for
     int meterRequests_ = 0;

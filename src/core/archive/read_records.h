@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What a read knows of each record it positioned: where the record lies in
 // the archive and which of its three requests the meter answered. Record k
@@ -15,9 +19,10 @@ struct ReadRecord {
     bool positioned = false;     // the meter answered the positioning
     bool volumeAnswered = false; // ... and the volume request
     bool timeAnswered = false;   // ... and the operating-time request
-    // The answers' fields as the meter gave them; empty while unanswered.
-    QString volumeField = {};
-    QString timeField = {};
+    // The 8-character fields of the volume and operating-time replies as
+    // the meter sent them; empty when the request went unanswered.
+    std::optional<QString> volumeField = std::nullopt;
+    std::optional<QString> timeField = std::nullopt;
 
     bool Answered() const { return positioned && volumeAnswered && timeAnswered; }
 };
@@ -41,6 +46,11 @@ struct ReadFacts {
     // The totals a read broken off by an error never wrote into the table
     // (six cells, as the totals row would hold them); empty otherwise.
     QStringList brokenOffTotals;
+    QDateTime startedAt; // the press that started the read
+    // The error that broke the read off (Failed), and whether it was the
+    // line going away under it.
+    QString failure;
+    bool lineLost = false;
     // Records asked once more because they contradicted the record before.
     int recheckedRecords = 0;
 };

@@ -9,10 +9,11 @@ int HoursBetween(const ReadRecord& earlier, const ReadRecord& later)
 
 bool RecordsContradict(const ReadRecord& earlier, const ReadRecord& later)
 {
-    if (VolumeOf(later.volumeField).value_or(0) < VolumeOf(earlier.volumeField).value_or(0))
+    const auto volume = [](const ReadRecord& record) { return VolumeOf(record.volumeField.value_or(QString())).value_or(0); };
+    if (volume(later) < volume(earlier))
         return true;
-    const HoursMinutes before = ParseHoursMinutes(earlier.timeField);
-    const HoursMinutes after = ParseHoursMinutes(later.timeField);
+    const HoursMinutes before = ParseHoursMinutes(earlier.timeField.value_or(QString()));
+    const HoursMinutes after = ParseHoursMinutes(later.timeField.value_or(QString()));
     const qint64 grown = (qint64(after.hours) * 60 + after.minutes) - (qint64(before.hours) * 60 + before.minutes);
     return grown < 0 || grown > qint64(HoursBetween(earlier, later)) * 60;
 }

@@ -9,6 +9,7 @@
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
+const QString NotKeptPrefix = QStringLiteral("чтение не сохранено в журнале");
 const QByteArray LineEnd("\r\n");
 
 QByteArray JoinFields(const QStringList& fields)
@@ -62,7 +63,21 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
 {
     return {outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
             QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime, period.from, period.to,
-            period.direction, outcome.file, QString()};
+            period.direction, outcome.file, outcome.notKept.isEmpty() ? QString() : NotKeptNote(outcome.notKept)};
+}
+
+QString OneLine(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
+}
+
+QString NotKeptNote(const QString& reason)
+{
+    return NotKeptPrefix + QStringLiteral(": ") + OneLine(reason);
 }
 
 QStringList SummaryNotes(const QList<QStringList>& lines)
@@ -80,6 +95,12 @@ QStringList SummaryNotes(const QList<QStringList>& lines)
         }
         if (!same.isEmpty())
             note.append(QStringLiteral("серийный номер как у ") + same.join(QStringLiteral(", ")));
+        // Said of the read when it ended, not made from the lines: kept
+        // whole, reason and all, and always last.
+        const QString own = line.value(NoteField);
+        const qsizetype notKept = own.indexOf(NotKeptPrefix);
+        if (notKept >= 0)
+            note.append(own.mid(notKept));
         notes.append(note.join(QStringLiteral("; ")));
     }
     return notes;
@@ -158,7 +179,7 @@ QStringList SplitCsvLine(const QString& line)
     return fields;
 }
 
-int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool allRead)
+int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool notKept, bool allRead)
 {
     if (signal > 0)
         return 128 + signal;
@@ -166,6 +187,8 @@ int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool allRead)
         return 3;
     if (fileFailed)
         return 5;
+    if (notKept)
+        return 4;
     return allRead ? 0 : 1;
 }
 

@@ -26,6 +26,7 @@ struct MeterOutcome {
     QString totalVolume;   // the totals row, trimmed
     QString totalTime;
     QString file;          // the table's file in the batch's folder; empty when none was written
+    QString notKept;       // why the history could not keep the read; empty when it kept it or was not asked to
     int askedAgain = 0;    // requests written again because their reply stayed out or held no number
     int recheckedRecords = 0; // records asked again because they contradicted the record before
 };
@@ -78,7 +79,8 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
 QByteArray SummaryFile(const QList<QStringList>& lines);
 // The notes of each line: a serial number no file can be named by, and a
 // serial number another meter of the same summary gave too (both lines
-// name the other meter).
+// name the other meter), and, last, a read the history could not keep
+// (that part of a line's own note stays as it was written).
 QStringList SummaryNotes(const QList<QStringList>& lines);
 // The lines of a summary file by their first field (the target), so a
 // resumed batch keeps those of the meters it skips.
@@ -93,12 +95,20 @@ QString FinishedFileOf(const QStringList& line);
 // The fields of one CSV line (no line break inside a field).
 QStringList SplitCsvLine(const QString& line);
 
-// The exit code of a run: 128 + the signal that ended it (130 Ctrl+C, 143
-// SIGTERM, 129 SIGHUP), 3 when the line could not be opened or was lost,
-// 5 when a file could not be written (4 is kept for a read the history
-// could not keep), 1 when a meter or a record went
-// unanswered, 0 when all was read and written.
-int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool allRead);
+// A text of several lines (a server's reason) on one: each line trimmed,
+// joined by a blank. A summary line and a line of standard error hold no break.
+QString OneLine(const QString& text);
+
+// The note of a read the history could not keep, and why, on one line.
+QString NotKeptNote(const QString& reason);
+
+// The exit code of a run, the first that applies: 128 + the signal that
+// ended it (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), 3 when the line could not
+// be opened or was lost, 5 when a file could not be written, 4 when the
+// history could not keep a read ("read, not kept": what was read is in the
+// files all the same), 1 when a meter or a record went unanswered, 0 when
+// all was read, written and kept.
+int ExitCodeOf(int signal, bool lineFailed, bool fileFailed, bool notKept, bool allRead);
 
 // "1:05" (minutes and seconds) or "1:02:03" for a time left in seconds.
 QString TimeLeftText(int seconds);

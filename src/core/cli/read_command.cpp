@@ -162,6 +162,13 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
+        } else if (option == QLatin1String("--no-history")) {
+            flag();
+            line.noHistory = true;
+        } else if (option == QLatin1String("--database")) {
+            line.database = value();
+            if (line.database.isEmpty())
+                throw UsageError(QStringLiteral("--database needs a PostgreSQL URI or a file"));
         } else if (!batch && option == QLatin1String("--csv")) {
             line.csvFile = value();
         } else if (!batch && option == QLatin1String("--pdf")) {
@@ -201,6 +208,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         throw UsageError(QStringLiteral("--port is missing"));
     if (!havePeriod)
         throw UsageError(QStringLiteral("--day or --month is missing"));
+    if (line.noHistory && parser.seen.contains(QStringLiteral("--database")))
+        throw UsageError(QStringLiteral("--database does not go with --no-history"));
     if (batch) {
         if (line.outDir.isEmpty())
             throw UsageError(QStringLiteral("--out is missing"));
@@ -223,6 +232,7 @@ QString ReadCommandHelp()
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
         "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
+        "                [--database URI | --no-history]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
         "      default 00) or one month (a record a day from day DD, default 01) as the\n"
         "      read buttons do, and writes the table as CSV to FILE or to standard output.\n"
@@ -239,7 +249,7 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat batch --port PATH (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
-        "                 [--format csv|xlsx] [--wait-ms MS]\n"
+        "                 [--format csv|xlsx] [--database URI | --no-history] [--wait-ms MS]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -257,6 +267,15 @@ QString ReadCommandHelp()
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "      --wait-ms MS   as for read\n"
         "\n"
+        "  Both keep every read in the history of reads as it ends, whole, stopped\n"
+        "  or cut short (a read in which no meter answered anything leaves nothing):\n"
+        "      --database URI a PostgreSQL URI (postgresql://user@host/db, no password:\n"
+        "                     libpq reads ~/.pgpass) or an SQLite file instead of\n"
+        "                     ~/.local/share/qlm-stat/history.sqlite\n"
+        "      --no-history   keep nothing\n"
+        "  A read the history cannot keep is said on standard error (and in the\n"
+        "  meter's summary note); the files are written all the same (exit 4).\n"
+        "\n"
         "  A reply that does not come, or holds no number where one is needed, is asked\n"
         "  again, up to 3 times; the meter's line on standard error says how many\n"
         "  requests were asked again.\n"
@@ -266,6 +285,8 @@ QString ReadCommandHelp()
         "  up and exit with 130, 143 or 129.\n"
         "  Exit codes: 0 all read; 1 some meters or records unanswered; 2 usage error,\n"
         "  a period not yet begun, or --out cannot be used (not writable, another\n"
-        "  batch writing into it); 3 the line could not be opened or was lost; 5 a\n"
-        "  file could not be written; 130, 143, 129 interrupted.\n");
+        "  batch writing into it); 3 the line could not be opened or was lost; 4 read,\n"
+        "  not kept: the history could not keep a read; 5 a file could not be\n"
+        "  written; 130, 143, 129 interrupted. When several apply, the first of\n"
+        "  130/143/129, 3, 5, 4, 1 wins.\n");
 }

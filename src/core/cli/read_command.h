@@ -41,6 +41,11 @@ struct ReadCommand {
     // The reply wait raised for a slow line (--wait-ms); -1: the user's setting.
     int waitMs = -1;
 
+    // Every read is kept in the history: the user's own file, or --database
+    // (a PostgreSQL URI or an SQLite file, checked when the command runs).
+    bool noHistory = false;
+    QString database;
+
     // read
     QString csvFile; // empty: standard output
     QString pdfFile;

@@ -122,6 +122,31 @@ TEST(SummaryTest, NotesTellOfSharedAndUnusableSerialNumbers)
     EXPECT_EQ(back.value("2").value(NoteField), QStringLiteral("серийный номер как у 6"));
 }
 
+TEST(SummaryTest, AReadNotKeptIsNotedAndTheNoteSurvivesEveryRewrite)
+{
+    MeterOutcome notKept = Outcome("20001", 25, 25);
+    notKept.target = QStringLiteral("1");
+    notKept.notKept = QStringLiteral("Журнал чтений занят другой программой: \"/h.sqlite\": database is locked; retry");
+    MeterOutcome twin = Outcome("20001", 25, 25);
+    twin.target = QStringLiteral("2");
+    const QByteArray first = SummaryFile({SummaryFields(notKept, Period), SummaryFields(twin, Period)});
+    const QString expected = QStringLiteral("серийный номер как у 2; чтение не сохранено в журнале: Журнал чтений "
+                                            "занят другой программой: \"/h.sqlite\": database is locked; retry");
+    EXPECT_EQ(ParseSummary(first).value("1").value(NoteField), expected);
+    EXPECT_EQ(ParseSummary(first).value("2").value(NoteField), QStringLiteral("серийный номер как у 1"));
+    // A resumed batch keeps the line as it was read back: the note is not
+    // doubled, and goes when the other meter's line no longer shares the number.
+    const QStringList kept = ParseSummary(first).value("1");
+    EXPECT_EQ(ParseSummary(SummaryFile({kept, SummaryFields(twin, Period)})).value("1").value(NoteField), expected);
+    EXPECT_EQ(ParseSummary(SummaryFile({kept})).value("1").value(NoteField),
+              expected.mid(expected.indexOf(QStringLiteral("чтение"))));
+    // A server's reason of several lines stays on the summary's one.
+    EXPECT_EQ(NotKeptNote(QStringLiteral("Сервер журнала чтений недоступен: postgresql://qlm@/qlm: could not connect\n"
+                                         "\tIs the server running?\n")),
+              QStringLiteral("чтение не сохранено в журнале: Сервер журнала чтений недоступен: postgresql://qlm@/qlm: "
+                             "could not connect Is the server running?"));
+}
+
 TEST(SummaryTest, OnlyAReadThatEndedByItselfLeavesAFileToKeep)
 {
     EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", "20001_2014-10-14T00.csv")), QStringLiteral("20001_2014-10-14T00.csv"));
@@ -139,16 +164,23 @@ TEST(SummaryTest, ExitCodes)
 {
     struct Case {
         int signal;
-        bool lineFailed, fileFailed, allRead;
+        bool lineFailed, fileFailed, notKept, allRead;
         int code;
     } const cases[] = {
-        {0, false, false, true, 0},   {0, false, false, false, 1},       {0, false, true, true, 5},
-        {0, false, true, false, 5},   {0, true, true, false, 3},         {SIGINT, true, true, false, 130},
-        {SIGINT, false, false, true, 130}, {SIGTERM, false, false, false, 143}, {SIGHUP, false, true, false, 129},
+        {0, false, false, false, true, 0},   {0, false, false, false, false, 1},
+        {0, false, true, false, true, 5},    {0, false, true, false, false, 5},
+        {0, true, true, false, false, 3},    {SIGINT, true, true, false, false, 130},
+        {SIGINT, false, false, false, true, 130}, {SIGTERM, false, false, false, false, 143},
+        {SIGHUP, false, true, false, false, 129},
+        // A read the history could not keep: worse than records unanswered,
+        // not as bad as a lost line, a lost file or an interruption.
+        {0, false, false, true, true, 4},    {0, false, false, true, false, 4},
+        {0, false, true, true, true, 5},     {0, true, false, true, true, 3},
+        {SIGINT, false, false, true, true, 130},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExitCodeOf(c.signal, c.lineFailed, c.fileFailed, c.allRead), c.code)
-            << c.signal << c.lineFailed << c.fileFailed << c.allRead;
+        EXPECT_EQ(ExitCodeOf(c.signal, c.lineFailed, c.fileFailed, c.notKept, c.allRead), c.code)
+            << c.signal << c.lineFailed << c.fileFailed << c.notKept << c.allRead;
 }
 
 TEST(SummaryTest, TimeLeft)

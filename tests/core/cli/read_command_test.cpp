@@ -39,7 +39,23 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_FALSE(line.reverse);
     EXPECT_TRUE(line.csvFile.isEmpty());
     EXPECT_TRUE(line.xlsxFile.isEmpty());
+    EXPECT_FALSE(line.noHistory);
+    EXPECT_TRUE(line.database.isEmpty());
     EXPECT_EQ(line.waitMs, -1); // the setting's wait
+}
+
+TEST(CommandLineTest, BothCommandsTakeTheHistoryOptions)
+{
+    for (const char* command : {"read --port p --day 2014-10-14", "batch --port p --day 2014-10-14 --out d --addresses 1"}) {
+        const QString base = QString::fromUtf8(command);
+        const ReadCommand uri =
+            ParseReadCommand(Args(qPrintable(base + QStringLiteral(" --database postgresql://qlm@/qlm?host=/run/postgresql"))));
+        EXPECT_EQ(uri.database, QStringLiteral("postgresql://qlm@/qlm?host=/run/postgresql")) << command;
+        EXPECT_FALSE(uri.noHistory);
+        EXPECT_EQ(ParseReadCommand(Args(qPrintable(base + QStringLiteral(" --database=/tmp/h.sqlite")))).database,
+                  QStringLiteral("/tmp/h.sqlite"));
+        EXPECT_TRUE(ParseReadCommand(Args(qPrintable(base + QStringLiteral(" --no-history")))).noHistory) << command;
+    }
 }
 
 TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
@@ -185,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --format ods", "ods"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --xlsx x", "--xlsx"},
                     UsageCase{"read --port p --day 2014-10-14 --format xlsx", "--format"},
+                    UsageCase{"read --port p --day 2014-10-14 --no-history --database h.sqlite", "--no-history"},
+                    UsageCase{"read --port p --day 2014-10-14 --no-history=yes", "--no-history"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --database", "--database"},
+                    UsageCase{"read --port p --day 2014-10-14 --database=", "--database"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 0", "--wait-ms 0"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 60001", "60001"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 1.5", "1.5"},

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/read_command.h"
+#include "history_location.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class HistoryStore;
+class TForm1;
+
+// Where `read` and `batch` keep their reads: --database, or the user's own
+// history file; nothing with --no-history. Raises UsageError for a
+// --database that names no usable history (a password in it, a URI libpq
+// refuses).
+std::optional<HistoryLocation> CommandLineHistoryLocation(const ReadCommand& line);
+
+// The history of one run: opened at the first read it keeps and kept open
+// for the rest of the run. A history that cannot be opened keeps none of the
+// run's reads, each of which says so; a write that fails loses that read
+// alone.
+class CommandLineHistory {
+public:
+    explicit CommandLineHistory(std::optional<HistoryLocation> location);
+    ~CommandLineHistory();
+    CommandLineHistory(const CommandLineHistory&) = delete;
+    CommandLineHistory& operator=(const CommandLineHistory&) = delete;
+
+    // Keeps the read the window ended last, once. Gives why it could not be
+    // kept (the store's message and reason), or nothing: kept, nothing to
+    // keep, no new read since the last call, or no history asked for.
+    QString Keep(TForm1& form);
+
+private:
+    std::optional<HistoryLocation> location_;
+    std::unique_ptr<HistoryStore> store_;
+    QString openFailure_;
+    int seenReads_ = 0;
+};

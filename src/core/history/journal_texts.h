@@ -1,0 +1,23 @@
+#pragma once
+
+#include "history/history_lists.h"
+
+#include <QString>
+#include <QStringList>
+
+// The texts of the journal's lists: a row per meter and a row per read.
+
+// Serial number ("нет" when the meter gave none), address or number
+// ("адрес 7, /dev/ttyUSB0"; "89161234567, адрес 7" behind a modem), the
+// start of its latest read (dd.MM.yyyy hh:mm) and the number of its reads.
+QStringList JournalMeterCells(const HistoryMeter& meter);
+QStringList JournalMeterHeadings();
+
+// Period ("сутки с 14.10.2014 05:59", "месяц с 01.09.2014 00:59"), direction,
+// when it was read, how it ended with the records answered ("весь период,
+// 25 из 25"), and "да" for a read marked wrong.
+QStringList JournalReadCells(const HistoryReadSummary& read);
+QStringList JournalReadHeadings();
+
+// How a read ended, in a word or two, with the error's text after it.
+QString ReadEndingText(ReadEnding ending, const QString& message);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A GSM modem call, from the modem's CONNECT to its hang-up. A call lives on
+// one opening of the line (closing the port drops it) and reaches the meter
+// behind the number dialled.
+class ModemCall {
+public:
+    // The modem answered the dial of `number` on `port`, in the line's
+    // opening `session`.
+    void Connected(const QString& port, const QString& number, int session, const QDateTime& since);
+    // Whether the meter answered the last request sent through the call.
+    void MeterAnswered(bool answered) { meterAnswered_ = answered; }
+    // Hung up, or the line was closed.
+    void Ended() { session_ = NoSession; }
+
+    // The call is up on this opening of the line.
+    bool Up(int session) const { return session_ != NoSession && session_ == session; }
+    // Up, to `number` on `port`, and the meter answered its last request:
+    // the next flow can use it without dialling.
+    bool Carries(const QString& port, const QString& number, int session) const;
+    const QDateTime& Since() const { return since_; }
+
+private:
+    static constexpr int NoSession = -1;
+    QString port_;
+    QString number_;
+    int session_ = NoSession;
+    QDateTime since_;
+    bool meterAnswered_ = false;
+};
+
+// How long a call has lasted, for the technician who pays for it:
+// "звонок 02:35", from an hour on "звонок 1:02:35". Negative durations
+// (a clock set back) count as 0.
+QString CallDurationText(qint64 seconds);

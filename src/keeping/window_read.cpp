@@ -1,0 +1,28 @@
+#include "window_read.h"
+
+#include "bcomport.h"
+#include "form1.h"
+#include "history/ended_read.h"
+#include "widgets/string_grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+std::optional<KeptRead> KeptReadOfWindow(TForm1& form)
+{
+    const SharedState& s = form.S;
+    const TStringGrid* grid = form.StringGrid1;
+    EndedRead read;
+    read.records = s.Records;
+    read.facts = s.Facts;
+    read.dayMode = s.DayMode;
+    read.table = [grid](int column, int row) { return grid->Cells(column, row); };
+    read.fromText = s.PeriodFromText;
+    read.toText = s.PeriodToText;
+    read.serialAnswer = s.SerialAnswer;
+    read.port = form.BComPort1->Port();
+    read.address = form.MeterNumber();
+    read.linkText = form.telefon->currentText();
+    read.diameterText = form.diameter->text();
+    return KeptReadOf(read);
+}

@@ -1,0 +1,143 @@
+#include "watch_menu.h"
+
+#include "bcomport.h"
+#include "form1.h"
+#include "live_watch.h"
+#include "protocol/request_frames.h"
+#include "save_dialog.h"
+#include "watch_link.h"
+#include "watch_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+const QString ModemNotConnected = QStringLiteral("модем не соединился");
+
+// The watch's way into the window: its flow lock, its guard, its reconnect
+// and its exchange with the current readings' requests.
+class WindowWatchLink : public WatchLink {
+public:
+    explicit WindowWatchLink(TForm1& form) : form_(form) {}
+
+    bool Busy() const override { return form_.Gate().Held(); }
+
+    void Hold(bool held) override
+    {
+        if (held)
+            form_.Gate().Acquire(nullptr);
+        else
+            form_.Gate().Release();
+    }
+
+    bool Run(const std::function<void()>& step) override
+    {
+        bool done = false;
+        form_.Guard([&] {
+            step();
+            done = true;
+        });
+        return done;
+    }
+
+    bool Reconnect(QString* why) override
+    {
+        form_.Reconnect();
+        if (form_.e1_DATA->text() == ModemNotConnected) {
+            *why = ModemNotConnected;
+            return false;
+        }
+        return form_.BComPort1->Connected();
+    }
+
+    ReadingAnswer Read(int index) override
+    {
+        form_.Exchange(ReadingRequest(form_.AddressByte(), index));
+        ReadingAnswer answer;
+        answer.answered = form_.ReplyField();
+        if (answer.answered)
+            answer.field = form_.S.FieldText;
+        return answer;
+    }
+
+    bool Closing() const override { return form_.Closing(); }
+    QDateTime Now() const override { return form_.Now(); }
+    QString CallText() const override { return form_.CallText(); }
+
+    QString AskLogFile(QWidget* parent, const QString& proposedName) override
+    {
+        // The log grows: an existing file is appended to, not replaced, so
+        // choosing one asks nothing more.
+        QFileDialog dialog(parent, QStringLiteral("Записать наблюдение"), LastSaveFolder(),
+                           QStringLiteral("CSV (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(proposedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString path = dialog.selectedFiles().first();
+        RememberSaveFolder(path);
+        return path;
+    }
+
+private:
+    TForm1& form_;
+};
+
+class WatchMenu : public QObject {
+public:
+    explicit WatchMenu(TForm1& form) : QObject(&form), form_(form), link_(form)
+    {
+        setObjectName(QStringLiteral("WatchMenu"));
+        action_ = new QAction(QStringLiteral("Наблюдение…"), form.GroupBox6);
+        action_->setObjectName(QStringLiteral("actionWatch"));
+        form.GroupBox6->addAction(action_);
+        form.GroupBox6->setContextMenuPolicy(Qt::ActionsContextMenu);
+        form.Button1->setToolTip(QStringLiteral("Показать текущие данные по одному.\n"
+                                                "Все сразу и раз за разом: правая кнопка мыши, \u00ABНаблюдение\u2026\u00BB"));
+        watch_ = new LiveWatch(link_, &form);
+        connect(action_, &QAction::triggered, this, [this] { watch_->Open(); });
+        QPointer<WatchMenu> self(this);
+        form.Gate().OnHeldChanged([self](bool held) {
+            if (self)
+                self->action_->setEnabled(!held);
+        });
+        // Closing the window ends the watch first, so no cycle is left
+        // between the window and its hang-up.
+        form.installEventFilter(this);
+    }
+
+    ~WatchMenu() override
+    {
+        // The watch uses the link, which goes with this object.
+        delete watch_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &form_ && event->type() == QEvent::Close && watch_)
+            watch_->Shut();
+        return false;
+    }
+
+private:
+    TForm1& form_;
+    WindowWatchLink link_;
+    QAction* action_;
+    QPointer<LiveWatch> watch_;
+};
+
+} // namespace
+
+void AttachWatch(TForm1& form)
+{
+    new WatchMenu(form);
+}
