@@ -57,6 +57,8 @@ LogCount CountLog(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return count;
     for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith('#'))
+            continue; // a spoiled answer, not a request
         const QByteArray bytes = QByteArray::fromHex(line);
         if (bytes.isEmpty())
             continue;

@@ -3,7 +3,7 @@
 // per-record statistics step fed with whatever those give.
 //
 // Input: byte 0 is the meter number, byte 1 the record count of the read,
-// the rest is a stream of 255-byte buffers as the serial line left them.
+// the rest is a stream of replies, each the bytes of one exchange (up to 40).
 
 #include "archive/record_statistics.h"
 #include "archive/volume_texts.h"
@@ -11,10 +11,8 @@
 #include "protocol/reply_field.h"
 #include "qlm_error.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,19 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 2;
 
     ReadSums sums;
-    std::array<std::uint8_t, 255> buffer{};
     int recordNo = 0;
     while (size > 0 && recordNo <= lastRecordNo) {
-        // A read overwrites only the bytes that arrived; the rest stays.
-        const std::size_t chunk = std::min<std::size_t>(size, 18);
-        std::memcpy(buffer.data(), data, chunk);
+        const std::size_t chunk = std::min<std::size_t>(size, 40);
+        const QByteArrayView arrived(reinterpret_cast<const char*>(data), qsizetype(chunk));
         data += chunk;
         size -= chunk;
 
-        const auto field = FindReplyField(buffer, meterNumber);
+        // Whatever a need asks, its answer is a whole field of the reply
+        // that gives it.
+        for (const FieldNeed need : {FieldNeed::Number, FieldNeed::Volume, FieldNeed::HoursMinutes}) {
+            const auto answer = FindReplyField(arrived, meterNumber, need);
+            if (answer && (answer->text.size() != 8 || !FieldMeets(answer->text, need)))
+                __builtin_trap();
+        }
+        const auto field = FindReplyField(arrived, meterNumber);
         if (!field)
             continue;
-        if (field->text.size() != 8 || field->pos < 1 || field->pos > 247)
+        if (field->text.size() != 8 || field->pos < 1 || field->pos > qsizetype(chunk) - 8)
             __builtin_trap();
         try {
             (void)ParseStrictNumber(field->text);

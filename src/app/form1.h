@@ -3,6 +3,8 @@
 #include "flow_lock.h"
 #include "line_pacing.h"
 #include "port_list.h"
+#include "protocol/exchange_tries.h"
+#include "protocol/reply_field.h"
 #include "protocol/modem_call.h"
 #include "shared_state.h"
 
@@ -158,13 +160,23 @@ public:
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
     // Writes the first n bytes of IoBuffer, waits until the meter's reply is
-    // in or WaitTicks ticks have passed, and reads at most m bytes of reply
-    // over IoBuffer from its start.
+    // in or WaitTicks ticks have passed, writes them again while the reply
+    // stays out (ExchangeTries), and reads the whole reply over IoBuffer
+    // from its start (m, the protocol table's read count, cuts nothing).
     void Exchange(int n, int m);
-    // Puts the request into IoBuffer from its first byte and exchanges it.
+    // Puts the request into IoBuffer from its first byte and exchanges it;
+    // a reply without what the request needs (a number) is asked again.
     void Exchange(const MeterRequest& request);
-    // Finds the meter's number in IoBuffer: sets FieldPos and FieldText.
+    // Finds the answer among the bytes of the last exchange, and nothing
+    // else: sets FieldPos and FieldText.
     bool ReplyField();
+    // Requests written again since start-up, beyond each one's first try.
+    int TriesAgain() const { return tries_.TriesAgain(); }
+    // The reply wait raised for a slow line, in milliseconds: -1 takes the
+    // user's setting (reply_wait_setting.h); the command line's --wait-ms sets it.
+    int ReplyWaitMs = -1;
+    // The reply wait of a link whose own is `linkTicks`, raised as above.
+    int LinkWaitTicks(int linkTicks) const;
     // Writes modem bytes from IoBuffer, with no reply wait.
     void WriteRaw(const QByteArray& bytes);
     enum class IdentifyForm { Connect, AddressChange };
@@ -272,8 +284,18 @@ private:
     void ConnectEvents();
     void HangUpAtClose();
 
+    // One exchange's tries; the emptying owed before the next request.
+    void Exchange(int n, int m, FieldNeed need);
+    void EmptyOwedLine(int session);
+
     FlowGate gate_;
     LinePacing pacing_;
+    ExchangeTries tries_;
+    // The bytes the last exchange read, all of them, and what its request needed.
+    QByteArray reply_;
+    FieldNeed replyNeed_ = FieldNeed::Any;
+    qint64 ticks_ = 0;        // ticks of the clock since start-up, never reset
+    qint64 lastReadTick_ = 0; // when the last exchange read its reply
     bool closing_ = false;
     // Closing hangs a modem call up: its escape pause must still wait.
     bool hangingUpAtClose_ = false;

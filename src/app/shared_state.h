@@ -25,7 +25,8 @@ struct HistoryReadInTable {
 // `DateTimePicker2`, so they are not here.
 struct SharedState {
     // The one request/reply buffer. Never cleared: a request overwrites only
-    // its own bytes and a read only the bytes that arrived.
+    // its own bytes and a read only the bytes that arrived. The answer is
+    // never sought here but among the bytes of its own exchange.
     std::array<std::uint8_t, 255> IoBuffer{};
 
     int TickCount = 0;   // ticks since the last wait began

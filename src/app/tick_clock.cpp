@@ -20,6 +20,7 @@ TickClockUser::~TickClockUser()
 void TForm1::Timer_errorTimer()
 {
     ++S.TickCount;
+    ++ticks_;
 }
 
 void TForm1::WaitForTicks(int limit, const std::function<bool()>& done)

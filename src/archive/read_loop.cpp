@@ -12,6 +12,7 @@
 #include "protocol/dial_text.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
+#include "record_recheck_flow.h"
 #include "scope_guard.h"
 #include "unanswered_shade.h"
 #include "widgets/date_picker.h"
@@ -186,4 +187,5 @@ void TForm1::ReadArchiveRecord()
     S.Records.last().positioned = true;
     ReadRecordVolume();
     ReadRecordHours();
+    RecheckLastRecord(*this);
 }

@@ -118,6 +118,7 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target)
     request.reverse = line.reverse;
     request.period = line.period;
     request.stopWhenSilent = true;
+    request.waitMs = line.waitMs;
     return request;
 }
 
@@ -279,6 +280,7 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
     request.address = line.address;
     request.reverse = line.reverse;
     request.period = line.period;
+    request.waitMs = line.waitMs;
     progress.MeterStarted(0, 1, QString::number(line.address));
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);

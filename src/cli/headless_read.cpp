@@ -74,6 +74,7 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
         form.e_Nomer->setText(QString::number(request.address));
     }
     (request.reverse ? form.RadioButton2 : form.RadioButton1)->click();
+    form.ReplyWaitMs = request.waitMs;
     ChooseStart(request.period);
 
     errors_.clear();
@@ -92,6 +93,7 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
         return result;
     }
     const int session = form.BComPort1->Session();
+    const int triesAgainBefore = form.TriesAgain();
     readButton_->click(); // the whole read runs inside
     OnTick();             // the last record's progress
     readButton_ = nullptr;
@@ -104,6 +106,8 @@ MeterReadResult HeadlessWindow::Read(const MeterReadRequest& request)
     if (lineLost)
         FinishCutTable();
     result.outcome = OutcomeOfRead(lineLost);
+    result.outcome.askedAgain = form.TriesAgain() - triesAgainBefore;
+    result.outcome.recheckedRecords = form.S.Facts.recheckedRecords;
     result.hasTable = !form.S.Records.isEmpty();
     return result;
 }

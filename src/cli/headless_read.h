@@ -24,6 +24,8 @@ struct MeterReadRequest {
     // connect) is given up after its first record, as a technician would
     // press "Стоп", instead of asking every record of it in vain.
     bool stopWhenSilent = false;
+    // The reply wait raised for a slow line, in milliseconds; -1: the user's setting.
+    int waitMs = -1;
 };
 
 struct MeterReadResult {

@@ -63,7 +63,8 @@ void Progress::MeterEnded(const MeterOutcome& outcome)
     ++readMeters_;
     Show(QStringLiteral("[%1/%2] %3: %4 %5, %6/%7 records")
              .arg(index_ + 1).arg(count_).arg(target_, outcome.serial.isEmpty() ? QStringLiteral("-") : outcome.serial,
-                                               StatusOf(outcome)).arg(outcome.answered).arg(outcome.asked));
+                                               StatusOf(outcome)).arg(outcome.answered).arg(outcome.asked)
+         + AskedAgainText(outcome));
     Break();
 }
 

@@ -270,17 +270,18 @@ QByteArray TBComPort::Peek()
     return serial_.peek(serial_.bytesAvailable());
 }
 
-void TBComPort::DiscardStale()
+qsizetype TBComPort::DiscardStale()
 {
     if (!serial_.isOpen())
-        return;
+        return 0;
     // What the system holds and no event pass has fetched yet is stale too.
     serial_.waitForReadyRead(0);
     if (!serial_.isOpen())
-        return;
+        return 0;
     const QByteArray stale = serial_.readAll();
     if (!stale.isEmpty())
         Trace("stale", stale.constData(), stale.size());
+    return stale.size();
 }
 
 void TBComPort::SetRTS(bool on)

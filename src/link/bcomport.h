@@ -48,8 +48,9 @@ public:
     // the port is closed.
     QByteArray Peek();
     // Drops what has arrived and not been read, tracing it as stale: bytes
-    // that came after their exchange ended belong to no request.
-    void DiscardStale();
+    // that came after their exchange ended belong to no request. Gives how
+    // many bytes were dropped.
+    qsizetype DiscardStale();
     // Counts the opens: tells whether the line was closed and opened again
     // since a moment (the line's input was emptied in between).
     int Session() const { return session_; }

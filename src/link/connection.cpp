@@ -54,7 +54,7 @@ void TForm1::btnConnectClick()
     BComPort1->SetPort(cbPort->currentText());
     BComPort1->SetStopBits(QSerialPort::OneStop);
     BComPort1->SetParity(QSerialPort::NoParity);
-    S.WaitTicks = 10;
+    S.WaitTicks = LinkWaitTicks(10);
     BComPort1->Open();
     lineOpenedInHandler_ = true;
     S.ReplyText.clear();
@@ -77,12 +77,12 @@ void TForm1::btnConnectClick()
             return;
         }
         e1_DATA->setText(QStringLiteral("модем соединился"));
-        S.WaitTicks = 150;
+        S.WaitTicks = LinkWaitTicks(150);
         BComPort1->SetRTS(true);
         Call.Connected(BComPort1->Port(), dial->number, BComPort1->Session(), Now());
     } else if (link != NoModem) {
         // Both GPRS links need the modem's longer reply wait.
-        S.WaitTicks = 150;
+        S.WaitTicks = LinkWaitTicks(150);
     }
     SetEnabled(btnConnect, false);
     SetEnabled(cbPort, false);

@@ -1,10 +1,11 @@
 // Reads against a meter on a line paced at 9600 baud: with the simulator's
 // own defaults they give the requests and cells of an unpaced read; a meter
-// that answers past the deadline leaves its records unanswered instead of
-// shifting later answers onto them.
+// that answers past the deadline has each answer taken for its own request
+// at the next try, never shifted onto a later one.
 
 #include "link_trace.h"
 #include "read_fixture.h"
+#include "tick_paced_replies.h"
 
 namespace {
 
@@ -49,36 +50,33 @@ TEST_F(PacedReadTest, AMonthAndADayGiveTheRequestsAndCellsOfAnUnpacedRead)
     ExpectReadEnded();
 }
 
-TEST_F(PacedReadTest, AnswersPastTheDeadlineLeaveEveryRecordUnanswered)
+TEST_F(PacedReadTest, AnswersPastTheDeadlineAnswerTheirOwnRequestsAndNeverShiftOntoLaterOnes)
 {
     TForm1& form = StartPaced();
-    // 90 ms after each request: past the 60 ms deadline, within twice it,
-    // with room on both sides for a slow tick or a slow simulator.
-    sim_->SetLateBy(90);
+    // Each answer 15 ticks after its request, on the window's own clock:
+    // past the deadline of 10, within the next try's wait. A 1 ms tick and
+    // answers sent at once keep the read short; the ticks decide.
+    form.Timer_error->setInterval(1);
+    sim_->SetBaud(0);
+    sim_->SetReplyDelay(0);
+    const TickPacedReplies late(form, *sim_, 15);
     LinkTrace trace;
     now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
-    std::vector<ExpectedRecord> records = Hours(7008, 25);
-    QList<QByteArray> requests{QByteArray("\x80\xFA" "N")}; // the identification ends unanswered
-    for (ExpectedRecord& record : records) {
-        record.answered = false;
-        requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index));
-    }
+    // Every request twice: the first try's answer comes in the second's wait.
+    const std::vector<ExpectedRecord> records = Hours(7008, 25);
+    QList<QByteArray> requests;
+    for (const QByteArray& request : ExpectedRequests(records))
+        requests << request << request;
     EXPECT_EQ(sim_->Requests(), requests);
     ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
-    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
     for (const ReadRecord& record : form.S.Records)
-        EXPECT_FALSE(record.positioned);
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
-    // Each late answer is dropped as stale before the next request: the
-    // serial number's, then the positioning answers of records 0 to 23 (the
-    // last one's comes after the read, to no request). A slow tick may split
-    // one in two.
-    const QStringList stale = trace.Lines(QStringLiteral("stale"));
-    EXPECT_GE(stale.size(), 25);
-    ASSERT_FALSE(stale.isEmpty());
-    EXPECT_TRUE(stale[0].endsWith(QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"))) << stale[0].toStdString();
+        EXPECT_TRUE(record.Answered());
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    // The second try's answer is emptied from the line before the next
+    // request, every time but the last (it comes after the read).
+    EXPECT_EQ(trace.Bytes(QStringLiteral("stale")).split(QLatin1Char(' ')).size(), 11 * (requests.size() / 2 - 1));
     ExpectReadEnded();
 }

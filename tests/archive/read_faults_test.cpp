@@ -1,7 +1,10 @@
 // Archive reads when the meter or the line falls short: a silent meter,
 // records missing, a port that vanishes or cannot be opened.
 
+#include "protocol/exchange_tries.h"
 #include "read_fixture.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -24,12 +27,16 @@ TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
     TForm1& form = Start();
     EarlierRead();
     sim_->SetSilent(true);
+    int ticks = 0;
+    QObject::connect(form.Timer_error, &QTimer::timeout, &form, [&] { ++ticks; });
     now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
     std::vector<ExpectedRecord> records = Hours(7008, 25);
-    QList<QByteArray> requests{QByteArray("\x80\xFA" "N")}; // the identification ends unanswered
+    // The identification ends unanswered after three tries; from then on the
+    // meter is silent and each request gets one.
+    QList<QByteArray> requests(3, QByteArray("\x80\xFA" "N"));
     for (ExpectedRecord& record : records) {
         record.answered = false;
         requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index));
@@ -41,6 +48,30 @@ TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
     EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
     EXPECT_EQ(form.S.PeriodToText, QStringLiteral("ошибка"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
+    // A wait a request and one more before the next, as a meter that never
+    // answers always cost, after the pause that follows the opening; only
+    // the first request's two more tries and its longer emptying (four waits
+    // from its last try) come on top.
+    const int wait = 10;
+    const int always = wait + 26 * 2 * wait - wait;
+    EXPECT_LE(ticks, always + 2 * wait + 2 * wait);
+    ExpectReadEnded();
+}
+
+// A line that never falls quiet (another device babbling on it) cannot
+// carry a reply that can be told from its noise: one message ends the read.
+TEST_F(ReadFaultsTest, ALineThatNeverFallsQuietEndsTheReadWithOneMessage)
+{
+    TForm1& form = Start();
+    sim_->SetSilent(true);
+    QObject::connect(form.Timer_error, &QTimer::timeout, &form, [this] { sim_->SendUnasked("\x55"); });
+    now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_EQ(errors_, QStringList{LineNoiseMessage()});
+    // The serial number's tries, then the line was to be emptied before the
+    // first record.
+    EXPECT_EQ(sim_->Requests(), QList<QByteArray>(3, QByteArray("\x80\xFA" "N")));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
     ExpectReadEnded();
 }
@@ -55,8 +86,10 @@ TEST_F(ReadFaultsTest, MissingRecordsLeaveTheirRowsAndTheFirstAnsweringRecordIsT
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
     // Record 1 is the base with a zero period; record 5's period runs from
-    // record 2, across the two missing hours.
-    const std::vector<ExpectedRecord> records{{7008, false}, {7009}, {7010}, {7011, false}, {7012, false}, {7013}};
+    // record 2, across the two missing hours. A missing hour is tried three
+    // times, the next one once: the meter counts as silent until it answers.
+    const std::vector<ExpectedRecord> records{{7008, false, RecordValues::None, 3}, {7009}, {7010},
+                                              {7011, false, RecordValues::None, 3}, {7012, false}, {7013}};
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 05 ч ")));
     EXPECT_EQ(form.StringGrid1->Cells(5, 2), QStringLiteral("0"));

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <csignal>
 
@@ -209,8 +210,50 @@ TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
     EXPECT_TRUE(result.outcome.serial.isEmpty());
     EXPECT_EQ(result.outcome.asked, 25);
     EXPECT_FALSE(result.lineFailed);
-    // The unanswered serial number ends the identification; then one positioning.
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xF5" "7008"}));
+    // The serial number, tried three times, ends the identification; then
+    // one positioning, tried once: the meter is silent.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xFA" "N", "\x84\xFA" "N", "\x84\xF5" "7008"}));
+}
+
+// Every answer the line loses is asked again: the read is whole, and the
+// meter's line says how many requests it took.
+TEST_F(HeadlessReadTest, AnswersTheLineLosesAreAskedAgainAndCounted)
+{
+    Start();
+    sim_->SetDrop(0.1);
+    sim_->SetFaultSeed(5);
+    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
+    EXPECT_EQ(result.outcome.answered, 25);
+    // No request lost three answers in a row here: one try more for each.
+    ASSERT_GE(sim_->Faults().size(), 5);
+    EXPECT_EQ(result.outcome.askedAgain, sim_->Faults().size());
+    QTemporaryFile progress;
+    ASSERT_TRUE(progress.open());
+    {
+        std::FILE* out = std::fopen(QFile::encodeName(progress.fileName()).constData(), "w");
+        Progress line(out);
+        line.MeterStarted(0, 1, QStringLiteral("1"));
+        line.MeterEnded(result.outcome);
+        std::fclose(out);
+    }
+    EXPECT_EQ(progress.readAll(), QStringLiteral("[1/1] 1: 12345 ok, 25/25 records, %1 asked again\n")
+                                      .arg(sim_->Faults().size())
+                                      .toUtf8());
+}
+
+// A slow line's wait, raised for the read; the link's own is never lowered.
+TEST_F(HeadlessReadTest, TheReplyWaitIsRaisedForASlowLine)
+{
+    Start();
+    MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(1, 30));
+    for (const auto& [waitMs, ticks] : {std::pair{300, 300}, std::pair{5, 10}}) {
+        request.waitMs = waitMs;
+        const MeterReadResult result = Headless().Read(request);
+        EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
+        EXPECT_EQ(Headless().Form().S.WaitTicks, ticks) << waitMs; // 1 ms ticks
+    }
 }
 
 TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)

@@ -5,9 +5,11 @@
 // leaves them, the flow's own requests and nothing else, and no number of
 // the earlier read.
 
+#include "tick_paced_replies.h"
 #include "window_on_sim.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -29,6 +31,8 @@ struct FaultCase {
     // hour 5 unless the line went first.
     std::vector<ExpectedRecord> records = {};
     std::optional<QString> totals = {};
+    // Every answer comes this many ticks of the window's clock after its request.
+    int lateTicks = 0;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out)
@@ -46,6 +50,26 @@ const QByteArray Dial("ATDT89001234567\r");
 QList<QByteArray> ReadingRequests()
 {
     return {Value('0'), Value('1'), Value('3'), Value('4'), Value('6')};
+}
+
+// Each request as often as it was tried.
+QList<QByteArray> Tried(const QList<QByteArray>& requests, int tries)
+{
+    QList<QByteArray> written;
+    for (const QByteArray& request : requests)
+        for (int i = 0; i < tries; ++i)
+            written.append(request);
+    return written;
+}
+
+// The positioning of each of these records, the first one tried three
+// times: a meter silent from then on gets one try a request.
+QList<QByteArray> PositioningsOfASilentMeter(int first, int last)
+{
+    QList<QByteArray> requests;
+    for (int index = first; index <= last; ++index)
+        requests += Tried({"\x80\xF5" + QByteArray::number(index)}, index == first ? 3 : 1);
+    return requests;
 }
 
 // What Edit1 shows for each reading of the simulator's values, as received.
@@ -80,42 +104,39 @@ void ModemThatNeverConnects(MeterSim& sim, TForm1& form)
 }
 
 const FaultCase Cases[] = {
-    // Nothing of the meter identified before stays beside the silence.
+    // Nothing of the meter identified before stays beside the silence; the
+    // serial number is tried three times, and the silent meter's next
+    // requests once.
     {"SilentMeterConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     Tried({Value('N')}, 3), {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
      {}, Connected},
     {"SilentMeterReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     {Value('N'), Value('0')}, {}, {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}},
-     {"QLM не соединился"}},
+     Tried({Value('N')}, 3) + QList<QByteArray>{Value('0')}, {},
+     {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
     {"SilentMeterDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     QList<QByteArray>{Value('N')} + RecordRequests(SixHours(false)), {},
+     Tried({Value('N')}, 3) + RecordRequests(SixHours(false)), {},
      {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
-    // Silent from the volume request of hour 2 on: that record is labelled
-    // and positioned, the rest only labelled.
+    // Silent from the volume request of hour 2 on: that record is labelled,
+    // positioned and its volume tried three times, its time once; the rest
+    // only labelled and positioned once.
     {"MeterFallsSilentDuringADayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] { sim.SetSilentFrom(1); },
                        MeterSim::When::AfterAnswer);
      },
-     IdentificationRequests()
-         + RecordRequests({{7008}, {7009}, {7010}, {7011, false}, {7012, false}, {7013, false}}),
+     IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010"}
+         + Tried({Value('Q')}, 3) + QList<QByteArray>{Value('T')} + RecordRequests({{7011, false}, {7012, false}, {7013, false}}),
      {}, {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {},
      {{7008}, {7009}, {7010, true, RecordValues::None}, {7011, false}, {7012, false}, {7013, false}}, "За 05 ч "},
-    // Every answer arrives after its read: the next exchange reads it first
-    // and finds its address byte there. The serial number comes too late,
-    // the reverse volume shows it, every reading the one asked for before.
-    {"LateRepliesReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetLateReplies(true); },
-     QList<QByteArray>{Value('N')} + ReadingRequests(), {}, {{"e1_DATA", "QLM не соединился"}, {"Edit1", ""}},
-     {QStringLiteral("V реверс=  12345.0 м3"), QStringLiteral("V прямой=   12.345 м3"),
-      QStringLiteral("\u0422 работы = 4321.500 час.мин"), QStringLiteral("Q =   123.45 м3/ч"),
-      QStringLiteral("Q =    1.234 %."), ""}},
-    // In a read every positioning finds the answer before it, the volume
-    // request the positioning's answer (the archive state, 0) and the time
-    // request the volume: no record has a number.
-    {"LateRepliesDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetLateReplies(true); },
-     QList<QByteArray>{Value('N')} + RecordRequests(SixHours(true)), {},
-     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true, RecordValues::NoNumbers),
-     "За 05 ч "},
+    // Every answer comes 15 ticks after its request: past its wait, within
+    // the next try's. Each is taken for its own request there; none shifts
+    // onto a later one.
+    {"LateRepliesReadings", Flow::Readings, [](MeterSim&, TForm1&) {},
+     Tried(IdentificationRequests() + ReadingRequests(), 2), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
+     {Reverse, Forward, Hours, Rate, Percent, ""}, {}, {}, {}, 15},
+    {"LateRepliesDayRead", Flow::DayRead, [](MeterSim&, TForm1&) {},
+     Tried(IdentificationRequests() + RecordRequests(SixHours(true)), 2), {},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true), "За 05 ч ", 15},
     // Before the meter's own address byte: the address byte of the request,
     // another meter's address and a stray byte. Whatever stands before the
     // address byte is skipped.
@@ -123,34 +144,32 @@ const FaultCase Cases[] = {
      [](MeterSim& sim, TForm1&) { sim.SetNoise(QByteArray("\x80\x02\xFF")); },
      IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
      {Reverse, Forward, Hours, Rate, Percent, ""}},
-    // One byte of noise keeps the 12-byte answers of a record whole.
     {"NoiseBeforeTheAddressByteDayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) { sim.SetNoise(QByteArray("\x02")); },
      IdentificationRequests() + RecordRequests(SixHours(true)), {},
      {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true), "За 05 ч "},
-    // Only the address byte: the field is what the buffer held after it,
-    // the request's own command class byte first, so never a number.
+    // Only the address byte: no field, so no answer; the first reading is
+    // tried three times and ends the run.
     {"ShortRepliesReadings", Flow::Readings,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(QByteArray("\x80\xF5" "0000"), [&sim] { sim.SetShortReplies(0); },
                        MeterSim::When::AfterAnswer);
      },
-     IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
-     {"Ошибка в данных - 0", "Ошибка в данных - 1", "Ошибка в данных - 3", "Ошибка в данных - 4",
-      "Ошибка в данных - 6", ""}},
+     IdentificationRequests() + Tried({Value('0')}, 3), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", "QLM не соединился"}},
+     {"QLM не соединился"}},
     {"ShortRepliesDayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(QByteArray("\x80\xF5" "0000"), [&sim] { sim.SetShortReplies(0); },
                        MeterSim::When::AfterAnswer);
      },
-     IdentificationRequests() + RecordRequests(SixHours(true)), {},
-     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true, RecordValues::NoNumbers),
-     "За 05 ч "},
+     IdentificationRequests() + PositioningsOfASilentMeter(7008, 7013), {},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
     // A serial number that is no number is no answer: no message, and
     // nothing of the meter identified before.
     {"NonNumericSerialNumberConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetNonNumeric(true); },
-     {Value('N')}, {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     Tried({Value('N')}, 3), {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
      {}, Connected},
+    // The readings show a field that is no number as it is.
     {"NonNumericOperatingTimeReadings", Flow::Readings,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ValueRequestOf('3'), [&sim] { sim.SetNonNumeric(true); });
@@ -159,23 +178,27 @@ const FaultCase Cases[] = {
      },
      IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
      {Reverse, Forward, "Ошибка в данных - 3", Rate, Percent, ""}},
-    // Hour 2's volume and time hold a letter: its row repeats hour 1's
-    // volume and time, and hour 3's period spans both hours.
+    // Hour 2's volume and time hold a letter every time: asked three times
+    // each, the record stays unanswered (never 0), and hour 3's period spans
+    // both hours.
     {"NonNumericRecordDayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] { sim.SetNonNumeric(true); });
          sim.OnRequest(MeterSim::ArchiveRequestOf(7011), [&sim] { sim.SetNonNumeric(false); });
      },
-     IdentificationRequests() + RecordRequests(SixHours(true)), {},
-     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {},
-     {{7008}, {7009}, {7010, true, RecordValues::NoNumbers}, {7011}, {7012}, {7013}}, "За 05 ч "},
+     IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010"}
+         + Tried({Value('Q'), Value('T')}, 3) + RecordRequests({{7011}, {7012}, {7013}}),
+     {}, {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {},
+     {{7008}, {7009}, {7010, true, RecordValues::None}, {7011}, {7012}, {7013}}, "За 05 ч "},
+    // The dial is never repeated.
     {"ModemNeverConnectsConnect", Flow::Connect, ModemThatNeverConnects, {Dial}, {},
      {{"e1_DATA", "модем не соединился"}, {"e_DATA", " "}}, {},
      {{"btnConnect", false}, {"cbPort", false}, {"btnDisconnect", true}}},
-    {"ModemNeverConnectsReadings", Flow::Readings, ModemThatNeverConnects, {Dial, Value('0')}, {},
+    {"ModemNeverConnectsReadings", Flow::Readings, ModemThatNeverConnects,
+     QList<QByteArray>{Dial} + Tried({Value('0')}, 3), {},
      {{"e1_DATA", "модем не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
     {"ModemNeverConnectsDayRead", Flow::DayRead, ModemThatNeverConnects,
-     QList<QByteArray>{Dial} + RecordRequests(SixHours(false)), {},
+     QList<QByteArray>{Dial} + PositioningsOfASilentMeter(7008, 7013), {},
      {{"e1_DATA", "модем не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
     // The line goes while the identification waits for the diameter.
     {"PortVanishesConnect", Flow::Connect,
@@ -253,6 +276,9 @@ TEST_P(FaultsTest, ShowsTheFaultAndLeavesTheWindowAsTheFlowShould)
         ChooseStart(form, {2014, 10, 14}, 0);
     }
     c.fault(*sim_, form);
+    std::unique_ptr<TickPacedReplies> late;
+    if (c.lateTicks > 0)
+        late = std::make_unique<TickPacedReplies>(form, *sim_, c.lateTicks);
     QStringList shown;
     QObject::connect(form.Edit1, &QLineEdit::textChanged, &form, [&](const QString& text) { shown.append(text); });
     QMap<QString, bool> states = EnabledStates();

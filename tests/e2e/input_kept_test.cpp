@@ -5,6 +5,8 @@
 
 #include "window_on_sim.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QWheelEvent>
@@ -115,8 +117,13 @@ TEST_F(InputKeptTest, DigitsTypedDuringAnAddressChangeAreKeptAndIdentified)
     ShowActive();
     form.e_Nomer->setFocus();
     form.e_Nomer->selectAll();
-    // The "3" comes while the change for "2" waits for its serial number.
-    sim_->OnRequest(QByteArray("\x81\xFA" "N"), [&form] { QTest::keyClick(form.e_Nomer, Qt::Key_3); });
+    // The "3" comes while the change for "2" waits for its serial number,
+    // once: nobody at address 2 answers its three tries.
+    auto typed = std::make_shared<int>(0);
+    *typed = sim_->OnRequest(QByteArray("\x81\xFA" "N"), [this, &form, typed] {
+        sim_->RemoveHook(*typed);
+        QTest::keyClick(form.e_Nomer, Qt::Key_3);
+    });
     sim_->ClearRequests();
     QTest::keyClick(form.e_Nomer, Qt::Key_2);
 
@@ -124,7 +131,8 @@ TEST_F(InputKeptTest, DigitsTypedDuringAnAddressChangeAreKeptAndIdentified)
     EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("23"));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-    const QList<QByteArray> serialRequests{QByteArray("\x81\xFA" "N"), QByteArray("\x96\xFA" "N")};
+    const QList<QByteArray> serialRequests{QByteArray("\x81\xFA" "N"), QByteArray("\x81\xFA" "N"),
+                                           QByteArray("\x81\xFA" "N"), QByteArray("\x96\xFA" "N")};
     QList<QByteArray> asked;
     for (const QByteArray& request : sim_->Requests())
         if (request.endsWith("\xFA" "N"))

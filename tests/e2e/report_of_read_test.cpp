@@ -165,7 +165,14 @@ TEST_F(ReportOfReadTest, AMonthReadAcrossTheYearEnd)
         labels.append(QStringLiteral("   ") + day.toString(QStringLiteral("dd-MM")));
     }
     ASSERT_EQ(records.size(), 32u);
-    EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
+    // The simulated meter's archive starts its year again in January: its
+    // counters go back from 31 December to 1 January, so both records are
+    // asked once more and, their answers agreeing, kept.
+    QList<QByteArray> requests = ExpectedRequests(records);
+    const QList<QByteArray> again = RecordRequests({records[16], records[17]});
+    requests = requests.mid(0, 3 + 18 * 3) + again + requests.mid(3 + 18 * 3);
+    EXPECT_EQ(sim_->Requests(), requests);
+    EXPECT_EQ(form.S.Facts.recheckedRecords, 1);
     // Record k labels row k + 2; the totals overwrite the last label.
     for (int k = 0; k < 31; ++k)
         EXPECT_EQ(form.StringGrid1->Cells(0, k + 2), labels[k]) << "record " << k;

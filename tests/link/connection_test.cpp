@@ -4,6 +4,7 @@
 #include "bcomport.h"
 #include "form_fixture.h"
 #include "meter_sim.h"
+#include "reply_wait_setting.h"
 #include "widgets/up_down.h"
 
 #include <QComboBox>
@@ -104,8 +105,9 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
         const char* archive;
         int requests;
     } const cases[] = {
-        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", " ", 1},
-        {"no archive", [](MeterSim& sim) { sim.SetNoArchive(true); }, "QLM соединился", "12345", "QLM без архива", 3},
+        // An unanswered request is tried three times.
+        {"silent meter", [](MeterSim& sim) { sim.SetSilent(true); }, "QLM не соединился", "0000", " ", 3},
+        {"no archive", [](MeterSim& sim) { sim.SetNoArchive(true); }, "QLM соединился", "12345", "QLM без архива", 5},
         {"archive state not 0", [](MeterSim& sim) { sim.Values().archiveState = 3; }, "QLM соединился", "12345", "",
          3},
     };
@@ -384,6 +386,33 @@ TEST_F(ConnectionTest, GprsLinksWaitLikeAModemWithoutDialling)
     }
 }
 
+TEST_F(ConnectionTest, TheUsersSettingRaisesTheReplyWaitForASlowLine)
+{
+    struct Case {
+        const char* link;
+        int settingMs;
+        int waitTicks; // of 6 ms
+    } const cases[] = {
+        {"нет модема", 0, 10},
+        {"нет модема", 250, 42},
+        {"нет модема", 30, 10},            // never below the link's own
+        {"модем GPRS(TCP/IP)", 250, 150},
+        {"модем GPRS(TCP/IP)", 1200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " " + std::to_string(c.settingMs));
+        SetReplyWaitSettingMs(c.settingMs);
+        TForm1& form = Start();
+        form.telefon->setEditText(QString::fromUtf8(c.link));
+        form.btnConnect->click();
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        EXPECT_EQ(form.S.WaitTicks, c.waitTicks);
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form_.reset();
+    }
+    SetReplyWaitSettingMs(0);
+}
+
 TEST_F(ConnectionTest, SpinnerReleasedOnANewPositionIdentifiesAtTheOldAddressThenTheNew)
 {
     TForm1& form = Start();
@@ -391,8 +420,8 @@ TEST_F(ConnectionTest, SpinnerReleasedOnANewPositionIdentifiesAtTheOldAddressThe
     sim_->ClearRequests();
     form.UpDown1->Click(true);
     EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("2"));
-    // At address 2 nobody answers: the address-change texts.
-    EXPECT_EQ(SerialRequestAddresses(), (QList<int>{1, 2}));
+    // At address 2 nobody answers, three tries: the address-change texts.
+    EXPECT_EQ(SerialRequestAddresses(), (QList<int>{1, 2, 2, 2}));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
     EXPECT_EQ(form.diameter->text(), QStringLiteral(" "));

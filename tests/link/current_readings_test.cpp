@@ -101,9 +101,11 @@ TEST_F(CurrentReadingsTest, AMeterThatStopsAnsweringEndsTheRun)
     form.Button1->click();
     ASSERT_EQ(shown_.size(), 3);
     EXPECT_TRUE(shown_[1].startsWith(QStringLiteral("V прямой=")));
-    EXPECT_NEAR(shownAt_[2] - shownAt_[1], 210, 3); // the second reading stood its 200 ticks
+    // The second reading stood its 200 ticks, then the third was tried three
+    // times, a wait each.
+    EXPECT_NEAR(shownAt_[2] - shownAt_[1], 230, 3);
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("QLM не соединился"));
-    EXPECT_EQ(ReadingRequests().size(), 3);
+    EXPECT_EQ(ReadingRequests().size(), 5);
     ExpectButtons(true);
 }
 

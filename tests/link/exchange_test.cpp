@@ -35,37 +35,48 @@ TEST_F(ExchangeTest, NoAnswerLeavesTheRequestInTheBufferAndTheFieldEmpty)
     EXPECT_FALSE(form.ReplyField());
 }
 
-TEST_F(ExchangeTest, AShortReplyIsCompletedByWhatTheLastOneLeft)
+TEST_F(ExchangeTest, AShortReplyIsNeverCompletedByWhatTheLastOneLeft)
 {
     StartOnSim();
     Send(kSerialNumber, 18);
     sim_->SetShortReplies(3);
     Send(kDiameter, 18);
-    EXPECT_EQ(Field(), QStringLiteral("   345.0"));
+    EXPECT_EQ(Field(), std::nullopt);
+    // Asked again, up to three tries in all.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kDiameter, kDiameter, kDiameter}));
 }
 
-TEST_F(ExchangeTest, BytesBeyondTheReadAreLeftOutOfTheNextOne)
+TEST_F(ExchangeTest, TheWholeReplyIsReadWhateverTheReadCount)
 {
     TForm1& form = StartOnSim();
-    sim_->SetNoise(QByteArray("\xff\x55\xaa"));
+    sim_->SetNoise(QByteArray("\xff\x55\xaa\xff"));
     Send(kSerialNumber, 12);
-    EXPECT_EQ(Buffer(12), QByteArray("\xff\x55\xaa\x01 12345.0"));
-    // The CR LF beyond the 12 bytes belongs to no later request.
-    Send(kDiameter, 18);
-    EXPECT_EQ(Buffer(16), QByteArray("\xff\x55\xaa\x01    50.0\r\n\0\0", 16));
+    EXPECT_EQ(Buffer(17), QByteArray("\xff\x55\xaa\xff\x01 12345.0\r\n\0\0", 17));
     ASSERT_TRUE(form.ReplyField());
-    EXPECT_EQ(form.S.FieldPos, 4);
-    EXPECT_EQ(form.S.FieldText, QStringLiteral("    50.0"));
+    EXPECT_EQ(form.S.FieldPos, 5);
+    EXPECT_EQ(form.S.FieldText, QStringLiteral(" 12345.0"));
+    EXPECT_EQ(sim_->Requests(), QList<QByteArray>{kSerialNumber});
 }
 
-TEST_F(ExchangeTest, ALateReplyIsFoundByTheNextExchange)
+TEST_F(ExchangeTest, AReplyThatComesWithTheNextTryAnswersItsOwnRequest)
 {
     StartOnSim();
     sim_->SetLateReplies(true);
     Send(kSerialNumber, 18);
-    EXPECT_EQ(Field(), std::nullopt);
+    EXPECT_EQ(Field(), QStringLiteral(" 12345.0"));
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kSerialNumber}));
+}
+
+TEST_F(ExchangeTest, WhatAnEarlierExchangeLeftInTheBufferIsNoAnswer)
+{
+    TForm1& form = StartOnSim();
+    sim_->SetNoise(QByteArray("\xff\xff\xff\xff"));
+    Send(kSerialNumber, 18);
+    sim_->SetSilent(true);
     Send(kDiameter, 18);
-    EXPECT_EQ(Field(), QStringLiteral(" 12345.0")); // the serial number, not the diameter
+    // The serial number's whole answer still stands in the buffer past the request.
+    EXPECT_EQ(Buffer(15), QByteArray("\x80\xfa\x37\xff\x01 12345.0\r\n"));
+    EXPECT_FALSE(form.ReplyField());
 }
 
 TEST_F(ExchangeTest, TheRequestOfTheProtocolTableGoesOutWithItsReadCount)
@@ -74,8 +85,9 @@ TEST_F(ExchangeTest, TheRequestOfTheProtocolTableGoesOutWithItsReadCount)
     sim_->SetNoise(QByteArray("\xff\x55\xaa"));
     form.Exchange(MeterRequest{QByteArray("\x80\xfa\x51"), 12});
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("\x80\xfa\x51")});
-    // 12 bytes read: the CR LF stays on the line.
-    EXPECT_EQ(Buffer(14), QByteArray("\xff\x55\xaa\x01") + sim_->Model().VolumeField(0, true) + QByteArray("\0\0", 2));
+    // The whole reply is read, the CR LF too, though the table reads 12 bytes.
+    EXPECT_EQ(Buffer(16), QByteArray("\xff\x55\xaa\x01") + sim_->Model().VolumeField(0, true)
+                              + QByteArray("\r\n\0\0", 4));
 }
 
 TEST_F(ExchangeTest, TheMeterNumberIsReadAfreshForEveryRequest)

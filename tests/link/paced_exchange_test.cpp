@@ -4,6 +4,7 @@
 
 #include "link_trace.h"
 #include "sim_fixture.h"
+#include "tick_paced_replies.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -58,22 +59,20 @@ TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAf
     EXPECT_EQ(gaps, 2);
 }
 
-TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineIsNeverTakenForTheNextOnes)
+TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineAnswersItsOwnRequestAndNeverTheNextOnes)
 {
     TForm1& form = StartPaced();
     LinkTrace trace;
-    // The serial number comes 90 ms after its request: past the 60 ms
-    // deadline, within twice it.
-    sim_->SetLateBy(90);
-    sim_->OnRequest(kSerialNumber, [this] { sim_->SetLateBy(0); }, MeterSim::When::AfterAnswer);
+    // Each answer to the serial number comes 15 ticks after its request, on
+    // the window's own clock: past the deadline of 10, within the next
+    // try's; the second try's answer comes while the line is emptied.
+    const TickPacedReplies late(form, *sim_, 15, MeterSim::ValueRequestOf('N'));
     Send(kSerialNumber, 18);
-    EXPECT_EQ(Field(), std::nullopt);
+    EXPECT_EQ(Field(), QStringLiteral(" 12345.0")); // the first try's answer, in the second try's wait
     Send(kDiameter, 18);
-    EXPECT_EQ(Field(), QStringLiteral("    50.0")); // the diameter, not the late serial number
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kDiameter}));
-    const QStringList stale = trace.Lines(QStringLiteral("stale"));
-    ASSERT_EQ(stale.size(), 1);
-    EXPECT_TRUE(stale[0].endsWith(QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"))) << stale[0].toStdString();
+    EXPECT_EQ(Field(), QStringLiteral("    50.0")); // the diameter, not the second serial number
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kSerialNumber, kDiameter}));
+    EXPECT_EQ(trace.Bytes(QStringLiteral("stale")), QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"));
     EXPECT_TRUE(form.BComPort1->Connected());
 }
 
@@ -87,7 +86,5 @@ TEST_F(PacedExchangeTest, BytesThatArriveBetweenExchangesAreStale)
     form_->WaitForTicks(5);
     Send(kDiameter, 18);
     EXPECT_EQ(Field(), QStringLiteral("    50.0"));
-    const QStringList stale = trace.Lines(QStringLiteral("stale"));
-    ASSERT_EQ(stale.size(), 1);
-    EXPECT_TRUE(stale[0].endsWith(QStringLiteral("01 20 20 20 37 37 37 2e 30 0d 0a"))) << stale[0].toStdString();
+    EXPECT_EQ(trace.Bytes(QStringLiteral("stale")), QStringLiteral("01 20 20 20 37 37 37 2e 30 0d 0a"));
 }

@@ -129,3 +129,28 @@ TEST(SimProgram, SigusrOneDropsTheCall)
     ASSERT_TRUE(sim.waitForFinished(10000));
     EXPECT_EQ(sim.exitCode(), 0);
 }
+
+// Every answer the line loses is logged after its request, marked with "#".
+TEST(SimProgram, LogsEveryAnswerItLoses)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("requests.log"));
+    QProcess sim;
+    sim.start(QStringLiteral(QLM_SIM_PROGRAM), {QStringLiteral("--log"), log, QStringLiteral("--drop"),
+                                                QStringLiteral("1"), QStringLiteral("--fault-seed"), QStringLiteral("7")});
+    ASSERT_TRUE(sim.waitForStarted());
+    while (!sim.canReadLine())
+        ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+    TBComPort port;
+    port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    ASSERT_TRUE(port.Open());
+    port.Write("\x80\xfa\x4e", 3);
+    const QByteArray expected("80 fa 4e\n# dropped the answer to 80 fa 4e: 01 20 31 32 33 34 35 2e 30 0d 0a\n");
+    QFile requests(log);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.exists() && requests.size() >= expected.size(); }, 10000));
+    port.Close();
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
+    EXPECT_EQ(requests.readAll(), expected);
+}

@@ -23,11 +23,6 @@ protected:
 
 const QByteArray kDial("ATDT89161234567\r");
 
-QString Text(const char* bytes, int size)
-{
-    return QString::fromLatin1(bytes, size);
-}
-
 } // namespace
 
 TEST_F(SimTest, AnswersAndFaultSwitches)
@@ -55,14 +50,15 @@ TEST_F(SimTest, AnswersAndFaultSwitches)
         {"a request for another address", [](MeterSim& s) { s.SetAddress(2); }, "\x80\xfaN", std::nullopt, 0},
         {"silent", [](MeterSim& s) { s.SetSilent(true); }, "\x80\xfaN", std::nullopt, 0},
         {"noise", [](MeterSim& s) { s.SetNoise("\xff\x55"); }, "\x80\xfaN", QStringLiteral(" 12345.0"), 3},
-        {"short", [](MeterSim& s) { s.SetShortReplies(3); }, "\x80\xfaN", Text(" 12\0\0\0\0\0", 8), 1},
+        // Only the address byte and 3 characters: never a field.
+        {"short", [](MeterSim& s) { s.SetShortReplies(3); }, "\x80\xfaN", std::nullopt, 0},
         {"non-numeric", [](MeterSim& s) { s.SetNonNumeric(true); }, "\x80\xfaN", QStringLiteral(" a2345.0"), 1},
         {"a space after the number", [](MeterSim& s) { s.SetTrailingSpace(true); }, "\x80\xfa" "7",
          QStringLiteral("   50.0 "), 1},
         {"an overridden field", [](MeterSim& s) { s.OverrideField('N', "12a45678"); }, "\x80\xfaN",
          QStringLiteral("12a45678"), 1},
-        {"an overridden archive field", [](MeterSim& s) { s.OverrideField(QByteArray("\xf5" "0000"), " 12.5 "); },
-         "\x80\xf5" "0000", Text(" 12.5 \r\n", 8), 1},
+        {"an overridden archive field", [](MeterSim& s) { s.OverrideField(QByteArray("\xf5" "0000"), "    12.5"); },
+         "\x80\xf5" "0000", QStringLiteral("    12.5"), 1},
         {"no archive", [](MeterSim& s) { s.SetNoArchive(true); }, "\x80\xf5" "0000", std::nullopt, 0},
         {"no archive still answers values", [](MeterSim& s) { s.SetNoArchive(true); }, "\x80\xfaN",
          QStringLiteral(" 12345.0"), 1},
@@ -79,6 +75,54 @@ TEST_F(SimTest, AnswersAndFaultSwitches)
             EXPECT_EQ(form.S.FieldPos, c.pos);
         }
     }
+}
+
+TEST_F(SimTest, AShortAnswerIsCutAfterItsCharactersWithoutItsLineEnd)
+{
+    StartOnSim();
+    sim_->SetShortReplies(3);
+    Send("\x80\xfaN", 18);
+    // Three tries, three short answers: all the exchange read.
+    EXPECT_EQ(Buffer(13), QByteArray("\x01 12\x01 12\x01 12\0", 13));
+}
+
+// Each answer lost, or one bit of one of its bytes flipped, by the draws of
+// a seed: the same seed spoils the same answers; every one is noted.
+TEST_F(SimTest, ALineThatLosesOrGarblesAnswersOnASeed)
+{
+    StartOnSim();
+    sim_->SetDrop(1.0);
+    Send("\x80\xfaN", 18);
+    EXPECT_EQ(Field(), std::nullopt);
+    ASSERT_EQ(sim_->Faults().size(), 3); // every try's answer
+    for (const MeterSim::Fault& fault : sim_->Faults()) {
+        EXPECT_TRUE(fault.dropped);
+        EXPECT_EQ(fault.request, QByteArray("\x80\xfaN"));
+        EXPECT_EQ(fault.sent, QByteArray("\x01 12345.0\r\n"));
+    }
+
+    const auto garbled = [this](std::uint64_t seed) {
+        StartOnSim();
+        sim_->SetGarble(0.5);
+        sim_->SetFaultSeed(seed);
+        for (int i = 0; i < 20; ++i)
+            Send("\x80\xfa" "7", 18);
+        return sim_->Faults();
+    };
+    const QList<MeterSim::Fault> first = garbled(11);
+    ASSERT_GE(first.size(), 3);
+    for (const MeterSim::Fault& fault : first) {
+        EXPECT_FALSE(fault.dropped);
+        ASSERT_EQ(fault.garbled.size(), fault.sent.size());
+        int bits = 0;
+        for (qsizetype i = 0; i < fault.sent.size(); ++i)
+            bits += __builtin_popcount(quint8(fault.sent[i] ^ fault.garbled[i]));
+        EXPECT_EQ(bits, 1) << fault.garbled.toHex(' ').toStdString();
+    }
+    const QList<MeterSim::Fault> again = garbled(11);
+    ASSERT_EQ(again.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i)
+        EXPECT_EQ(again[i].garbled, first[i].garbled) << i;
 }
 
 TEST_F(SimTest, TheArchiveAnswersFromTheSelectedRecord)
@@ -277,14 +321,16 @@ TEST_F(SimTest, EveryRequestIsLoggedRawAndAsHex)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("requests.log"));
     ASSERT_TRUE(sim_->SetLogFile(path));
-    Send("\x81\xfaN", 18); // another meter's
+    Send("\x81\xfaN", 18); // another meter's: unanswered, tried three times
     Send("+++", 0);
     Send("junk", 0);
     Send("\x80\xf5" "7008", 15);
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x81\xfaN", "+++", "junk", "\x80\xf5" "7008"}));
+    EXPECT_EQ(sim_->Requests(),
+              (QList<QByteArray>{"\x81\xfaN", "\x81\xfaN", "\x81\xfaN", "+++", "junk", "\x80\xf5" "7008"}));
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("81 fa 4e\n2b 2b 2b\n6a 75 6e 6b\n80 f5 37 30 30 38\n"));
+    EXPECT_EQ(log.readAll(),
+              QByteArray("81 fa 4e\n81 fa 4e\n81 fa 4e\n2b 2b 2b\n6a 75 6e 6b\n80 f5 37 30 30 38\n"));
     sim_->ClearRequests();
     EXPECT_TRUE(sim_->Requests().isEmpty());
 }

@@ -36,6 +36,18 @@ public:
         return found;
     }
 
+    // The bytes of every line of `kind`, in order, as hex: a reply emptied
+    // from the line in pieces reads as one.
+    QString Bytes(const QString& kind) const
+    {
+        QStringList bytes;
+        for (const QString& line : Lines(kind)) {
+            QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bytes += words.mid(2); // the kind and the count
+        }
+        return bytes.join(QLatin1Char(' '));
+    }
+
 private:
     static QStringList& lines_()
     {

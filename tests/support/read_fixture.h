@@ -20,6 +20,7 @@ enum class RecordValues {
     Model,     // the archive model's numbers
     None,      // no answer: the cells keep what the clearing wrote
     NoNumbers, // answers that hold no number: volume 0 and time 0
+    TimeOnly,  // the volume went unanswered, the operating time came
 };
 
 // One record of a read as the test expects it: the hour index the meter is
@@ -29,6 +30,7 @@ struct ExpectedRecord {
     int index;
     bool answered = true;
     RecordValues values = RecordValues::Model;
+    int positionTries = 1; // an unanswered positioning is tried 3 times, once while the meter is silent
 };
 
 // The requests of the reconnect's identification of the meter at address 1.
@@ -43,7 +45,8 @@ inline QList<QByteArray> RecordRequests(const std::vector<ExpectedRecord>& recor
 {
     QList<QByteArray> requests;
     for (const ExpectedRecord& record : records) {
-        requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index).rightJustified(4, '0'));
+        for (int i = 0; i < record.positionTries; ++i)
+            requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index).rightJustified(4, '0'));
         if (record.answered) {
             requests.append(QByteArray("\x80\xFA") + (forward ? "Q" : "q"));
             requests.append(QByteArray("\x80\xFA") + (forward ? "T" : "t"));
@@ -101,7 +104,10 @@ protected:
     {
         std::vector<Row> rows(35, Row{QString(), "0", "0", "0", "00", "0"});
         const ArchiveModel& model = sim_->Model();
-        bool haveBase = false;
+        // The volume and the operating time each have their own base: the
+        // last record that gave that value.
+        bool haveVolumeBase = false;
+        bool haveTimeBase = false;
         std::int64_t baseMilli = 0;
         float base = 0;
         float volumeSum = 0;
@@ -114,45 +120,47 @@ protected:
             int digits = 0;
             for (std::int64_t limit = 10'000; baseMilli > limit; limit *= 10)
                 ++digits;
+            Row& row = rows[k + 1];
             if (records[k].values == RecordValues::NoNumbers) {
                 // Volume 0 and time 0: the row repeats the base's volume and
                 // time with no period; the base stays. Without a base yet the
                 // zeros become it.
-                Row& row = rows[k + 1];
                 row[1] = QString::asprintf("%8.*f", 7 - digits, double(base));
                 row[2] = QStringLiteral("0.00");
-                if (haveBase) {
+                if (haveTimeBase) {
                     row[3] = QString::asprintf("%d", baseMinutes / 60);
                     row[4] = QString::asprintf("%02d", baseMinutes % 60);
                     row[5] = QStringLiteral("0.0");
                 } else {
                     row[4] = QStringLiteral("0");
                 }
-                haveBase = true;
+                haveVolumeBase = haveTimeBase = true;
                 continue;
             }
-            const std::int64_t milli = model.VolumeMilli(records[k].index, forward);
-            const int minutes = model.OperatingMinutes(records[k].index, forward);
             // The rules below hold for a meter whose volume and time are under way.
-            EXPECT_GT(milli, 0);
+            if (records[k].values != RecordValues::TimeOnly) {
+                const std::int64_t milli = model.VolumeMilli(records[k].index, forward);
+                EXPECT_GT(milli, 0);
+                const float volume = float(double(milli) / 1000.0);
+                const double period = haveVolumeBase ? double(volume) - double(base) : 0.0;
+                row[1] = QString::asprintf("%8.*f", 7 - digits, double(volume));
+                row[2] = QString::asprintf("%8.*f", 7 - digits, period);
+                volumeSum = float(double(volumeSum) + period);
+                base = volume;
+                baseMilli = milli;
+                haveVolumeBase = true;
+            }
+            const int minutes = model.OperatingMinutes(records[k].index, forward);
             EXPECT_GE(minutes, 1);
-            const float volume = float(double(milli) / 1000.0);
-            const double period = haveBase ? double(volume) - double(base) : 0.0;
-            Row& row = rows[k + 1];
-            row[1] = QString::asprintf("%8.*f", 7 - digits, double(volume));
-            row[2] = QString::asprintf("%8.*f", 7 - digits, period);
             row[3] = QString::asprintf("%05d", minutes / 60);
             row[4] = QString::asprintf("%02d", minutes % 60);
-            if (haveBase) {
+            if (haveTimeBase) {
                 const int delta = minutes - baseMinutes;
                 row[5] = QString::asprintf("%d.%02d", delta / 60, delta % 60);
                 minutesSum += delta;
             }
-            volumeSum = float(double(volumeSum) + period);
-            base = volume;
-            baseMilli = milli;
             baseMinutes = minutes;
-            haveBase = true;
+            haveTimeBase = true;
         }
         if (totalsLabel) {
             rows[records.size() + 1] = Row{*totalsLabel, "0", QString::asprintf("%8.3f", double(volumeSum)), " ", " ",

@@ -92,6 +92,10 @@ int main(int argc, char* argv[])
         {QStringLiteral("trailing-space"), QStringLiteral("Fault: a blank after every number.")},
         {QStringLiteral("missing"), QStringLiteral("Fault: no answer for these hour indexes (comma-separated)."), QStringLiteral("list")},
         {QStringLiteral("no-archive"), QStringLiteral("Fault: no answer to any archive request.")},
+        {QStringLiteral("drop"), QStringLiteral("Fault: each answer is lost with probability p (0 to 1)."), QStringLiteral("p")},
+        {QStringLiteral("garble"), QStringLiteral("Fault: one bit of an answer is flipped with probability p (0 to 1)."), QStringLiteral("p")},
+        {QStringLiteral("fault-seed"), QStringLiteral("Seed of the draws of --drop and --garble (default 1); every lost or\n"
+                                                      "garbled answer is logged to --log as a line starting with \"#\"."), QStringLiteral("n"), QStringLiteral("1")},
     };
     parser.addOptions(options);
     parser.process(application);
@@ -181,6 +185,22 @@ int main(int argc, char* argv[])
         sim->SetMissingRecords(missing);
     }
     sim->SetNoArchive(parser.isSet(QStringLiteral("no-archive")));
+    for (const QString& name : {QStringLiteral("drop"), QStringLiteral("garble")}) {
+        if (!parser.isSet(name))
+            continue;
+        const double p = NumberOption(parser, name);
+        if (p < 0 || p > 1)
+            Fail(QStringLiteral("--%1 takes a probability from 0 to 1").arg(name));
+        if (name == QLatin1String("drop"))
+            sim->SetDrop(p);
+        else
+            sim->SetGarble(p);
+    }
+    bool faultSeedOk = false;
+    const quint64 faultSeed = parser.value(QStringLiteral("fault-seed")).toULongLong(&faultSeedOk);
+    if (!faultSeedOk)
+        Fail(QStringLiteral("--fault-seed takes a whole number"));
+    sim->SetFaultSeed(faultSeed);
     if (parser.isSet(QStringLiteral("log")) && !sim->SetLogFile(parser.value(QStringLiteral("log"))))
         Fail(QStringLiteral("cannot write %1").arg(parser.value(QStringLiteral("log"))));
     if (parser.isSet(QStringLiteral("link"))) {

@@ -386,10 +386,7 @@ void MeterSim::Dispatch(const RequestParser::Piece& piece)
 {
     requests_.append(piece.bytes);
     timeline_.append({clock_.nsecsElapsed() / 1000, true, piece.bytes});
-    if (log_) {
-        log_->write(piece.bytes.toHex(' ') + '\n');
-        log_->flush();
-    }
+    LogLine(piece.bytes.toHex(' '));
     if (!held_.isEmpty()) {
         Send(held_);
         held_.clear();
@@ -457,10 +454,47 @@ void MeterSim::Answer(const QByteArray& request)
         reply.truncate(noise_.size() + 1 + std::min<qsizetype>(shortReply_, field.size()));
     else
         reply += "\r\n";
-    if (late_)
+    if (!Spoil(request, reply))
+        return;
+    if (withheld_)
+        withheldReplies_.append(reply);
+    else if (late_)
         held_ = reply;
     else
         Send(reply, lateByMs_ > 0 ? lateByMs_ : replyDelayMs_);
+}
+
+bool MeterSim::Spoil(const QByteArray& request, QByteArray& reply)
+{
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    if (dropProbability_ > 0 && chance(faultRandom_) < dropProbability_) {
+        faults_.append({request, true, reply, {}});
+        LogLine("# dropped the answer to " + request.toHex(' ') + ": " + reply.toHex(' '));
+        return false;
+    }
+    if (garbleProbability_ > 0 && chance(faultRandom_) < garbleProbability_ && !reply.isEmpty()) {
+        const QByteArray sent = reply;
+        const auto at = qsizetype(std::uniform_int_distribution<qsizetype>(0, reply.size() - 1)(faultRandom_));
+        const int bit = std::uniform_int_distribution<int>(0, 7)(faultRandom_);
+        reply[at] = char(reply[at] ^ (1 << bit));
+        faults_.append({request, false, sent, reply});
+        LogLine("# garbled the answer to " + request.toHex(' ') + ": " + sent.toHex(' ') + " -> " + reply.toHex(' '));
+    }
+    return true;
+}
+
+void MeterSim::ReleaseWithheld()
+{
+    if (!withheldReplies_.isEmpty())
+        Send(withheldReplies_.takeFirst(), 0);
+}
+
+void MeterSim::LogLine(const QByteArray& line)
+{
+    if (!log_)
+        return;
+    log_->write(line + '\n');
+    log_->flush();
 }
 
 QByteArray MeterSim::Faulted(QByteArray field) const

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 class QSocketNotifier;
@@ -157,6 +158,28 @@ public:
     void SetMissingRecords(const QSet<int>& indexes) { missing_ = indexes; }
     // No answer to any archive request.
     void SetNoArchive(bool on) { noArchive_ = on; }
+
+    // A line that spoils replies at random: each answer is lost with
+    // probability `drop`, or else one of its bits is flipped (one byte
+    // changed) with probability `garble`; the draws follow `seed`, so a run
+    // can be repeated. Every spoiled answer is noted (Faults) and logged.
+    void SetDrop(double probability) { dropProbability_ = probability; }
+    void SetGarble(double probability) { garbleProbability_ = probability; }
+    void SetFaultSeed(std::uint64_t seed) { faultRandom_.seed(seed); }
+    struct Fault {
+        QByteArray request;
+        bool dropped = false;
+        QByteArray sent;    // the answer as the meter gave it
+        QByteArray garbled; // as it went out; empty when dropped
+    };
+    QList<Fault> Faults() const { return faults_; }
+
+    // Every answer is withheld until the test releases it (the oldest
+    // first), so an answer can come exactly when a test wants it, say a
+    // number of the program's own ticks after its request.
+    void SetWithheld(bool on) { withheld_ = on; }
+    qsizetype WithheldCount() const { return withheldReplies_.size(); }
+    void ReleaseWithheld();
     // Puts bytes on the line unasked (another device on the bus), paced.
     void SendUnasked(const QByteArray& bytes) { Send(bytes); }
     // Closes the master side: the port vanishes under the program.
@@ -213,6 +236,9 @@ private:
     void RunHooks(const QByteArray& request, When when);
     void Answer(const QByteArray& request);
     QByteArray Faulted(QByteArray field) const;
+    // The line's random faults; false when the answer is lost.
+    bool Spoil(const QByteArray& request, QByteArray& reply);
+    void LogLine(const QByteArray& line);
     // Puts bytes on the line `delayMs` from now, after whatever is still
     // going out, paced at the baud rate.
     void Send(const QByteArray& bytes, int delayMs = 0);
@@ -255,6 +281,12 @@ private:
     bool trailingSpace_ = false;
     QSet<int> missing_;
     bool noArchive_ = false;
+    double dropProbability_ = 0;
+    double garbleProbability_ = 0;
+    std::mt19937_64 faultRandom_{1};
+    QList<Fault> faults_;
+    bool withheld_ = false;
+    QList<QByteArray> withheldReplies_;
 
     int baud_ = 0;
     int replyDelayMs_ = 0;

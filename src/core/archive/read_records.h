@@ -51,4 +51,6 @@ struct ReadFacts {
     // line going away under it.
     QString failure;
     bool lineLost = false;
+    // Records asked once more because they contradicted the record before.
+    int recheckedRecords = 0;
 };

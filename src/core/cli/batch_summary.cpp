@@ -202,3 +202,13 @@ QString TimeLeftText(int seconds)
         return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
 }
+
+QString AskedAgainText(const MeterOutcome& outcome)
+{
+    QString text;
+    if (outcome.askedAgain > 0)
+        text += QStringLiteral(", %1 asked again").arg(outcome.askedAgain);
+    if (outcome.recheckedRecords > 0)
+        text += QStringLiteral(", %1 records checked again").arg(outcome.recheckedRecords);
+    return text;
+}

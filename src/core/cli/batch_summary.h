@@ -27,7 +27,13 @@ struct MeterOutcome {
     QString totalTime;
     QString file;          // the table's file in the batch's folder; empty when none was written
     QString notKept;       // why the history could not keep the read; empty when it kept it or was not asked to
+    int askedAgain = 0;    // requests written again because their reply stayed out or held no number
+    int recheckedRecords = 0; // records asked again because they contradicted the record before
 };
+
+// What the meter's line on standard error adds after its records: how many
+// requests and records were asked again, or nothing when none was.
+QString AskedAgainText(const MeterOutcome& outcome);
 
 // "ok" when every record asked was answered, "частично" when some were,
 // "нет ответа" when the meter answered nothing (nor its serial number),

@@ -2,6 +2,7 @@
 
 #include "cli/address_list.h"
 #include "protocol/dial_text.h"
+#include "protocol/reply_wait.h"
 
 #include <QRegularExpression>
 
@@ -83,6 +84,16 @@ ReadPeriod ParseMonthPeriod(const QString& value)
     return period;
 }
 
+int ParseWaitMs(const QString& value)
+{
+    bool ok = false;
+    const int ms = value.toInt(&ok);
+    if (!ok || ms < 1 || ms > MaxReplyWaitMs)
+        BadValue(QStringLiteral("--wait-ms"), value,
+                 QStringLiteral("give the milliseconds to wait for a reply, 1 to %1").arg(MaxReplyWaitMs));
+    return ms;
+}
+
 QString LinkTextOf(const QString& value)
 {
     if (value == QLatin1String("direct"))
@@ -146,6 +157,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         } else if (option == QLatin1String("--link")) {
             line.link = LinkTextOf(value());
             haveLink = true;
+        } else if (option == QLatin1String("--wait-ms")) {
+            line.waitMs = ParseWaitMs(value());
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
@@ -217,7 +230,7 @@ QString ReadCommandHelp()
         "Reads without the window (no display needed):\n"
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
-        "                [--address N] [--link direct|gprs|PHONE] [--reverse]\n"
+        "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
         "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -227,13 +240,16 @@ QString ReadCommandHelp()
         "      --address N    the meter's address, 1 to 31 (default 1)\n"
         "      --link         direct (default), gprs, or a telephone number to dial\n"
         "      --reverse      the reverse flow (default: forward)\n"
+        "      --wait-ms MS   wait up to MS milliseconds for each reply on a slow line\n"
+        "                     (never less than the link's own 60 ms, or 900 ms through\n"
+        "                     a modem; default: the setting link/replyWaitMs)\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --pdf FILE     the report as a PDF file\n"
         "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
         "\n"
         "  qlm-stat batch --port PATH (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
-        "                 [--format csv|xlsx] [--database URI | --no-history]\n"
+        "                 [--format csv|xlsx] [--database URI | --no-history] [--wait-ms MS]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -249,6 +265,7 @@ QString ReadCommandHelp()
         "      --resume       skip the meters whose own read of this period and\n"
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
+        "      --wait-ms MS   as for read\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"
@@ -259,6 +276,9 @@ QString ReadCommandHelp()
         "  A read the history cannot keep is said on standard error (and in the\n"
         "  meter's summary note); the files are written all the same (exit 4).\n"
         "\n"
+        "  A reply that does not come, or holds no number where one is needed, is asked\n"
+        "  again, up to 3 times; the meter's line on standard error says how many\n"
+        "  requests were asked again.\n"
         "  A period whose first hour is not over yet is not read (exit 2).\n"
         "  Progress goes to standard error. Ctrl+C, SIGTERM or SIGHUP end the read\n"
         "  after its current record (a modem dial at once), write what was read, hang\n"

@@ -38,6 +38,8 @@ struct ReadCommand {
     int address = 1;
     QString link = DirectLinkText; // the text for the link box
     bool reverse = false;
+    // The reply wait raised for a slow line (--wait-ms); -1: the user's setting.
+    int waitMs = -1;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).
@@ -72,6 +74,10 @@ ReadCommand ParseReadCommand(const QStringList& arguments);
 // --month. Raises UsageError naming the option and its value.
 ReadPeriod ParseDayPeriod(const QString& value);
 ReadPeriod ParseMonthPeriod(const QString& value);
+
+// The milliseconds of --wait-ms: a whole number from 1 to a minute. Raises
+// UsageError naming the option and its value.
+int ParseWaitMs(const QString& value);
 
 // The link box text for --link: "direct", "gprs" or a text that can be
 // dialled (a telephone number, optionally with a note after it).

@@ -137,11 +137,14 @@ std::optional<double> StrictNumberOf(QStringView field)
 
 float ParseNumberOrZero(QStringView field)
 {
-    if (const auto number = ScanNumber(UpToZero(field), true)) {
-        if (const auto value = Convert<float>(*number))
-            return *value;
-    }
-    return 0.0f;
+    return VolumeOf(field).value_or(0.0f);
+}
+
+std::optional<float> VolumeOf(QStringView field)
+{
+    if (const auto number = ScanNumber(UpToZero(field), true))
+        return Convert<float>(*number);
+    return std::nullopt;
 }
 
 std::optional<double> ParseNumberWithoutTrailingSpaces(QStringView field)
@@ -153,6 +156,15 @@ std::optional<double> ParseNumberWithoutTrailingSpaces(QStringView field)
 
 HoursMinutes ParseHoursMinutes(QStringView field)
 {
+    if (auto result = HoursMinutesOf(field))
+        return *result;
+    HoursMinutes zero;
+    zero.hoursText = zero.minutesText = QStringLiteral("0");
+    return zero;
+}
+
+std::optional<HoursMinutes> HoursMinutesOf(QStringView field)
+{
     HoursMinutes result;
     const qsizetype colon = field.indexOf(u':');
     if (colon >= 0) {
@@ -161,10 +173,8 @@ HoursMinutes ParseHoursMinutes(QStringView field)
     }
     const auto hours = ParseInteger(result.hoursText);
     const auto minutes = ParseInteger(result.minutesText);
-    if (!hours || !minutes) {
-        result.hoursText = result.minutesText = QStringLiteral("0");
-        return result;
-    }
+    if (!hours || !minutes)
+        return std::nullopt;
     result.hours = *hours;
     result.minutes = *minutes;
     return result;

@@ -23,6 +23,8 @@ std::optional<double> StrictNumberOf(QStringView field);
 // Accumulated volume: the same form into a single-precision value; 0 when the
 // text is not such a number or lies beyond the range of a float.
 float ParseNumberOrZero(QStringView field);
+// The same without the zero: nothing when the text is no such number.
+std::optional<float> VolumeOf(QStringView field);
 
 // Current readings: spaces only before the number; a space after it makes
 // the text unacceptable (nothing is returned).
@@ -40,3 +42,6 @@ struct HoursMinutes {
     int minutes = 0;
 };
 HoursMinutes ParseHoursMinutes(QStringView field);
+// The same without the zeros: nothing when the field has no ":" or either
+// text is no whole number.
+std::optional<HoursMinutes> HoursMinutesOf(QStringView field);

@@ -1,23 +1,51 @@
 #include "protocol/reply_field.h"
 
+#include "protocol/field_parse.h"
+
 #include <algorithm>
 
 namespace {
-constexpr std::size_t kSearchedBytes = 255;
-constexpr std::size_t kFieldBytes = 8;
+constexpr qsizetype kFieldBytes = 8;
 } // namespace
 
-std::optional<ReplyFieldMatch> FindReplyField(std::span<const std::uint8_t> buffer, int meterNumber)
+bool IsControlByte(char byte)
 {
-    const auto searched = buffer.first(std::min(buffer.size(), kSearchedBytes));
-    const auto wanted = std::uint8_t(unsigned(meterNumber) & 0xFFu);
-    const auto found = std::find(searched.begin(), searched.end(), wanted);
-    if (found == searched.end())
-        return std::nullopt;
-    const std::size_t index = std::size_t(found - searched.begin());
-    // The searched bytes are all there is: a field that would run past them
-    // is cut there.
-    const std::size_t length = std::min(kFieldBytes, searched.size() - index - 1);
-    const auto* field = reinterpret_cast<const char*>(searched.data() + index + 1);
-    return ReplyFieldMatch{int(index) + 1, QString::fromLatin1(field, qsizetype(length))};
+    const auto code = static_cast<unsigned char>(byte);
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+bool FieldMeets(QStringView field, FieldNeed need)
+{
+    switch (need) {
+    case FieldNeed::Any:
+        return true;
+    case FieldNeed::Number:
+        return StrictNumberOf(field).has_value();
+    case FieldNeed::Volume:
+        return VolumeOf(field).has_value();
+    case FieldNeed::HoursMinutes: {
+        // The meter's minutes are two digits of an hour: anything else is a
+        // spoiled field, though the table's own parse would take it.
+        const std::optional<HoursMinutes> time = HoursMinutesOf(field);
+        return time && time->hours >= 0 && time->minutesText.size() == 2 && time->minutesText[0].isDigit()
+               && time->minutesText[1].isDigit() && time->minutes < 60;
+    }
+    }
+    return false;
+}
+
+std::optional<ReplyFieldMatch> FindReplyField(QByteArrayView arrived, int meterNumber, FieldNeed need)
+{
+    const char number = char(unsigned(meterNumber) & 0xFFu);
+    for (qsizetype at = arrived.indexOf(number); at >= 0; at = arrived.indexOf(number, at + 1)) {
+        if (arrived.size() - at - 1 < kFieldBytes)
+            return std::nullopt; // no later address byte can have a whole field either
+        const QByteArrayView field = arrived.sliced(at + 1, kFieldBytes);
+        if (std::any_of(field.begin(), field.end(), IsControlByte))
+            continue;
+        const QString text = QString::fromLatin1(field);
+        if (FieldMeets(text, need))
+            return ReplyFieldMatch{int(at) + 1, text};
+    }
+    return std::nullopt;
 }

@@ -14,16 +14,15 @@ bool IsLineEnd(char c)
 
 } // namespace
 
-ReplyProgress ReplyProgressOf(const QByteArray& arrived, int meterNumber)
+ReplyProgress ReplyProgressOf(const QByteArray& arrived, int meterNumber, FieldNeed need)
 {
-    const char number = char(meterNumber & 0xFF);
-    const qsizetype at = arrived.indexOf(number);
     ReplyProgress progress;
-    if (at < 0)
+    const std::optional<ReplyFieldMatch> answer = FindReplyField(arrived, meterNumber, need);
+    if (!answer)
         return progress;
-    const qsizetype fieldEnd = at + 1 + kFieldBytes;
-    progress.complete = arrived.size() >= fieldEnd;
-    progress.ended = progress.complete && arrived.mid(fieldEnd, 2) == "\r\n";
+    const qsizetype fieldEnd = answer->pos + kFieldBytes;
+    progress.complete = true;
+    progress.ended = arrived.mid(fieldEnd, 2) == "\r\n";
     return progress;
 }
 

@@ -12,11 +12,17 @@ constexpr int kValueReplyBytes = 18;
 constexpr int kArchiveReplyBytes = 15;
 constexpr int kRecordReplyBytes = 12;
 
-MeterRequest ArchiveRequest(std::uint8_t addressByte, const std::array<char, 4>& digits)
+MeterRequest ArchiveRequest(std::uint8_t addressByte, const std::array<char, 4>& digits, FieldNeed need)
 {
     QByteArray bytes;
     bytes.append(char(addressByte)).append(kArchiveClass).append(digits.data(), 4);
-    return {bytes, kArchiveReplyBytes};
+    return {bytes, kArchiveReplyBytes, need};
+}
+
+MeterRequest Needing(MeterRequest request, FieldNeed need)
+{
+    request.need = need;
+    return request;
 }
 
 } // namespace
@@ -35,33 +41,34 @@ MeterRequest ValueRequest(std::uint8_t addressByte, char argument, int replyByte
 
 MeterRequest SerialNumberRequest(std::uint8_t addressByte)
 {
-    return ValueRequest(addressByte, 'N', kValueReplyBytes);
+    return Needing(ValueRequest(addressByte, 'N', kValueReplyBytes), FieldNeed::Number);
 }
 
 MeterRequest DiameterRequest(std::uint8_t addressByte)
 {
-    return ValueRequest(addressByte, '7', kValueReplyBytes);
+    return Needing(ValueRequest(addressByte, '7', kValueReplyBytes), FieldNeed::Number);
 }
 
 MeterRequest ArchiveStateRequest(std::uint8_t addressByte)
 {
-    return ArchiveRequest(addressByte, {'0', '0', '0', '0'});
+    return ArchiveRequest(addressByte, {'0', '0', '0', '0'}, FieldNeed::Number);
 }
 
 MeterRequest PositionRequest(std::uint8_t addressByte, const std::array<int, 4>& indexDigits)
 {
     return ArchiveRequest(addressByte, {char(indexDigits[0] & 0xFF), char(indexDigits[1] & 0xFF),
-                                        char(indexDigits[2] & 0xFF), char(indexDigits[3] & 0xFF)});
+                                        char(indexDigits[2] & 0xFF), char(indexDigits[3] & 0xFF)},
+                          FieldNeed::Any);
 }
 
 MeterRequest VolumeRequest(std::uint8_t addressByte, bool forward)
 {
-    return ValueRequest(addressByte, forward ? 'Q' : 'q', kRecordReplyBytes);
+    return Needing(ValueRequest(addressByte, forward ? 'Q' : 'q', kRecordReplyBytes), FieldNeed::Volume);
 }
 
 MeterRequest OperatingTimeRequest(std::uint8_t addressByte, bool forward)
 {
-    return ValueRequest(addressByte, forward ? 'T' : 't', kRecordReplyBytes);
+    return Needing(ValueRequest(addressByte, forward ? 'T' : 't', kRecordReplyBytes), FieldNeed::HoursMinutes);
 }
 
 MeterRequest ReadingRequest(std::uint8_t addressByte, int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/reply_field.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,10 +9,13 @@
 #include <cstdint>
 
 // One request to the meter: the bytes written (no terminator, no length, no
-// checksum) and how many bytes of reply are read back after the wait.
+// checksum), the protocol table's read count for its reply, and what its
+// answer must give to count as an answer (a field that is no number where
+// one is needed is asked again).
 struct MeterRequest {
     QByteArray bytes;
     int replyBytes = 0;
+    FieldNeed need = FieldNeed::Any;
 };
 
 // The first byte of every request: the meter number + 127, low 8 bits

@@ -14,7 +14,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
 {
     const ReadCommand line = ParseReadCommand(
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
-             "--xlsx c.xlsx"));
+             "--xlsx c.xlsx --wait-ms 250"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
@@ -26,6 +26,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_EQ(line.csvFile, QStringLiteral("a.csv"));
     EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
     EXPECT_EQ(line.xlsxFile, QStringLiteral("c.xlsx"));
+    EXPECT_EQ(line.waitMs, 250);
 }
 
 TEST(CommandLineTest, ReadDefaults)
@@ -40,6 +41,7 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_TRUE(line.xlsxFile.isEmpty());
     EXPECT_FALSE(line.noHistory);
     EXPECT_TRUE(line.database.isEmpty());
+    EXPECT_EQ(line.waitMs, -1); // the setting's wait
 }
 
 TEST(CommandLineTest, BothCommandsTakeTheHistoryOptions)
@@ -66,6 +68,8 @@ TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
     EXPECT_FALSE(bus.phoneBook);
     EXPECT_TRUE(bus.resume);
     EXPECT_EQ(bus.format, TableFormat::Csv);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port /tmp/p --month 2014-10 --out d --addresses 1 --wait-ms=60000")).waitMs,
+              60000);
     EXPECT_EQ(ParseReadCommand(Args("batch --port /tmp/p --month 2014-10 --out d --addresses 1 --format xlsx")).format,
               TableFormat::Xlsx);
     EXPECT_EQ(ParseReadCommand(Args("batch --port /tmp/p --month 2014-10 --out d --addresses 1 --format=csv")).format,
@@ -118,7 +122,7 @@ TEST(CommandLineTest, HelpNeedsNothingElse)
     EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
     EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
     for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
-                               "--addresses", "--phonebook", "--resume"})
+                               "--addresses", "--phonebook", "--resume", "--wait-ms"})
         EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
 }
 
@@ -200,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"read --port p --day 2014-10-14 --no-history --database h.sqlite", "--no-history"},
                     UsageCase{"read --port p --day 2014-10-14 --no-history=yes", "--no-history"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --database", "--database"},
-                    UsageCase{"read --port p --day 2014-10-14 --database=", "--database"}));
+                    UsageCase{"read --port p --day 2014-10-14 --database=", "--database"},
+                    UsageCase{"read --port p --day 2014-10-14 --wait-ms 0", "--wait-ms 0"},
+                    UsageCase{"read --port p --day 2014-10-14 --wait-ms 60001", "60001"},
+                    UsageCase{"read --port p --day 2014-10-14 --wait-ms 1.5", "1.5"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --wait-ms", "--wait-ms"}));
 
 } // namespace

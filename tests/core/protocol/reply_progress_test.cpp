@@ -21,9 +21,11 @@ TEST(ReplyProgress, Cases)
         {"the request's address byte is not the number", QByteArray("\x80\xfa" "N" "1234567"), 1, false, false},
         {"another meter's answer", QByteArray("\x02" " 12345.0" "\r\n"), 1, false, false},
         {"the low 8 bits of the number", QByteArray("\x01" " 12345.0"), 257, true, false},
-        {"the first such byte counts, as the field search takes it",
-         QByteArray("\x01" "abc" "\x01" " 12345.0"), 1, true, false},
-        {"zero bytes in the field are bytes", QByteArray("\x01" "1\0\0\0\0\0\0\0" "\r\n", 11), 1, true, true},
+        {"the first address byte with a whole field counts, as the field search takes it",
+         QByteArray("\x01" "abc" "\x01" " 12345.0" "\r\n"), 1, true, true},
+        {"a short reply padded with zero bytes is no field", QByteArray("\x01" "1\0\0\0\0\0\0\0" "\r\n", 11), 1,
+         false, false},
+        {"the LF of a modem line is no address", QByteArray("\n" "\n" " 12345.0"), 10, true, false},
         {"LF CR is no line end", QByteArray("\x01" " 12345.0" "\n\r"), 1, true, false},
     };
     for (const auto& c : cases) {
@@ -31,6 +33,18 @@ TEST(ReplyProgress, Cases)
         EXPECT_EQ(progress.complete, c.complete) << c.name;
         EXPECT_EQ(progress.ended, c.ended) << c.name;
     }
+}
+
+// A field that is no number where one is needed is not the answer: the
+// wait goes on for one that is.
+TEST(ReplyProgress, WaitsForAFieldThatGivesWhatIsNeeded)
+{
+    const QByteArray spoiled("\x01" "  1a0.00" "\r\n");
+    EXPECT_TRUE(ReplyProgressOf(spoiled, 1).complete);
+    EXPECT_FALSE(ReplyProgressOf(spoiled, 1, FieldNeed::Volume).complete);
+    const ReplyProgress then = ReplyProgressOf(spoiled + QByteArray("\x01" "  120.00" "\r\n"), 1, FieldNeed::Volume);
+    EXPECT_TRUE(then.complete);
+    EXPECT_TRUE(then.ended);
 }
 
 TEST(DialAnswer, Cases)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// When a request is written again and how long the line is emptied before
+// the next one: the rules that let a line without a checksum ask again
+// without taking one request's reply for another's. Time is counted in
+// ticks of the program's clock; a wait is the link's reply wait.
+//
+// - A try is one request written. An unanswered try is followed at once by
+//   the next, up to `Tries` in all; a late answer to an earlier try of the
+//   same request is that request's answer.
+// - After a request that needed more than one try, or stayed unanswered,
+//   every reply of its tries may still be on its way: before a different
+//   request the line is emptied until `EmptiedWaits` waits have passed since
+//   its last try was written, so a reply up to that late never answers
+//   another request.
+// - A request whose tries all went unheard (no field of the meter at all,
+//   not even one that is no number) makes the meter silent until it answers
+//   again or the line is opened anew: its requests get one try and one wait
+//   of emptying after it, as a meter that never answers always had.
+class ExchangeTries {
+public:
+    static constexpr int Tries = 3;
+    static constexpr int EmptiedWaits = 4;
+    static constexpr int SilentEmptiedWaits = 2;
+    // The line must fall quiet for one wait within this many while it is
+    // emptied; a line that does not is noise, and no reply can be told on it.
+    static constexpr int NoiseWaits = 10;
+
+    // The tries a request to `meter` on the line opened as `session` gets.
+    int TriesFor(int session, int meter) const;
+
+    // A request ended after `tries` tries, the last one written at tick
+    // `lastWrite`, with `waitTicks` ticks a wait. `heard`: a field of the
+    // meter came, though it was no answer (no number where one is needed).
+    void Ended(int session, int meter, int tries, bool answered, bool heard, qint64 lastWrite, int waitTicks);
+
+    // The tick until which the line is emptied before the next request on
+    // `session`: 0 when nothing is owed (the last request was answered at its
+    // first try, or the line was opened since).
+    qint64 EmptyUntil(int session) const;
+    void Emptied() { emptyUntil_ = 0; }
+
+    bool Silent(int session, int meter) const;
+
+    // Tries beyond each request's first, since the program started.
+    int TriesAgain() const { return triesAgain_; }
+
+private:
+    int session_ = 0;
+    int silentMeter_ = -1; // the meter that fell silent on `session_`; -1 none
+    qint64 emptyUntil_ = 0;
+    int triesAgain_ = 0;
+};
+
+// What emptying the line before a request comes to on a pass of its wait.
+enum class Emptying {
+    Going,  // not yet: the time owed has not passed, or bytes still come
+    Done,   // the time owed has passed and the line has been quiet for a wait
+    Noise,  // the line has not been quiet for a wait within NoiseWaits waits
+};
+// `now`, `start` (the emptying began), `lastByte` (the last byte came, or the
+// last exchange read its reply) and `until` in ticks.
+Emptying EmptyingAt(qint64 now, qint64 start, qint64 lastByte, qint64 until, int waitTicks);
+
+// The one message for a line that never falls quiet.
+QString LineNoiseMessage();

@@ -1,0 +1,41 @@
+#include "reply_wait_setting.h"
+
+#include "form1.h"
+#include "protocol/reply_wait.h"
+
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+const QString kKey = QStringLiteral("link/replyWaitMs");
+
+QSettings Settings()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
+}
+
+} // namespace
+
+int ReplyWaitSettingMs()
+{
+    bool ok = false;
+    const int ms = Settings().value(kKey).toInt(&ok);
+    return ok && ms >= 0 && ms <= MaxReplyWaitMs ? ms : 0;
+}
+
+void SetReplyWaitSettingMs(int ms)
+{
+    QSettings settings = Settings();
+    if (ms <= 0)
+        settings.remove(kKey);
+    else
+        settings.setValue(kKey, ms);
+    settings.sync();
+}
+
+int TForm1::LinkWaitTicks(int linkTicks) const
+{
+    const int raisedMs = ReplyWaitMs >= 0 ? ReplyWaitMs : ReplyWaitSettingMs();
+    return ReplyWaitTicks(linkTicks, raisedMs, Timer_error->interval());
+}
