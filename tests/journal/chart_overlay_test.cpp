@@ -60,7 +60,7 @@ TEST_F(ChartOverlayTest, ThePreviousDayFromTheHistoryIsLaidOverBarForBarWithTheD
     // The day before, kept by an earlier read whose hour 5 went unanswered.
     const QDate before(2014, 10, 13);
     ModelReadSpec spec;
-    spec.serial = QStringLiteral("12345.0");
+    spec.serial = QStringLiteral("12345");
     spec.start = before;
     spec.unanswered = {5};
     Keep(ModelRead(sim_->Model(), spec));
@@ -120,8 +120,11 @@ TEST_F(ChartOverlayTest, TheChoiceStaysForTheNextReadAndAHistoryThatCannotBeOpen
     ConsumptionChartWindow* window = OpenChart();
     ASSERT_TRUE(window);
     Choose(*window, QStringLiteral("сутки неделей раньше"));
-    // This meter is not in the history yet.
-    EXPECT_EQ(window->OverlayLine()->text(), QStringLiteral("сутки неделей раньше: В журнале чтений нет счётчика № 12345"));
+    // The history holds only this read of the meter (kept as it ended): the
+    // week before is missing whole.
+    EXPECT_EQ(window->OverlayLine()->text(),
+              QStringLiteral("сутки неделей раньше (с 07.10.2014): в журнале нет начала или конца периода, разница не посчитана. "
+                             "В журнале нет 25 ч: 07.10.2014 00:59–08.10.2014 00:59"));
 
     const QString broken = Folder() + QStringLiteral("/broken.sqlite");
     QFile file(broken);

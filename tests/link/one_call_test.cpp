@@ -115,9 +115,10 @@ TEST_F(OneCallTest, ACallThatDroppedIsHungUpAndDialledOnceMore)
     sim_->DropCall();
     Read(form.ButtonS, {2014, 10, 13}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    // The serial number goes unanswered into the dropped call; the program
-    // hangs up before it dials, so no dial goes into a call still up.
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25))));
+    // The serial number goes unanswered into the dropped call, each of its
+    // tries; the program hangs up before it dials, so no dial goes into a
+    // call still up.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Value('N'), Value('N'), Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25))));
     ExpectTable(ExpectedTable(Hours(6984, 25), DayLabels(25), QStringLiteral("За 24 ч ")));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     EXPECT_TRUE(form.CallUp());
@@ -132,9 +133,9 @@ TEST_F(OneCallTest, AMeterThatStillDoesNotAnswerAfterTheRedialIsGivenUp)
     sim_->ClearRequests();
     form.Button1->click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    // One hang-up, one dial, one more identification: then the readings
-    // meet the silence as they always have.
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Escape, HangUp, Dial, Value('N'), Value('0')}));
+    // The serial number's tries, one hang-up, one dial, the serial number's
+    // tries on the new call: then the silent meter gets one try a request.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Value('N'), Value('N'), Escape, HangUp, Dial, Value('N'), Value('N'), Value('N'), Value('0')}));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("QLM не соединился"));
 
@@ -155,7 +156,7 @@ TEST_F(OneCallTest, ARedialThatFailsIsTheOnlyOne)
     sim_->ClearRequests();
     form.Button1->click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_EQ(sim_->Requests().mid(0, 4), (QList<QByteArray>{Value('N'), Escape, HangUp, Dial}));
+    EXPECT_EQ(sim_->Requests().mid(0, 6), (QList<QByteArray>{Value('N'), Value('N'), Value('N'), Escape, HangUp, Dial}));
     EXPECT_EQ(dials_, 2); // Connect's and the one more
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("модем не соединился"));
     EXPECT_FALSE(form.CallUp());
