@@ -20,9 +20,11 @@ void DropBefore(QLineSeries* series, qreal x)
 
 } // namespace
 
-FlowPlot::FlowPlot(QWidget* parent) : QChartView(parent)
+// The chart goes to the view at construction: a view made without one makes
+// its own, which a later setChart would leave behind undeleted.
+FlowPlot::FlowPlot(QWidget* parent) : QChartView(new QChart, parent)
 {
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     meter_ = new QLineSeries;
     meter_->setName(QStringLiteral("Q счетчика, м³/ч"));
     counter_ = new QLineSeries;
@@ -41,7 +43,6 @@ FlowPlot::FlowPlot(QWidget* parent) : QChartView(parent)
         series->attachAxis(flow_);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMinimumHeight(220);
 }
