@@ -42,16 +42,16 @@ QString Serial(int meter)
 KeptRead MonthRead(int round)
 {
     static const ArchiveModel model(3);
-    ModelReadSpec spec;
-    spec.serial = QStringLiteral("month-bench");
-    spec.dayMode = false;
-    spec.start = QDate(2014, 1, 1).addMonths(round % 12);
-    spec.start = QDate(spec.start.year(), spec.start.month(), 1);
-    spec.readAt = QDateTime(QDate(2015, 1, 1), QTime(9, 0)).addSecs(round);
+    ModelReadPlan plan;
+    plan.serial = QStringLiteral("month-bench");
+    plan.dayMode = false;
+    plan.start = QDate(2014, 1, 1).addMonths(round % 12);
+    plan.start = QDate(plan.start.year(), plan.start.month(), 1);
+    plan.readAt = QDateTime(QDate(2015, 1, 1), QTime(9, 0)).addSecs(round);
     // 32 records: a 31-day month and the next month's first day.
-    while (spec.start.daysInMonth() != 31)
-        spec.start = spec.start.addMonths(1);
-    return ModelRead(model, spec);
+    while (plan.start.daysInMonth() != 31)
+        plan.start = plan.start.addMonths(1);
+    return ModelRead(model, plan);
 }
 
 void KeepMonths(const QString& name, const HistoryLocation& location)
@@ -78,12 +78,12 @@ void FillYear(HistoryStore& store, int meters)
     for (int meter = 0; meter < meters; ++meter) {
         const ArchiveModel model(std::uint64_t(meter) + 1);
         QList<KeptRead> reads;
-        ModelReadSpec spec;
-        spec.serial = Serial(meter);
+        ModelReadPlan plan;
+        plan.serial = Serial(meter);
         for (QDate day(2014, 1, 1); day.year() == 2014; day = day.addDays(1)) {
-            spec.start = day;
-            spec.readAt = QDateTime(day.addDays(1), QTime(6, 0));
-            reads.append(ModelRead(model, spec));
+            plan.start = day;
+            plan.readAt = QDateTime(day.addDays(1), QTime(6, 0));
+            reads.append(ModelRead(model, plan));
         }
         store.KeepAll(reads);
         if ((meter + 1) % 100 == 0) {

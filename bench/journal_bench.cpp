@@ -52,12 +52,12 @@ std::int64_t KeptMonth(HistoryStore& store, const QString& serial)
             for (const HistoryReadSummary& read : store.Reads(meter.id))
                 if (!read.dayMode)
                     return read.id;
-    ModelReadSpec spec;
-    spec.serial = serial;
-    spec.dayMode = false;
-    spec.start = QDate(2014, 10, 1);
-    spec.readAt = QDateTime(QDate(2014, 11, 2), QTime(9, 0));
-    return store.Keep(ModelRead(ArchiveModel(1), spec));
+    ModelReadPlan plan;
+    plan.serial = serial;
+    plan.dayMode = false;
+    plan.start = QDate(2014, 10, 1);
+    plan.readAt = QDateTime(QDate(2014, 11, 2), QTime(9, 0));
+    return store.Keep(ModelRead(ArchiveModel(1), plan));
 }
 
 } // namespace

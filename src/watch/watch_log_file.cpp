@@ -1,39 +1,14 @@
 #include "watch_log_file.h"
 
+#include "output_file.h"
 #include "qlm_error.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Every byte, through short writes and interrupted calls; false with errno
-// set when the system refuses one (a full disk, a size limit).
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        next += written;
-        left -= written;
-    }
-    return true;
-}
-
-} // namespace
 
 WatchLogFile::~WatchLogFile()
 {
@@ -42,9 +17,9 @@ WatchLogFile::~WatchLogFile()
 
 void WatchLogFile::Fail(int error) const
 {
-    const QString message = QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path_));
+    const QString message = SaveFailedMessage(path_);
     if (error == ELOOP)
-        throw FileError(message, QStringLiteral("это символическая ссылка; она оставлена как есть"));
+        throw FileError(message, LinkRefusedReason());
     if (error == 0)
         throw FileError(message, QStringLiteral("это не обычный файл"));
     throw FileError(message, qt_error_string(error));

@@ -2,6 +2,7 @@
 
 #include "history_connection.h"
 #include "history_error.h"
+#include "history_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,6 +91,32 @@ void HistoryTest::SetUp()
     history_ = std::make_unique<TestHistory>(GetParam());
 }
 
+QList<KeptRead> KeptReads(const HistoryLocation& location)
+{
+    HistoryStore store(location);
+    QList<KeptRead> reads;
+    for (const HistoryMeter& meter : store.Meters())
+        for (const HistoryReadSummary& read : store.Reads(meter.id))
+            reads.append(store.LoadRead(read.id));
+    return reads;
+}
+
+void ExpectSameAnswers(const KeptRecord& a, const KeptRecord& b)
+{
+    EXPECT_EQ(b.date, a.date);
+    EXPECT_EQ(b.hour, a.hour);
+    EXPECT_EQ(b.hourIndex, a.hourIndex);
+    EXPECT_EQ(b.positioned, a.positioned);
+    EXPECT_EQ(b.volumeAnswered, a.volumeAnswered);
+    EXPECT_EQ(b.timeAnswered, a.timeAnswered);
+    EXPECT_EQ(b.volumeField, a.volumeField);
+    EXPECT_EQ(b.volume, a.volume);
+    EXPECT_EQ(b.timeField, a.timeField);
+    EXPECT_EQ(b.hoursText, a.hoursText);
+    EXPECT_EQ(b.minutesText, a.minutesText);
+    EXPECT_EQ(b.operatingMinutes, a.operatingMinutes);
+}
+
 void ExpectSameRead(const KeptRead& expected, const KeptRead& loaded)
 {
     EXPECT_EQ(loaded.meter.serial, expected.meter.serial);
@@ -116,18 +143,7 @@ void ExpectSameRead(const KeptRead& expected, const KeptRead& loaded)
         SCOPED_TRACE(testing::Message() << "record " << i);
         const KeptRecord& a = expected.records[i];
         const KeptRecord& b = loaded.records[i];
-        EXPECT_EQ(b.date, a.date);
-        EXPECT_EQ(b.hour, a.hour);
-        EXPECT_EQ(b.hourIndex, a.hourIndex);
-        EXPECT_EQ(b.positioned, a.positioned);
-        EXPECT_EQ(b.volumeAnswered, a.volumeAnswered);
-        EXPECT_EQ(b.timeAnswered, a.timeAnswered);
-        EXPECT_EQ(b.volumeField, a.volumeField);
-        EXPECT_EQ(b.volume, a.volume);
-        EXPECT_EQ(b.timeField, a.timeField);
-        EXPECT_EQ(b.hoursText, a.hoursText);
-        EXPECT_EQ(b.minutesText, a.minutesText);
-        EXPECT_EQ(b.operatingMinutes, a.operatingMinutes);
+        ExpectSameAnswers(a, b);
         EXPECT_EQ(b.cells, a.cells);
         EXPECT_EQ(b.label, a.label);
     }

@@ -71,6 +71,12 @@ private:
     std::unique_ptr<TestHistory> history_;
 };
 
+// The reads a history holds, each meter's latest first, whole.
+QList<KeptRead> KeptReads(const HistoryLocation& location);
+
+// The record's place in the archive and what the meter answered for it are
+// the same in `b` as in `a` (the row texts aside).
+void ExpectSameAnswers(const KeptRecord& a, const KeptRecord& b);
 void ExpectSameRead(const KeptRead& expected, const KeptRead& loaded);
 
 QByteArray FileBytes(const QString& path);

@@ -125,14 +125,14 @@ protected:
             return;
         HistoryStore store(History().Location());
         const auto keep = [&](bool dayMode, QDate start, int hour, bool reverse, QDateTime at, const char* serial) {
-            ModelReadSpec spec;
-            spec.serial = QString::fromLatin1(serial);
-            spec.dayMode = dayMode;
-            spec.start = start;
-            spec.startHour = hour;
-            spec.reverse = reverse;
-            spec.readAt = at;
-            store.Keep(ModelRead(kModel, spec));
+            ModelReadPlan plan;
+            plan.serial = QString::fromLatin1(serial);
+            plan.dayMode = dayMode;
+            plan.start = start;
+            plan.startHour = hour;
+            plan.reverse = reverse;
+            plan.readAt = at;
+            store.Keep(ModelRead(kModel, plan));
         };
         keep(true, QDate(2014, 10, 13), 0, false, QDateTime(QDate(2014, 10, 16), QTime(9, 0)), "20017");
         keep(true, QDate(2014, 10, 14), 5, false, QDateTime(QDate(2014, 10, 16), QTime(10, 0)), "20017");

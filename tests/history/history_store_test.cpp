@@ -24,11 +24,11 @@ QDateTime At(int day, int hour)
 
 KeptRead DayRead(QDate start, int hour = 0, QDateTime readAt = At(1, 9))
 {
-    ModelReadSpec spec;
-    spec.start = start;
-    spec.startHour = hour;
-    spec.readAt = readAt;
-    return ModelRead(kModel, spec);
+    ModelReadPlan plan;
+    plan.start = start;
+    plan.startHour = hour;
+    plan.readAt = readAt;
+    return ModelRead(kModel, plan);
 }
 
 // The number a query of one value gives, on the test's own connection.
@@ -78,12 +78,12 @@ TEST_P(HistoryStoreTest, DayAndMonthReadsLandWhole)
 {
     HistoryStore store(History().Location());
     const KeptRead day = DayRead(QDate(2014, 10, 14), 5, At(2, 10));
-    ModelReadSpec monthSpec;
-    monthSpec.dayMode = false;
-    monthSpec.start = QDate(2014, 9, 1);
-    monthSpec.readAt = At(3, 11);
-    monthSpec.reverse = true;
-    const KeptRead month = ModelRead(kModel, monthSpec);
+    ModelReadPlan monthPlan;
+    monthPlan.dayMode = false;
+    monthPlan.start = QDate(2014, 9, 1);
+    monthPlan.readAt = At(3, 11);
+    monthPlan.reverse = true;
+    const KeptRead month = ModelRead(kModel, monthPlan);
     ASSERT_EQ(day.records.size(), 25);
     ASSERT_EQ(month.records.size(), 31);
 
@@ -118,16 +118,16 @@ TEST_P(HistoryStoreTest, DayAndMonthReadsLandWhole)
 TEST_P(HistoryStoreTest, StoppedAndUnansweredReadsKeepWhatTheyHaveAsMissing)
 {
     HistoryStore store(History().Location());
-    ModelReadSpec stoppedSpec;
-    stoppedSpec.start = QDate(2014, 10, 14);
-    stoppedSpec.records = 10;
-    KeptRead stopped = ModelRead(kModel, stoppedSpec);
+    ModelReadPlan stoppedPlan;
+    stoppedPlan.start = QDate(2014, 10, 14);
+    stoppedPlan.records = 10;
+    KeptRead stopped = ModelRead(kModel, stoppedPlan);
     stopped.ending = ReadEnding::Stopped;
-    ModelReadSpec gapsSpec;
-    gapsSpec.start = QDate(2014, 10, 16);
-    gapsSpec.unanswered = {3, 4};
-    gapsSpec.volumeOnly = {7};
-    KeptRead gaps = ModelRead(kModel, gapsSpec);
+    ModelReadPlan gapsPlan;
+    gapsPlan.start = QDate(2014, 10, 16);
+    gapsPlan.unanswered = {3, 4};
+    gapsPlan.volumeOnly = {7};
+    KeptRead gaps = ModelRead(kModel, gapsPlan);
     gaps.ending = ReadEnding::Failed;
     gaps.message = QStringLiteral("ошибка");
 
@@ -229,11 +229,11 @@ TEST_P(HistoryStoreTest, TwoProgramsWritingAtOnceLoseNoRead)
         for (int i = 0; i < Rounds; ++i) {
             writer.write("\n");
             writer.waitForBytesWritten();
-            ModelReadSpec spec;
-            spec.serial = QStringLiteral("30002");
-            spec.start = QDate(2014, 3, 1).addDays(i);
-            spec.dayMode = i % 2 == 0;
-            store.Keep(ModelRead(kModel, spec));
+            ModelReadPlan plan;
+            plan.serial = QStringLiteral("30002");
+            plan.start = QDate(2014, 3, 1).addDays(i);
+            plan.dayMode = i % 2 == 0;
+            store.Keep(ModelRead(kModel, plan));
         }
     }
     writer.closeWriteChannel();

@@ -27,15 +27,15 @@ int main(int argc, char** argv)
         std::printf("ready\n");
         std::fflush(stdout);
         const ArchiveModel model(7);
-        ModelReadSpec spec;
-        spec.serial = QString::fromLocal8Bit(argv[2]);
-        spec.start = QDate(2014, 1, 1);
+        ModelReadPlan plan;
+        plan.serial = QString::fromLocal8Bit(argv[2]);
+        plan.start = QDate(2014, 1, 1);
         for (int c; (c = std::fgetc(stdin)) != EOF;) {
             if (c != '\n')
                 continue;
-            const std::int64_t id = store.Keep(ModelRead(model, spec));
+            const std::int64_t id = store.Keep(ModelRead(model, plan));
             ++count;
-            spec.start = spec.start.addDays(1);
+            plan.start = plan.start.addDays(1);
             std::printf("kept %lld\n", static_cast<long long>(id));
             std::fflush(stdout);
         }

@@ -59,11 +59,11 @@ TEST_F(ChartOverlayTest, ThePreviousDayFromTheHistoryIsLaidOverBarForBarWithTheD
     form.Timer_error->setInterval(1);
     // The day before, kept by an earlier read whose hour 5 went unanswered.
     const QDate before(2014, 10, 13);
-    ModelReadSpec spec;
-    spec.serial = QStringLiteral("12345");
-    spec.start = before;
-    spec.unanswered = {5};
-    Keep(ModelRead(sim_->Model(), spec));
+    ModelReadPlan plan;
+    plan.serial = QStringLiteral("12345");
+    plan.start = before;
+    plan.unanswered = {5};
+    Keep(ModelRead(sim_->Model(), plan));
 
     Read(form.ButtonS, {2014, 10, 14}, 0);
     ASSERT_EQ(errors_, QStringList());

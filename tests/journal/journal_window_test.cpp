@@ -18,12 +18,12 @@ const ArchiveModel kModel(1);
 
 KeptRead ModelDay(const QString& serial, QDate day, const QDateTime& readAt, const QList<int>& unanswered = {})
 {
-    ModelReadSpec spec;
-    spec.serial = serial;
-    spec.start = day;
-    spec.readAt = readAt;
-    spec.unanswered = unanswered;
-    return ModelRead(kModel, spec);
+    ModelReadPlan plan;
+    plan.serial = serial;
+    plan.start = day;
+    plan.readAt = readAt;
+    plan.unanswered = unanswered;
+    return ModelRead(kModel, plan);
 }
 
 QDateTime At(int hour, int minute)
@@ -68,7 +68,7 @@ protected:
     {
         Keep(ModelDay(QStringLiteral("20017"), QDate(2014, 10, 14), At(9, 0)));
         Keep(ModelDay(QStringLiteral("20017"), QDate(2014, 10, 15), At(9, 5), {3, 4}));
-        ModelReadSpec september;
+        ModelReadPlan september;
         september.dayMode = false;
         september.start = QDate(2014, 9, 1);
         september.reverse = true;

@@ -68,25 +68,14 @@ protected:
     QProcess sim_;
 };
 
-// The reads a history holds, latest first, whole.
-QList<KeptRead> KeptReads(const HistoryLocation& location)
-{
-    HistoryStore store(location);
-    QList<KeptRead> reads;
-    for (const HistoryMeter& meter : store.Meters())
-        for (const HistoryReadSummary& read : store.Reads(meter.id))
-            reads.append(store.LoadRead(read.id));
-    return reads;
-}
-
 // The fields and numbers the history keeps against those the meter's
 // archive model sends for the same records.
-void ExpectModelsValues(const KeptRead& kept, const ArchiveModel& model, const ModelReadSpec& spec)
+void ExpectModelsValues(const KeptRead& kept, const ArchiveModel& model, const ModelReadPlan& plan)
 {
-    const KeptRead expected = ModelRead(model, spec);
-    EXPECT_EQ(kept.dayMode, spec.dayMode);
-    EXPECT_EQ(kept.startDate, spec.start);
-    EXPECT_EQ(kept.reverse, spec.reverse);
+    const KeptRead expected = ModelRead(model, plan);
+    EXPECT_EQ(kept.dayMode, plan.dayMode);
+    EXPECT_EQ(kept.startDate, plan.start);
+    EXPECT_EQ(kept.reverse, plan.reverse);
     EXPECT_EQ(kept.recordsAsked, expected.recordsAsked);
     ASSERT_EQ(kept.records.size(), expected.records.size());
     for (qsizetype k = 0; k < kept.records.size(); ++k) {
@@ -137,11 +126,11 @@ TEST_P(ProgramStoreTest, ReadKeepsItsMonthWholeInTheHistoryItIsGiven)
     EXPECT_EQ(read.meter.port, port);
     EXPECT_EQ(read.ending, ReadEnding::Whole);
     EXPECT_EQ(read.totals[0], QStringLiteral("За 31 дн"));
-    ModelReadSpec spec;
-    spec.dayMode = false;
-    spec.start = QDate(2014, 10, 1);
-    spec.reverse = true;
-    ExpectModelsValues(read, ArchiveModel(1), spec);
+    ModelReadPlan plan;
+    plan.dayMode = false;
+    plan.start = QDate(2014, 10, 1);
+    plan.reverse = true;
+    ExpectModelsValues(read, ArchiveModel(1), plan);
 }
 
 TEST_P(ProgramStoreTest, ABatchKeepsEveryMetersReadAsItEnds)
@@ -167,9 +156,9 @@ TEST_P(ProgramStoreTest, ABatchKeepsEveryMetersReadAsItEnds)
         EXPECT_EQ(meter->address, address);
         const QList<HistoryReadSummary> reads = store.Reads(meter->id);
         ASSERT_EQ(reads.size(), 1);
-        ModelReadSpec spec;
-        spec.start = QDate(2014, 10, 14);
-        ExpectModelsValues(store.LoadRead(reads[0].id), ArchiveModel(std::uint64_t(address)), spec);
+        ModelReadPlan plan;
+        plan.start = QDate(2014, 10, 14);
+        ExpectModelsValues(store.LoadRead(reads[0].id), ArchiveModel(std::uint64_t(address)), plan);
     }
 }
 

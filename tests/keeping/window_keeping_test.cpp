@@ -20,17 +20,6 @@
 
 namespace {
 
-// The reads a history holds, latest first, whole.
-QList<KeptRead> KeptReads(const HistoryLocation& location)
-{
-    HistoryStore store(location);
-    QList<KeptRead> reads;
-    for (const HistoryMeter& meter : store.Meters())
-        for (const HistoryReadSummary& read : store.Reads(meter.id))
-            reads.append(store.LoadRead(read.id));
-    return reads;
-}
-
 class KeepingFixture : public ReadFixture {
 protected:
     void TearDown() override
@@ -66,23 +55,23 @@ protected:
     }
 
     // What the window kept of its read, against the meter's own archive:
-    // the records of `spec` with the fields the simulator sent, the rows the
+    // the records of `plan` with the fields the simulator sent, the rows the
     // table showed (`grid`), the meter the read's connection identified.
-    void ExpectKeptAsRead(const KeptRead& kept, const ModelReadSpec& spec, ReadEnding ending,
+    void ExpectKeptAsRead(const KeptRead& kept, const ModelReadPlan& plan, ReadEnding ending,
                           const QList<std::array<QString, 6>>& grid) const
     {
-        const KeptRead model = ModelRead(sim_->Model(), spec);
+        const KeptRead model = ModelRead(sim_->Model(), plan);
         EXPECT_EQ(kept.meter.serial, form_->nomerqlm->text().trimmed());
         EXPECT_FALSE(kept.meter.serial.isEmpty());
         EXPECT_EQ(kept.meter.port, sim_->PortPath());
         EXPECT_EQ(kept.meter.address, 1);
         EXPECT_EQ(kept.meter.link, KeptLink::Direct);
         EXPECT_EQ(kept.meter.diameter, form_->diameter->text().trimmed());
-        EXPECT_EQ(kept.dayMode, spec.dayMode);
-        EXPECT_EQ(kept.startDate, spec.start);
-        EXPECT_EQ(kept.startHour, spec.startHour);
+        EXPECT_EQ(kept.dayMode, plan.dayMode);
+        EXPECT_EQ(kept.startDate, plan.start);
+        EXPECT_EQ(kept.startHour, plan.startHour);
         EXPECT_EQ(kept.recordsAsked, model.recordsAsked);
-        EXPECT_EQ(kept.reverse, spec.reverse);
+        EXPECT_EQ(kept.reverse, plan.reverse);
         EXPECT_EQ(kept.readAt, now_);
         EXPECT_EQ(kept.ending, ending);
         ASSERT_EQ(kept.records.size(), model.records.size());
@@ -90,18 +79,7 @@ protected:
             SCOPED_TRACE(testing::Message() << "record " << k);
             const KeptRecord& a = model.records[k];
             const KeptRecord& b = kept.records[k];
-            EXPECT_EQ(b.date, a.date);
-            EXPECT_EQ(b.hour, a.hour);
-            EXPECT_EQ(b.hourIndex, a.hourIndex);
-            EXPECT_EQ(b.positioned, a.positioned);
-            EXPECT_EQ(b.volumeAnswered, a.volumeAnswered);
-            EXPECT_EQ(b.timeAnswered, a.timeAnswered);
-            EXPECT_EQ(b.volumeField, a.volumeField);
-            EXPECT_EQ(b.volume, a.volume);
-            EXPECT_EQ(b.timeField, a.timeField);
-            EXPECT_EQ(b.hoursText, a.hoursText);
-            EXPECT_EQ(b.minutesText, a.minutesText);
-            EXPECT_EQ(b.operatingMinutes, a.operatingMinutes);
+            ExpectSameAnswers(a, b);
             EXPECT_EQ(b.label, a.label);
             EXPECT_EQ(b.cells, grid[k + 1]);
         }
@@ -140,7 +118,7 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
 
     const QList<KeptRead> reads = KeptReads(history_->Location());
     ASSERT_EQ(reads.size(), 2);
-    ModelReadSpec month;
+    ModelReadPlan month;
     month.dayMode = false;
     month.start = QDate(2014, 2, 1);
     month.reverse = true;
@@ -153,7 +131,7 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
         EXPECT_EQ(reads[0].totals[0], QStringLiteral("За 28 дн"));
         EXPECT_EQ(reads[0].id, kept[1][0].toLongLong());
     }
-    ModelReadSpec day;
+    ModelReadPlan day;
     day.start = QDate(2014, 10, 14);
     day.startHour = 5;
     SCOPED_TRACE("the day");
@@ -176,12 +154,12 @@ TEST_P(WindowKeepingTest, AReadStoppedEarlyWithUnansweredRecordsKeepsWhatItHasAn
 
     const QList<KeptRead> reads = KeptReads(history_->Location());
     ASSERT_EQ(reads.size(), 1);
-    ModelReadSpec spec;
-    spec.dayMode = false;
-    spec.start = QDate(2014, 10, 1);
-    spec.records = 7;
-    spec.unanswered = {2, 4};
-    ExpectKeptAsRead(reads[0], spec, ReadEnding::Stopped, Grid());
+    ModelReadPlan plan;
+    plan.dayMode = false;
+    plan.start = QDate(2014, 10, 1);
+    plan.records = 7;
+    plan.unanswered = {2, 4};
+    ExpectKeptAsRead(reads[0], plan, ReadEnding::Stopped, Grid());
     EXPECT_EQ(reads[0].recordsAsked, 32);
     EXPECT_EQ(reads[0].toText, form.S.PeriodToText);
     // The table shows "0" where the meter said nothing; the history, nothing.

@@ -10,7 +10,7 @@
 // Reads of the simulated meter's archive as the history gets them: the
 // fields are the ones the meter sends, so what the history keeps can be
 // checked against the model itself.
-struct ModelReadSpec {
+struct ModelReadPlan {
     QString serial = QStringLiteral("20017");
     bool dayMode = true;
     QDate start;
@@ -25,7 +25,7 @@ struct ModelReadSpec {
 // The records of a day read from an hour (25: the hours up to 24 of the
 // start day, then the next day's) or of a month read from a day (a record a
 // day at the start hour, the month's days plus one).
-KeptRead ModelRead(const ArchiveModel& model, const ModelReadSpec& spec);
+KeptRead ModelRead(const ArchiveModel& model, const ModelReadPlan& plan);
 
 // The archive's hour index of a record's date and hour counter (month, day
 // and hour, no year; hour 24 is the next day's hour 0).

@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The files the command line writes. None is ever written through a
-// symbolic link: what a link points to may lie anywhere.
+// The files the program writes outside a dialog's own save (the command
+// line's tables and summaries, the watch's log). None is ever written
+// through a symbolic link: what a link points to may lie anywhere.
 
 // Writes `bytes` to `path` whole or not at all: into a new file in the same
 // folder, flushed to the disk, then renamed over `path` (a rename replaces
@@ -21,3 +22,13 @@ void RefuseLink(const QString& path);
 // Raises FileError with the system's reason when no file can be written
 // into `folder` (tried with a byte in a file of its own, removed again).
 void CheckFolderWritable(const QString& folder);
+
+// "Не удалось сохранить файл "<path>"": the message a failed write names
+// its file with; and the reason given for a symbolic link in its place.
+QString SaveFailedMessage(const QString& path);
+QString LinkRefusedReason();
+
+// Writes every byte to `fd`, through short writes and interrupted calls;
+// false with errno set when the system refuses one (a full disk, a size
+// limit).
+bool WriteAll(int fd, const QByteArray& bytes);

@@ -14,14 +14,9 @@
 
 namespace {
 
-QString SaveFailed(const QString& path)
-{
-    return QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path));
-}
-
 [[noreturn]] void FailWith(const QString& path, int error)
 {
-    throw FileError(SaveFailed(path), qt_error_string(error));
+    throw FileError(SaveFailedMessage(path), qt_error_string(error));
 }
 
 // A new file beside `path`, hidden, that nobody else has opened.
@@ -41,8 +36,18 @@ int CreateTemporary(const QString& path, QByteArray& name)
     return -1;
 }
 
-// Every byte, through short writes and interrupted calls; false with errno
-// set when the system refuses one (a full disk, a size limit).
+} // namespace
+
+QString SaveFailedMessage(const QString& path)
+{
+    return QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path));
+}
+
+QString LinkRefusedReason()
+{
+    return QStringLiteral("это символическая ссылка; она оставлена как есть");
+}
+
 bool WriteAll(int fd, const QByteArray& bytes)
 {
     const char* next = bytes.constData();
@@ -62,7 +67,6 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
 
 bool IsPlainFile(const QString& path)
 {
@@ -74,7 +78,7 @@ void RefuseLink(const QString& path)
 {
     struct stat entry{};
     if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
-        throw FileError(SaveFailed(path), QStringLiteral("это символическая ссылка; она оставлена как есть"));
+        throw FileError(SaveFailedMessage(path), LinkRefusedReason());
 }
 
 void WriteOutputFile(const QString& path, const QByteArray& bytes)
