@@ -4,6 +4,7 @@
 #include "call_clock.h"
 #include "chart_menu.h"
 #include "journal_menu.h"
+#include "meter_line.h"
 #include "history_database_dialog.h"
 #include "qlm_error.h"
 #include "read_keeper.h"
@@ -152,11 +153,20 @@ void TForm1::HangUpAtClose()
 {
     // The escape pause waits although every other wait ends at once now.
     const bool outer = std::exchange(hangingUpAtClose_, true);
-    ScopeExit pauseEnds([this, outer] { hangingUpAtClose_ = outer; });
+    ShowClosingToLine();
+    ScopeExit pauseEnds([this, outer] {
+        hangingUpAtClose_ = outer;
+        ShowClosingToLine();
+    });
     Guard([this] {
         FlowLock flow(gate_);
         HangUpCall();
     });
+}
+
+void TForm1::ShowClosingToLine()
+{
+    line_->SetClosing(closing_, hangingUpAtClose_);
 }
 
 void TForm1::ShowError(const QString& text)
@@ -179,7 +189,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // A modem call is billed: it ends with the program, here when no
     // handler runs, else once the flow under way has returned.
-    if (guardDepth_ == 0 && waitDepth_ == 0 && !closing_ && CallUp())
+    if (guardDepth_ == 0 && !line_->Waiting() && !closing_ && CallUp())
         Guard([this] {
             // Its pause lets events in; nothing may use the line meanwhile.
             FlowLock flow(gate_);
@@ -189,7 +199,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.
     closing_ = true;
-    if (gate_.Held() || waitDepth_ > 0) {
+    ShowClosingToLine();
+    if (gate_.Held() || line_->Waiting()) {
         S.LastRecordNo = S.RecordNo;
         if (S.Reading)
             S.Facts.end = ReadEnd::Stopped;

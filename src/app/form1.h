@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class MeterLine;
 class ReadKeeper;
 class ResultsExport;
 class TBComPort;
@@ -70,6 +71,8 @@ public:
     // and as soon as `done`, asked before every pass, gives true.
     void WaitForTicks(int limit, const std::function<bool()>& done = {});
     void Timer_errorTimer();
+    // The line to the meter: its clock, its waits and its exchanges.
+    MeterLine& Line() { return *line_; }
 
     // Shows an error as the guard does: a message box, or the test's recorder.
     void ShowError(const QString& text);
@@ -171,7 +174,7 @@ public:
     // else: sets FieldPos and FieldText.
     bool ReplyField();
     // Requests written again since start-up, beyond each one's first try.
-    int TriesAgain() const { return tries_.TriesAgain(); }
+    int TriesAgain() const;
     // The reply wait raised for a slow line, in milliseconds: -1 takes the
     // user's setting (reply_wait_setting.h); the command line's --wait-ms sets it.
     int ReplyWaitMs = -1;
@@ -284,22 +287,19 @@ private:
     void ConnectEvents();
     void HangUpAtClose();
 
-    // One exchange's tries; the emptying owed before the next request.
     void Exchange(int n, int m, FieldNeed need);
-    void EmptyOwedLine(int session);
+    // Tells the line how the window's closing stands.
+    void ShowClosingToLine();
 
     FlowGate gate_;
     LinePacing pacing_;
-    ExchangeTries tries_;
+    std::unique_ptr<MeterLine> line_;
     // The bytes the last exchange read, all of them, and what its request needed.
     QByteArray reply_;
     FieldNeed replyNeed_ = FieldNeed::Any;
-    qint64 ticks_ = 0;        // ticks of the clock since start-up, never reset
-    qint64 lastReadTick_ = 0; // when the last exchange read its reply
     bool closing_ = false;
     // Closing hangs a modem call up: its escape pause must still wait.
     bool hangingUpAtClose_ = false;
-    int waitDepth_ = 0; // waits under way; the tick clock runs while it is above 0
     int guardDepth_ = 0;
     // The line was opened since the outermost handler began.
     bool lineOpenedInHandler_ = false;

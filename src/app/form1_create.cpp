@@ -26,5 +26,5 @@ void TForm1::FormCreate()
     });
     Guard([this] { StartupTableHeadings(); });
     Guard([this] { StartupPeriod(); });
-    // The tick clock runs only while a wait runs (tick_clock.h).
+    // The tick clock runs only while a wait runs (meter_line.h).
 }

@@ -7,6 +7,7 @@
 #include "legibility.h"
 #include "form1.h"
 #include "logo.h"
+#include "meter_line.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
 #include "widgets/string_grid.h"
@@ -240,4 +241,5 @@ void TForm1::CreateControls()
 
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
+    line_ = std::make_unique<MeterLine>(*BComPort1, *Timer_error);
 }

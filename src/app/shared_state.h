@@ -29,7 +29,6 @@ struct SharedState {
     // never sought here but among the bytes of its own exchange.
     std::array<std::uint8_t, 255> IoBuffer{};
 
-    int TickCount = 0;   // ticks since the last wait began
     int WaitTicks = 0;   // reply wait of every exchange: 10 direct, 150 modem
     QString FieldText;   // the 8 characters after the meter's address byte
     int FieldPos = 0;    // 1-based position of that byte in the reply

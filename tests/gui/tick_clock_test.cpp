@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "meter_line.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ protected:
     {
         auto fired = std::make_shared<bool>(false);
         QObject::connect(form_->Timer_error, &QTimer::timeout, form_.get(), [this, tick, fired, action] {
-            if (*fired || form_->S.TickCount < tick)
+            if (*fired || form_->Line().TickCount() < tick)
                 return;
             *fired = true;
             QMetaObject::invokeMethod(form_.get(), action, Qt::QueuedConnection);
@@ -39,21 +40,21 @@ TEST_F(TickClockTest, ZeroOrLessReturnsAtOnceWithoutProcessingEvents)
 {
     TForm1& form = StartForm();
     bool delivered = false;
+    form.WaitForTicks(7);
     QTimer::singleShot(0, &form, [&] { delivered = true; });
-    form.S.TickCount = 7;
     form.WaitForTicks(0);
     form.WaitForTicks(-5);
     EXPECT_FALSE(delivered);
-    EXPECT_EQ(form.S.TickCount, 7); // not even reset
+    EXPECT_EQ(form.Line().TickCount(), 7); // not even reset
 }
 
 TEST_F(TickClockTest, WaitCountsTicksFromZero)
 {
     TForm1& form = StartForm();
+    form.WaitForTicks(15); // the count of an earlier wait
     CountTicks();
-    form.S.TickCount = 1000;
     form.WaitForTicks(10);
-    EXPECT_EQ(form.S.TickCount, 10);
+    EXPECT_EQ(form.Line().TickCount(), 10);
     EXPECT_EQ(ticks_, 10);
 }
 
@@ -65,7 +66,7 @@ TEST_F(TickClockTest, AClickDuringAWaitRunsBeforeTheWaitEnds)
     other.show();
     int clickedAtTick = -1;
     QObject::connect(&other, &QPushButton::clicked, &form,
-                     [&] { form.Guard([&] { clickedAtTick = form.S.TickCount; }); });
+                     [&] { form.Guard([&] { clickedAtTick = form.Line().TickCount(); }); });
     AtTick(5, [&] { QTest::mouseClick(&other, Qt::LeftButton); });
     form.WaitForTicks(20);
     EXPECT_GE(clickedAtTick, 5);
@@ -159,6 +160,6 @@ TEST_F(TickClockTest, TheClockRunsOnlyWhileAWaitRuns)
     EXPECT_EQ(ticks_, ticksOfTheWaits);
     // The next wait counts its ticks as ever.
     form.WaitForTicks(5);
-    EXPECT_EQ(form.S.TickCount, 5);
+    EXPECT_EQ(form.Line().TickCount(), 5);
     EXPECT_FALSE(form.Timer_error->isActive());
 }

@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "meter_line.h"
 #include "qlm_error.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
@@ -232,6 +233,6 @@ TEST_F(WindowTest, GuardShowsTheErrorAndTheWindowStaysUsable)
     EXPECT_TRUE(errors_[1].contains(QStringLiteral("x1")));
     // The window still works: a wait still counts ticks, handlers still run.
     form.WaitForTicks(2);
-    EXPECT_GE(form.S.TickCount, 2);
+    EXPECT_GE(form.Line().TickCount(), 2);
     EXPECT_TRUE(form.btnConnect->isEnabled());
 }
