@@ -310,11 +310,17 @@ void MeterSim::ClosePeer()
 
 bool MeterSim::SetLogFile(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    log_ = std::move(file);
+    ShareLog(std::move(file), {});
     return true;
+}
+
+void MeterSim::ShareLog(std::shared_ptr<QFile> log, const QByteArray& tag)
+{
+    log_ = std::move(log);
+    logTag_ = tag;
 }
 
 int MeterSim::OnRequest(Matcher matches, std::function<void()> callback, When when)
@@ -493,7 +499,7 @@ void MeterSim::LogLine(const QByteArray& line)
 {
     if (!log_)
         return;
-    log_->write(line + '\n');
+    log_->write(logTag_ + line + '\n');
     log_->flush();
 }
 

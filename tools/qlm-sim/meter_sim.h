@@ -192,6 +192,9 @@ public:
     void ClearRequests() { requests_.clear(); }
     // Also writes every request as a line of hex to `path`.
     bool SetLogFile(const QString& path);
+    // Writes those lines to a log other lines share, each starting with
+    // `tag` so the lines can be told apart.
+    void ShareLog(std::shared_ptr<QFile> log, const QByteArray& tag);
 
     // Calls `callback` when a request that `matches` arrives: before its
     // answer is sent (so a switch changed there already counts for it), or
@@ -307,7 +310,8 @@ private:
     QString pendingNumber_;
 
     QList<QByteArray> requests_;
-    std::unique_ptr<QFile> log_;
+    std::shared_ptr<QFile> log_;
+    QByteArray logTag_;
     QList<Hook> hooks_;
     int nextHookId_ = 1;
 };
