@@ -5,6 +5,7 @@
 #include "chart_menu.h"
 #include "journal_menu.h"
 #include "meter_line.h"
+#include "meter_link.h"
 #include "history_database_dialog.h"
 #include "qlm_error.h"
 #include "read_keeper.h"
@@ -62,6 +63,7 @@ void TForm1::ConnectEvents()
     connect(Timer_error, &QTimer::timeout, this, on(&TForm1::Timer_errorTimer));
     connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
     connect(BComPort1, &TBComPort::LineLost, this, on(&TForm1::BComPort1LineLost));
+    connect(link_, &MeterLink::StateChanged, this, &TForm1::ShowLinkState);
 
     connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));
     connect(btnDisconnect, &QPushButton::clicked, this, on(&TForm1::btnDisconnectClick));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "flow_lock.h"
-#include "line_pacing.h"
+#include "link_state.h"
 #include "port_list.h"
 #include "protocol/exchange_tries.h"
 #include "protocol/reply_field.h"
@@ -25,6 +25,7 @@ class QPrinter;
 class QRadioButton;
 class QTimer;
 class MeterLine;
+class MeterLink;
 class ReadKeeper;
 class ResultsExport;
 class TBComPort;
@@ -180,15 +181,16 @@ public:
     int ReplyWaitMs = -1;
     // The reply wait of a link whose own is `linkTicks`, raised as above.
     int LinkWaitTicks(int linkTicks) const;
-    // Writes modem bytes from IoBuffer, with no reply wait.
-    void WriteRaw(const QByteArray& bytes);
     enum class IdentifyForm { Connect, AddressChange };
     void Identify(IdentifyForm form);
-    // Waits for the modem's answer to the dial; Disconnect meanwhile ends
-    // the dial, hangs up and cancels the flow (FlowCancelled).
-    void WaitForDialAnswer();
-    // The modem is dialling: Disconnect now ends the dial at once.
-    bool Dialling() const { return pacing_.Dialling(); }
+    // The modem is dialling: Disconnect now ends the dial at once, hangs
+    // up and cancels the flow that connects (FlowCancelled).
+    bool Dialling() const;
+    // The link's state as the window shows it: "модем соединяется" and
+    // Disconnect usable while the modem dials.
+    void ShowLinkState(LinkState state);
+    // The link to the meter: the port opened, the modem dialled and hung up.
+    MeterLink& Link() { return *link_; }
     void IdentifyDiameter();
     // The serial number went unanswered: the identification texts of no meter.
     void ShowMeterUnidentified();
@@ -292,8 +294,10 @@ private:
     void ShowClosingToLine();
 
     FlowGate gate_;
-    LinePacing pacing_;
     std::unique_ptr<MeterLine> line_;
+    MeterLink* link_ = nullptr;
+    // Disconnect was enabled for the dial under way.
+    bool dialShown_ = false;
     // The bytes the last exchange read, all of them, and what its request needed.
     QByteArray reply_;
     FieldNeed replyNeed_ = FieldNeed::Any;

@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "logo.h"
 #include "meter_line.h"
+#include "meter_link.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
 #include "widgets/string_grid.h"
@@ -242,4 +243,6 @@ void TForm1::CreateControls()
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
     line_ = std::make_unique<MeterLine>(*BComPort1, *Timer_error);
+    link_ = new MeterLink(*line_, this);
+    link_->setObjectName(QStringLiteral("MeterLink"));
 }

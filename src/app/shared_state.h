@@ -83,7 +83,6 @@ struct SharedState {
     // The read's bases and sums; every read starts them afresh.
     ReadSums Sums;
 
-    QString ReplyText;   // the first 8 characters of the modem's answer
     QString NumberText;  // serial number or diameter, right-aligned in 5
     // The serial number's field as the meter at the address answered it at
     // the last identification; empty when it gave no number.

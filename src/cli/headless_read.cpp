@@ -5,6 +5,7 @@
 #include "cli/batch_files.h"
 #include "bcomport.h"
 #include "form1.h"
+#include "meter_link.h"
 #include "read_keeper.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QString MeterNotConnected = QStringLiteral("QLM не соединился");
 const QString ModemNotConnected = QStringLiteral("модем не соединился");
 
 int PlannedRecords(const TForm1& form, const ReadPeriod& period)
@@ -120,7 +120,7 @@ MeterOutcome HeadlessWindow::OutcomeOfRead(bool lineLost) const
     // again); the error itself went to the user as it came.
     if (!errors_.isEmpty() && !lineLost)
         outcome.failure = errors_.last().section(QLatin1Char('\n'), 0, 0);
-    else if (form.e1_DATA->text() == ModemNotConnected)
+    else if (form_->Link().Reach() == LinkReach::ModemNotConnected)
         outcome.failure = ModemNotConnected;
     if (!form.S.SerialAnswer.isEmpty())
         outcome.serial = SerialShown(form.S.SerialAnswer);
@@ -165,8 +165,8 @@ void HeadlessWindow::Interrupt(int number)
 
 bool HeadlessWindow::MeterSilent() const
 {
-    const QString link = form_->e1_DATA->text();
-    return link == MeterNotConnected || link == ModemNotConnected;
+    const LinkReach reach = form_->Link().Reach();
+    return reach == LinkReach::MeterSilent || reach == LinkReach::ModemNotConnected;
 }
 
 void HeadlessWindow::PressStop()

@@ -2,6 +2,7 @@
 // identifying the meter, changing its address and disconnecting.
 
 #include "bcomport.h"
+#include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
 #include "number_text.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -38,12 +40,6 @@ QString WholeNumberText(double value)
 
 } // namespace
 
-void TForm1::WriteRaw(const QByteArray& bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), S.IoBuffer.begin());
-    BComPort1->Write(S.IoBuffer.data(), int(bytes.size()));
-}
-
 void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
@@ -51,25 +47,19 @@ void TForm1::btnConnectClick()
     const QString link = telefon->currentText();
     const std::optional<DialText> dial =
         DialsModem(link) ? std::optional<DialText>(CheckedDialText(link)) : std::nullopt;
-    BComPort1->SetPort(cbPort->currentText());
-    BComPort1->SetStopBits(QSerialPort::OneStop);
-    BComPort1->SetParity(QSerialPort::NoParity);
     S.WaitTicks = LinkWaitTicks(10);
-    BComPort1->Open();
+    link_->Open(cbPort->currentText());
     lineOpenedInHandler_ = true;
-    S.ReplyText.clear();
     WaitForTicks(S.WaitTicks);
 
     if (dial) {
-        WriteRaw(DialCommand(dial->number));
-        e1_DATA->setText(QStringLiteral("модем соединяется"));
-        S.ReplyText.clear();
-        WaitForDialAnswer();
-        // All the modem said: its result may stand behind the echo of the dial.
-        const int count = BComPort1->Read(S.IoBuffer.data(), int(S.IoBuffer.size()));
-        const auto* answer = reinterpret_cast<const char*>(S.IoBuffer.data());
-        S.ReplyText = QString::fromLatin1(answer, 8);
-        if (DialAnswerOf(QByteArray(answer, count)) != DialAnswer::Connect) {
+        const DialResult result = link_->Dial(dial->number, DialWaitTicks);
+        if (result.cancelled) {
+            // Hang up as Disconnect does, then end the flow that connects.
+            btnDisconnectClick();
+            throw FlowCancelled();
+        }
+        if (result.answer != DialAnswer::Connect) {
             e1_DATA->setText(QStringLiteral("модем не соединился"));
             SetEnabled(btnConnect, false);
             SetEnabled(cbPort, false);
@@ -78,7 +68,6 @@ void TForm1::btnConnectClick()
         }
         e1_DATA->setText(QStringLiteral("модем соединился"));
         S.WaitTicks = LinkWaitTicks(150);
-        BComPort1->SetRTS(true);
         Call.Connected(BComPort1->Port(), dial->number, BComPort1->Session(), Now());
     } else if (link != NoModem) {
         // Both GPRS links need the modem's longer reply wait.
@@ -95,6 +84,14 @@ void TForm1::Identify(IdentifyForm form)
 {
     const bool addressChange = form == IdentifyForm::AddressChange;
     S.SerialAnswer.clear();
+    link_->BeginIdentify();
+    const int errorsBefore = std::uncaught_exceptions();
+    ScopeExit identified([this, errorsBefore] {
+        if (std::uncaught_exceptions() > errorsBefore)
+            link_->BreakOffIdentify();
+        else
+            link_->EndIdentify(!S.SerialAnswer.isEmpty());
+    });
 
     Exchange(SerialNumberRequest(AddressByte()));
     // A field that is no number tells nothing of the meter: no answer.
@@ -183,37 +180,33 @@ void TForm1::e_NomerChange()
 void TForm1::UpDown1MouseUp()
 {
     FlowLock flow(gate_);
-    if (BComPort1->Close())
+    if (link_->Close())
         btnConnectClick();
     e_Nomer->setText(QString::number(UpDown1->Position()));
 }
 
-void TForm1::WaitForDialAnswer()
+bool TForm1::Dialling() const
 {
-    {
-        // Disconnect stays usable while the modem dials; nothing else does.
-        pacing_.BeginDial();
-        btnDisconnect->setEnabled(true);
-        ScopeExit dialEnds([this] {
-            pacing_.EndDial();
-            btnDisconnect->setEnabled(false);
-        });
-        WaitForTicks(DialWaitTicks, [this] {
-            return pacing_.DialCancelled() || !BComPort1->Connected() || DialAnswerEnded(BComPort1->Peek());
-        });
+    return link_->State() == LinkState::Dialling;
+}
+
+void TForm1::ShowLinkState(LinkState state)
+{
+    // Disconnect stays usable while the modem dials; nothing else does.
+    const bool dialling = state == LinkState::Dialling;
+    if (dialling)
+        e1_DATA->setText(QStringLiteral("модем соединяется"));
+    if (dialling != dialShown_) {
+        dialShown_ = dialling;
+        btnDisconnect->setEnabled(dialling);
     }
-    if (!pacing_.DialCancelled())
-        return;
-    // Hang up as Disconnect does, then end the flow that connects.
-    btnDisconnectClick();
-    throw FlowCancelled();
 }
 
 void TForm1::btnDisconnectClick()
 {
-    if (pacing_.Dialling()) {
+    if (Dialling()) {
         // The dial ends at once and hangs up itself, outside this click.
-        pacing_.CancelDial();
+        link_->CancelDial();
         btnDisconnect->setEnabled(false);
         return;
     }
@@ -233,10 +226,7 @@ bool TForm1::HangUpCall()
 {
     // Whatever happens to the commands, the call is over for the program.
     Call.Ended();
-    WriteRaw(EscapeCommand());
-    WaitForTicks(EscapeWaitTicks);
-    WriteRaw(HangUpCommand());
-    return BComPort1->Close();
+    return link_->HangUp(EscapeWaitTicks);
 }
 
 void TForm1::Reconnect()
@@ -255,7 +245,7 @@ void TForm1::Reconnect()
         if (CallUp())
             HangUpCall();
     }
-    if (BComPort1->Close())
+    if (link_->Close())
         btnConnectClick();
 }
 

@@ -1,6 +1,7 @@
 // Connecting, dialling, identifying, changing the address and disconnecting,
 // through the real window against the simulated meter on a pseudo-terminal.
 
+#include "meter_link.h"
 #include "bcomport.h"
 #include "form_fixture.h"
 #include "meter_sim.h"
@@ -286,7 +287,7 @@ TEST_F(ConnectionTest, ModemThatAnswersConnects)
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("модем соединяется"), QStringLiteral("модем соединился"),
                                      QStringLiteral("QLM соединился")}));
     EXPECT_EQ(form.S.WaitTicks, 150);
-    EXPECT_EQ(form.S.ReplyText, QStringLiteral("CONNECT "));
+    EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
     ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
 }

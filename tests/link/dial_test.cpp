@@ -1,6 +1,7 @@
 // The modem dial ends on the modem's answer, and Disconnect cancels it; a
 // read that reconnects through the modem can be stopped while it dials.
 
+#include "meter_link.h"
 #include "read_fixture.h"
 
 #include <QTest>
@@ -79,7 +80,7 @@ TEST_F(DialTest, AModemThatConnectsAfterOneSecondIsConnectedThen)
     EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
     // About 170 ticks of 6 ms, not the 2000 of the whole dial wait.
     EXPECT_LT(DialTicks(), 1000);
-    EXPECT_EQ(form.S.ReplyText, QStringLiteral("CONNECT "));
+    EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
     EXPECT_EQ(form.S.WaitTicks, 150);
 }
@@ -188,7 +189,7 @@ TEST_F(DialTest, AModemThatEchoesItsCommandsConnectsAndTheReadWaitsAsThroughAMod
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
     // The window's variable keeps the first 8 characters: here the echo.
-    EXPECT_EQ(form.S.ReplyText, QStringLiteral("ATDT8900"));
+    EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("ATDT8900"));
     EXPECT_EQ(form.S.WaitTicks, 150);
     const std::vector<ExpectedRecord> records = Hours(7008, 3);
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("ATDT89001234567\r")} + ExpectedRequests(records));

@@ -1,6 +1,6 @@
 #include "cli/address_list.h"
 
-#include "cli/read_command.h"
+#include "cli/usage_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cli/history_command.h"
 
-#include "cli/read_command.h"
+#include "cli/usage_error.h"
 
 #include <QRegularExpression>
 

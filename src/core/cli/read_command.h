@@ -1,17 +1,11 @@
 #pragma once
 
-#include "qlm_error.h"
+#include "cli/usage_error.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// A command line that cannot be run: the message names the bad argument.
-class UsageError : public QlmError {
-public:
-    using QlmError::QlmError;
-};
 
 // The start of a read: a day from an hour (25 hourly records) or a month
 // from a day (a record a day).

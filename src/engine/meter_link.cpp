@@ -1,0 +1,125 @@
+#include "meter_link.h"
+
+#include "bcomport.h"
+#include "meter_line.h"
+#include "protocol/request_frames.h"
+#include "scope_guard.h"
+
+QString LinkStateName(LinkState state)
+{
+    switch (state) {
+    case LinkState::Closed:
+        return QStringLiteral("closed");
+    case LinkState::Opening:
+        return QStringLiteral("opening");
+    case LinkState::Dialling:
+        return QStringLiteral("dialling");
+    case LinkState::Identifying:
+        return QStringLiteral("identifying");
+    case LinkState::Ready:
+        return QStringLiteral("ready");
+    case LinkState::HangingUp:
+        return QStringLiteral("hanging up");
+    }
+    return {};
+}
+
+MeterLink::MeterLink(MeterLine& line, QObject* parent) : QObject(parent), line_(line)
+{
+    connect(&line_.Port(), &TBComPort::LineLost, this, &MeterLink::Closed);
+}
+
+void MeterLink::SetState(LinkState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit StateChanged(state);
+}
+
+void MeterLink::Settle()
+{
+    if (line_.Port().Connected())
+        SetState(LinkState::Ready);
+    else
+        Closed();
+}
+
+void MeterLink::Closed()
+{
+    reach_ = LinkReach::Unknown;
+    SetState(LinkState::Closed);
+}
+
+void MeterLink::Open(const QString& port)
+{
+    TBComPort& serial = line_.Port();
+    reach_ = LinkReach::Unknown;
+    SetState(LinkState::Opening);
+    OnError closedAgain([this] { Settle(); });
+    serial.SetPort(port);
+    serial.SetStopBits(QSerialPort::OneStop);
+    serial.SetParity(QSerialPort::NoParity);
+    serial.Open();
+}
+
+DialResult MeterLink::Dial(const QString& number, int waitTicks)
+{
+    TBComPort& serial = line_.Port();
+    OnError settled([this] { Settle(); });
+    lastDial_ = {};
+    const QByteArray command = DialCommand(number);
+    serial.Write(command.constData(), int(command.size()));
+    dialCancelled_ = false;
+    DialResult& result = lastDial_;
+    {
+        SetState(LinkState::Dialling);
+        ScopeExit dialEnds([this] { Settle(); });
+        line_.WaitForTicks(waitTicks, [&] {
+            return dialCancelled_ || !serial.Connected() || DialAnswerEnded(serial.Peek());
+        });
+    }
+    result.cancelled = dialCancelled_;
+    if (result.cancelled)
+        return result;
+    result.said.resize(2048);
+    result.said.truncate(serial.Read(result.said.data(), int(result.said.size())));
+    result.answer = DialAnswerOf(result.said);
+    if (result.answer == DialAnswer::Connect)
+        serial.SetRTS(true);
+    else
+        reach_ = LinkReach::ModemNotConnected;
+    return result;
+}
+
+void MeterLink::BeginIdentify()
+{
+    SetState(LinkState::Identifying);
+}
+
+void MeterLink::EndIdentify(bool answered)
+{
+    reach_ = answered ? LinkReach::MeterAnswered : LinkReach::MeterSilent;
+    Settle();
+}
+
+bool MeterLink::HangUp(int pauseTicks)
+{
+    TBComPort& serial = line_.Port();
+    SetState(LinkState::HangingUp);
+    // Whatever happens to the commands, the port is closed after them.
+    ScopeExit closed([this] { Settle(); });
+    const QByteArray escape = EscapeCommand();
+    serial.Write(escape.constData(), int(escape.size()));
+    line_.WaitForTicks(pauseTicks);
+    const QByteArray hangUp = HangUpCommand();
+    serial.Write(hangUp.constData(), int(hangUp.size()));
+    return Close();
+}
+
+bool MeterLink::Close()
+{
+    // Closed even when the port raises on the way.
+    ScopeExit closed([this] { Closed(); });
+    return line_.Port().Close();
+}

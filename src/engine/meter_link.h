@@ -1,0 +1,75 @@
+#pragma once
+
+#include "link_state.h"
+#include "protocol/reply_progress.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class MeterLine;
+
+// What a dial came to: all the modem said (its result may stand behind the
+// echo of the dial) and the result word found in it. `cancelled`: the dial
+// was ended before the modem answered.
+struct DialResult {
+    QByteArray said;
+    DialAnswer answer = DialAnswer::Pending;
+    bool cancelled = false;
+};
+
+// The link to the meters over the line: the port opened for them, the
+// modem's dial and hang-up, and an explicit state that says which of these
+// is under way. Its waits are the line's, so they pump the calling thread's
+// events; the state is told as it changes, before the wait it begins.
+class MeterLink : public QObject {
+    Q_OBJECT
+public:
+    explicit MeterLink(MeterLine& line, QObject* parent = nullptr);
+
+    LinkState State() const { return state_; }
+    LinkReach Reach() const { return reach_; }
+
+    // Opens `port` at 9600 8N1; the port's errors are raised as they come.
+    // The state stays Opening until the next step begins: the caller lets
+    // the line settle first.
+    void Open(const QString& port);
+
+    // Dials `number` (a number the dial text allows) and waits up to
+    // `waitTicks` for the modem's answer, or until CancelDial. On CONNECT
+    // the modem is told to send (RTS); on any other end the line stays open
+    // with no call.
+    DialResult Dial(const QString& number, int waitTicks);
+    // The last dial's result, kept until the next dial.
+    const DialResult& LastDial() const { return lastDial_; }
+    // Ends a dial under way at once: its caller hangs up.
+    void CancelDial() { dialCancelled_ = true; }
+
+    // The meter is asked who it is; `answered` tells the link what came of
+    // it. An identification an error broke off tells nothing of the meter.
+    void BeginIdentify();
+    void EndIdentify(bool answered);
+    void BreakOffIdentify() { Settle(); }
+
+    // "+++", a pause of `pauseTicks`, "ATH" and the port closed, whatever
+    // happens to the commands. Gives the port's Close result.
+    bool HangUp(int pauseTicks);
+    // Closes the port (DTR and RTS dropped). Gives the port's Close result.
+    bool Close();
+
+signals:
+    void StateChanged(LinkState state);
+
+private:
+    void SetState(LinkState state);
+    // Ready on an open line, Closed on one that went.
+    void Settle();
+    // The port is closed: nothing behind it is known any more.
+    void Closed();
+
+    MeterLine& line_;
+    LinkState state_ = LinkState::Closed;
+    LinkReach reach_ = LinkReach::Unknown;
+    bool dialCancelled_ = false;
+    DialResult lastDial_;
+};
