@@ -227,3 +227,16 @@ TEST(SimLines, TakesOneLinkForEachLine)
     EXPECT_TRUE(sim.readAllStandardOutput().isEmpty());
     EXPECT_FALSE(QFileInfo(first).exists());
 }
+
+// The flow rate given on the command line is the one the meter reports, on
+// a bus too: making the bus must not put the default back.
+TEST(SimLines, TheFlowRateGivenIsTheMetersOnABusToo)
+{
+    SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+    const QStringList paths = sim.Start({QStringLiteral("--address"), QStringLiteral("1-3"),
+                                         QStringLiteral("--flow-rate"), QStringLiteral("7.5")});
+    ASSERT_EQ(paths.size(), 1) << sim.Errors().toStdString();
+    const std::vector<std::unique_ptr<TBComPort>> ports = OpenPorts(paths);
+    Write(*ports[0], QByteArray(1, char(1 + 127)) + "\xfa" "4");
+    EXPECT_EQ(ReceiveEndingWith(*ports[0], "\r\n"), QByteArray("\x01" "   7.500\r\n"));
+}

@@ -91,6 +91,8 @@ void SetUpMeters(MeterSim& sim, const QCommandLineParser& parser, const QList<in
         sim.Values().serialNumber = NumberOption(parser, QStringLiteral("serial"));
     if (parser.isSet(QStringLiteral("diameter")))
         sim.Values().diameter = NumberOption(parser, QStringLiteral("diameter"));
+    if (parser.isSet(QStringLiteral("flow-rate")))
+        sim.Values().flowRate = NumberOption(parser, QStringLiteral("flow-rate"));
 }
 
 void SetUpFaults(MeterSim& sim, const QCommandLineParser& parser, int index)
@@ -199,8 +201,6 @@ std::unique_ptr<MeterSim> MakeLine(const QCommandLineParser& parser, int index)
     }
     auto sim = std::make_unique<MeterSim>(addresses.first(), SeedOption(parser, QStringLiteral("seed")));
     SetUpModem(*sim, parser);
-    if (parser.isSet(QStringLiteral("flow-rate")))
-        sim->Values().flowRate = NumberOption(parser, QStringLiteral("flow-rate"));
     sim->SetLiveReadings(parser.isSet(QStringLiteral("live")));
     SetUpPace(*sim, parser);
     SetUpMeters(*sim, parser, addresses);
