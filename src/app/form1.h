@@ -241,6 +241,8 @@ public:
     void ReadButtonPress(QPushButton* button, bool dayMode);
     // The cells a record's statistics step (or the totals) gives, into StringGrid1.
     void WriteStatisticsRow(const RowWrites& writes);
+    // One cell of the statistics table, into Table and StringGrid1.
+    void SetTableCell(int column, int row, const QString& text);
     // A record's request went unanswered.
     void ShowRecordError();
 

@@ -2,6 +2,7 @@
 
 #include "archive/read_records.h"
 #include "archive/record_statistics.h"
+#include "archive/table_text.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,6 +60,8 @@ struct SharedState {
 
     QString PeriodFromText;
     QString PeriodToText;
+    // The statistics table's texts: the grid shows them, the outputs take them.
+    TableText Table;
     // The records of the read the table shows, from record 0; emptied
     // whenever the table is cleared.
     ReadRecords Records;

@@ -106,7 +106,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
 
     DateTimePicker2->SetDate(DateTimePicker1->Date());
     S.DayHour = std::uint16_t(UpDown5->Position());
-    StringGrid1->SetCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
+    SetTableCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
     ClearStatisticsTable();
     S.Facts = ReadFacts{};
     S.Facts.forward = RadioButton1->isChecked();
@@ -171,11 +171,11 @@ void TForm1::ReadArchiveRecord()
 {
     if (!S.Reading) {
         ClearStatisticsTable();
-        StringGrid1->SetCell(0, 1, e_DATA->text());
+        SetTableCell(0, 1, e_DATA->text());
         return;
     }
     if (S.RecordNo <= S.LastRecordNo)
-        StringGrid1->SetCell(0, S.RecordNo + 2,
+        SetTableCell(0, S.RecordNo + 2,
                              S.DayMode ? DayRowLabel(S.RecordNo) : MonthRowLabel(e_DATA->text()));
     S.Records.append(ReadRecord{DateTimePicker2->Date(), S.DayHour});
     Exchange(PositionRequest(AddressByte(), S.IndexDigits));

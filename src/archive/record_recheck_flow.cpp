@@ -88,7 +88,7 @@ void RewriteRecordRows(TForm1& form)
     const ReadRecords& records = form.S.Records;
     for (int row = 1; row <= int(records.size()); ++row)
         for (int column = 1; column < 6; ++column)
-            form.StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
+            form.SetTableCell(column, row, QLatin1String(cleared[column]));
     form.S.Sums = ReadSums{};
     for (int k = 0; k < int(records.size()); ++k) {
         const ReadRecord& record = records[k];

@@ -14,7 +14,7 @@ void TForm1::StartupTableHeadings()
     const QStringList headings{QStringLiteral("Дата"),    QStringLiteral("V м3"),   QStringLiteral("Vсут.м3"),
                                QStringLiteral("Tн,ч"),    QStringLiteral("Tн,мин"), QStringLiteral("Tн,ч.мин")};
     for (int column = 0; column < headings.size(); ++column)
-        StringGrid1->SetCell(column, 0, headings[column]);
+        SetTableCell(column, 0, headings[column]);
 }
 
 void TForm1::ClearStatisticsTable()
@@ -22,7 +22,7 @@ void TForm1::ClearStatisticsTable()
     static const char* const cleared[] = {"", "0", "0", "0", "00", "0"};
     for (int row = 1; row <= 34; ++row)
         for (int column = 0; column < 6; ++column)
-            StringGrid1->SetCell(column, row, QLatin1String(cleared[column]));
+            SetTableCell(column, row, QLatin1String(cleared[column]));
     StringGrid1->ClearShades();
     S.Records.clear();
     S.ReadFromHistory.reset();
@@ -32,7 +32,7 @@ void TForm1::WriteStatisticsRow(const RowWrites& writes)
 {
     for (int column = 0; column < int(writes.cells.size()); ++column)
         if (writes.cells[column])
-            StringGrid1->SetCell(column, writes.row, *writes.cells[column]);
+            SetTableCell(column, writes.row, *writes.cells[column]);
 }
 
 void TForm1::ShowRecordError()
@@ -74,4 +74,10 @@ void TForm1::ReadRecordHours()
     S.CurMinutes = time.minutes;
     S.CurTimeMin = time.hours * 60 + time.minutes;
     WriteStatisticsRow(ApplyRecordTime(S.Sums, time, S.RecordNo, S.LastRecordNo));
+}
+
+void TForm1::SetTableCell(int column, int row, const QString& text)
+{
+    S.Table.SetCell(column, row, text);
+    StringGrid1->SetCell(column, row, text);
 }

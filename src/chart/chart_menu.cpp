@@ -57,7 +57,7 @@ private:
         for (int row = 0; row <= int(s.Records.size()) + 1; ++row) {
             QStringList cells;
             for (int column = 0; column < 6; ++column)
-                cells.append(form_.StringGrid1->Cells(column, row));
+                cells.append(s.Table.Cell(column, row));
             table.rows.append(cells);
         }
         const QString serial = form_.TableSerialText();

@@ -134,9 +134,9 @@ MeterOutcome HeadlessWindow::OutcomeOfRead(bool lineLost) const
     outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(records.size());
     const int totalsRow = int(records.size()) + 1;
     // The totals of a read that got no answer are only the cleared sums.
-    if (outcome.answered > 0 && form.StringGrid1->Cells(0, totalsRow).startsWith(QStringLiteral("За "))) {
-        outcome.totalVolume = form.StringGrid1->Cells(2, totalsRow).trimmed();
-        outcome.totalTime = form.StringGrid1->Cells(5, totalsRow).trimmed();
+    if (outcome.answered > 0 && form.S.Table.Cell(0, totalsRow).startsWith(QStringLiteral("За "))) {
+        outcome.totalVolume = form.S.Table.Cell(2, totalsRow).trimmed();
+        outcome.totalTime = form.S.Table.Cell(5, totalsRow).trimmed();
     }
     return outcome;
 }
@@ -145,7 +145,7 @@ void HeadlessWindow::FinishCutTable()
 {
     TForm1& form = *form_;
     const int records = int(form.S.Records.size());
-    if (records == 0 || form.StringGrid1->Cells(0, records + 1).startsWith(QStringLiteral("За ")))
+    if (records == 0 || form.S.Table.Cell(0, records + 1).startsWith(QStringLiteral("За ")))
         return;
     form.WriteStatisticsRow(TotalsRow(form.S.DayMode, records, form.S.Sums));
 }

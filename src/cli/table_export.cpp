@@ -6,24 +6,17 @@
 #include "report/compose_report.h"
 #include "report_pdf.h"
 #include "output_file.h"
-#include "widgets/string_grid.h"
 
 #include <QLineEdit>
 
-static TableCellText GridCells(const TForm1& form)
-{
-    const TStringGrid* grid = form.StringGrid1;
-    return [grid](int column, int row) { return grid->Cells(column, row); };
-}
-
 QByteArray TableCsv(TForm1& form)
 {
-    return CsvDocument(StatisticsCsvRows(GridCells(form), form.S.Records, form.S.Facts));
+    return CsvDocument(StatisticsCsvRows(form.S.Table.Cells(), form.S.Records, form.S.Facts));
 }
 
 WorkbookSheet TableSheet(TForm1& form)
 {
-    return StatisticsSheet(GridCells(form), form.S.Records, form.S.Facts, form.nomerqlm->text());
+    return StatisticsSheet(form.S.Table.Cells(), form.S.Records, form.S.Facts, form.nomerqlm->text());
 }
 
 void WriteReportPdf(TForm1& form, const QString& path)

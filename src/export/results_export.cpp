@@ -76,19 +76,14 @@ bool ResultsExport::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-static TableCellText GridCells(const TStringGrid* grid)
-{
-    return [grid](int column, int row) { return grid->Cells(column, row); };
-}
-
 TableCellText ResultsExport::OutputTable() const
 {
-    return OutputCells(GridCells(grid_), form_.S.Records, form_.S.Facts);
+    return OutputCells(form_.S.Table.Cells(), form_.S.Records, form_.S.Facts);
 }
 
 void ResultsExport::CopyTable()
 {
-    const QList<QStringList> rows = WholeTable(GridCells(grid_), form_.S.Records, form_.S.Facts);
+    const QList<QStringList> rows = WholeTable(form_.S.Table.Cells(), form_.S.Records, form_.S.Facts);
     QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
 }
 
@@ -118,7 +113,7 @@ void ResultsExport::SaveTableCsv()
     const SharedState& s = form_.S;
     ReadFacts facts = s.Facts;
     facts.forward = form_.TableForward();
-    const QByteArray csv = CsvDocument(StatisticsCsvRows(GridCells(grid_), s.Records, facts));
+    const QByteArray csv = CsvDocument(StatisticsCsvRows(form_.S.Table.Cells(), s.Records, facts));
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
                                       QStringLiteral("csv"));
     if (path.isEmpty())
@@ -132,7 +127,7 @@ void ResultsExport::SaveTableXlsx()
     const SharedState& s = form_.S;
     ReadFacts facts = s.Facts;
     facts.forward = form_.TableForward();
-    const WorkbookSheet sheet = StatisticsSheet(GridCells(grid_), s.Records, facts, form_.TableSerialText());
+    const WorkbookSheet sheet = StatisticsSheet(form_.S.Table.Cells(), s.Records, facts, form_.TableSerialText());
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("Excel (*.xlsx)"),
                                       QStringLiteral("xlsx"));
     if (path.isEmpty())

@@ -35,10 +35,10 @@ void ShowKeptReadInWindow(TForm1& form, const KeptRead& read, std::int64_t meter
 
     SharedState& s = form.S;
     form.ClearStatisticsTable();
-    form.StringGrid1->SetCell(2, 0, table.volumeHeading);
+    form.SetTableCell(2, 0, table.volumeHeading);
     for (int row = 0; row < table.rows.size(); ++row)
         for (int column = 0; column < 6; ++column)
-            form.StringGrid1->SetCell(column, row + 1, table.rows[row][std::size_t(column)]);
+            form.SetTableCell(column, row + 1, table.rows[row][std::size_t(column)]);
     for (int row : UnansweredRows(table.records))
         form.StringGrid1->ShadeRow(row, UnansweredShade);
 

@@ -11,12 +11,11 @@
 std::optional<KeptRead> KeptReadOfWindow(TForm1& form)
 {
     const SharedState& s = form.S;
-    const TStringGrid* grid = form.StringGrid1;
     EndedRead read;
     read.records = s.Records;
     read.facts = s.Facts;
     read.dayMode = s.DayMode;
-    read.table = [grid](int column, int row) { return grid->Cells(column, row); };
+    read.table = s.Table.Cells();
     read.fromText = s.PeriodFromText;
     read.toText = s.PeriodToText;
     read.serialAnswer = s.SerialAnswer;

@@ -3,6 +3,7 @@
 #include "bcomport.h"
 #include "form1.h"
 #include "live_watch.h"
+#include "meter_link.h"
 #include "protocol/request_frames.h"
 #include "save_dialog.h"
 #include "watch_link.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -48,7 +48,7 @@ public:
     bool Reconnect(QString* why) override
     {
         form_.Reconnect();
-        if (form_.e1_DATA->text() == ModemNotConnected) {
+        if (form_.Link().Reach() == LinkReach::ModemNotConnected) {
             *why = ModemNotConnected;
             return false;
         }

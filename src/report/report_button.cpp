@@ -26,7 +26,7 @@ ReportInput TForm1::ReportInputFromWindow()
 {
     ReportInput input;
     TStringGrid* grid = StringGrid1;
-    input.cell = ReadTableCells([grid](int column, int row) { return grid->Cells(column, row); }, S.Records, S.Facts);
+    input.cell = ReadTableCells(S.Table.Cells(), S.Records, S.Facts);
     input.rowCount = grid->RowCount();
     input.dayMode = S.DayMode;
     input.lastRecordNo = S.LastRecordNo;

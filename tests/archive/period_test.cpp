@@ -88,8 +88,8 @@ TEST_F(PeriodTest, EveryChangeShowsThePeriodClearsTheTableAndEnablesTheReadButto
         ChooseStart(form, c.start, c.hour);
         // What the change must undo: a table of an earlier read, read buttons
         // disabled as after start-up.
-        form.StringGrid1->SetCell(1, 5, QStringLiteral("12.345"));
-        form.StringGrid1->SetCell(0, 1, QStringLiteral("x"));
+        form.SetTableCell(1, 5, QStringLiteral("12.345"));
+        form.SetTableCell(0, 1, QStringLiteral("x"));
         form.SetEnabled(form.ButtonM, false);
         form.SetEnabled(form.ButtonS, false);
 

@@ -132,7 +132,7 @@ TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
     TForm1& form = Start();
     form.cbPort->setEditText(Folder() + QStringLiteral("/no-such-port"));
     ChooseStart(form, {2014, 10, 14}, 0);
-    form.StringGrid1->SetCell(1, 3, QStringLiteral("12.345"));
+    form.SetTableCell(1, 3, QStringLiteral("12.345"));
     Press(form.ButtonS);
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));

@@ -164,7 +164,7 @@ TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
         SCOPED_TRACE(c.what);
         TForm1& form = Start();
         ChooseStart(form, c.start, c.hour);
-        form.StringGrid1->SetCell(1, 3, QStringLiteral("kept"));
+        form.SetTableCell(1, 3, QStringLiteral("kept"));
         Press(c.dayMode ? form.ButtonS : form.ButtonM);
         EXPECT_EQ(errors_, QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(sim_->Requests().isEmpty());

@@ -132,7 +132,7 @@ TEST_F(ReportPrintTest, TheErrorWordIsPrintedPaddedAndKept)
 TEST_F(ReportPrintTest, ACellThatIsNoNumberStopsBeforeTheDocument)
 {
     LoadScenario(*form_, ScenarioNamed("month_feb2015_forward"));
-    form_->StringGrid1->SetCell(2, 12, QStringLiteral("12,5"));
+    form_->SetTableCell(2, 12, QStringLiteral("12,5"));
     form_->ReportPrinter = PdfPrinter(pdf_);
     Click();
     EXPECT_EQ(errors_, QStringList({QStringLiteral("\"12,5\" не является числом")}));

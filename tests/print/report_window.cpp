@@ -15,7 +15,7 @@ void LoadScenario(TForm1& form, const ReportScenario& scenario)
     form.StringGrid1->SetRowCount(scenario.rowCount);
     for (int row = 0; row < table.size(); ++row) {
         for (int column = 0; column < table[row].size(); ++column)
-            form.StringGrid1->SetCell(column, row, table[row][column]);
+            form.SetTableCell(column, row, table[row][column]);
     }
     form.S.DayMode = scenario.dayMode;
     form.S.LastRecordNo = scenario.lastRecordNo;

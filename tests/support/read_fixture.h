@@ -173,9 +173,13 @@ protected:
     {
         for (int r = 1; r <= 34; ++r) {
             Row shown;
-            for (int column = 0; column < 6; ++column)
+            Row kept; // what the outputs take must be what the grid shows
+            for (int column = 0; column < 6; ++column) {
                 shown.append(form_->StringGrid1->Cells(column, r));
+                kept.append(form_->S.Table.Cell(column, r));
+            }
             EXPECT_EQ(shown, rows[std::size_t(r)]) << "row " << r;
+            EXPECT_EQ(kept, shown) << "row " << r;
         }
     }
 
