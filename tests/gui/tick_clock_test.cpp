@@ -30,10 +30,10 @@ protected:
     }
 
     // Runs the event loop until a timer of the clock's own interval and
-    // precision, started now, has fired `count` times. A clock that were
-    // running would have ticked before each of them: its next tick is never
-    // further off than one interval, and timers that are due fire in the
-    // order of their due times.
+    // precision, started now, has fired `count` times. Were the clock
+    // running, it would have ticked before each of those: its next tick is
+    // never more than an interval away, and due timers fire in the order of
+    // their due times.
     void IdleFor(int count)
     {
         QTimer twin;
