@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <utility>
 
@@ -102,8 +103,10 @@ protected:
     // and before it answers: the read is certainly under way there.
     static void SignalAt(MeterSim& meter, const QByteArray& request, QProcess& program, int signal)
     {
-        meter.OnRequest(request, [&program, signal, sent = false]() mutable {
-            if (!std::exchange(sent, true))
+        // Shared: the meter calls copies of its hooks.
+        const auto sent = std::make_shared<bool>(false);
+        meter.OnRequest(request, [&program, signal, sent] {
+            if (!std::exchange(*sent, true))
                 ::kill(pid_t(program.processId()), signal);
         });
     }

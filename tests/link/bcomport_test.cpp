@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,7 +89,10 @@ void RunEventLoopPasses(int count)
 
 TEST_F(BComPortTest, AMissingPort)
 {
-    port_.SetPort(QStringLiteral("/dev/qlm-no-such-port"));
+    // A name of this run's own: the port's lock file is named after it, and
+    // another run of the tests may be opening its missing port right now.
+    const QTemporaryDir folder;
+    port_.SetPort(folder.filePath(QStringLiteral("no-such-port")));
     const QlmError error = ErrorOf([&] { port_.Open(); });
     EXPECT_EQ(error.message(), QStringLiteral("Попытка открыть несуществующий COM-порт"));
     EXPECT_FALSE(error.detail().isEmpty()); // the system's reason, on the second line
