@@ -3,6 +3,7 @@
 #include "no_printers.h"
 #include "progress.h"
 #include "read_fixture.h"
+#include "requests_taken.h"
 #include "results_export.h"
 #include "table_export.h"
 #include "workbook_reader.h"
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -167,9 +167,7 @@ TEST_F(HeadlessReadTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
 
     sim_->ClearRequests();
     Headless().HangUp();
-    for (int pass = 0; pass < 100 && sim_->Requests().size() < 2; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"+++", "ATH\r"}));
+    EXPECT_EQ(RequestsTaken(*sim_), (QList<QByteArray>{"+++", "ATH\r"}));
     EXPECT_FALSE(form.BComPort1->Connected());
 }
 

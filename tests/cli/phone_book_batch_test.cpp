@@ -5,8 +5,8 @@
 #include "meter_sim.h"
 #include "no_printers.h"
 #include "progress.h"
+#include "requests_taken.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -56,12 +56,9 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
         << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith("102,20101,ok,3,3,")) << lines[3].toStdString();
 
-    // The last hang-up reaches the modem once its bytes are read.
-    for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // Each call is dialled, and hung up before the next one is dialled.
     QList<QByteArray> modemCommands;
-    for (const QByteArray& request : modem.Requests()) {
+    for (const QByteArray& request : RequestsTaken(modem)) {
         if (request.startsWith("AT") || request == "+++")
             modemCommands.append(request);
     }
@@ -103,10 +100,8 @@ TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDiall
     EXPECT_EQ(refused.mid(3, 2), (QStringList{"0", "0"})) << lines[2].toStdString(); // nothing asked, nothing answered
     EXPECT_TRUE(lines[3].startsWith("102 \xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4,20101,ok,2,2,")) << lines[3].toStdString();
 
-    for (int pass = 0; pass < 100 && modem.Requests().last() != "ATH\r"; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QList<QByteArray> dials;
-    for (const QByteArray& request : modem.Requests()) {
+    for (const QByteArray& request : RequestsTaken(modem)) {
         if (request.startsWith("ATD"))
             dials.append(request);
     }

@@ -5,17 +5,22 @@
 #include "no_printers.h"
 #include "progress.h"
 #include "qt_printers.h"
+#include "requests_taken.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -82,14 +87,28 @@ protected:
         return QString::fromLatin1(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    // Reads the program's progress until `text` appears in it.
-    static bool ProgressReaches(QProcess& program, const QByteArray& text)
+    // Runs the event loop, where a simulated meter of the test's own
+    // answers, until the program has ended.
+    static bool Finishes(QProcess& program)
     {
-        program.setReadChannel(QProcess::StandardError);
-        QByteArray progress;
-        while (!progress.contains(text) && program.waitForReadyRead(30000))
-            progress += program.readAllStandardError();
-        return progress.contains(text);
+        QEventLoop waiting;
+        QObject::connect(&program, &QProcess::finished, &waiting, &QEventLoop::quit);
+        QTimer::singleShot(180000, &waiting, &QEventLoop::quit); // a net only
+        if (program.state() != QProcess::NotRunning)
+            waiting.exec();
+        return program.state() == QProcess::NotRunning;
+    }
+
+    // Sends `signal` to the program once, when the meter takes `request`
+    // and before it answers: the read is certainly under way there.
+    static void SignalAt(MeterSim& meter, const QByteArray& request, QProcess& program, int signal)
+    {
+        // Shared: the meter calls copies of its hooks.
+        const auto sent = std::make_shared<bool>(false);
+        meter.OnRequest(request, [&program, signal, sent] {
+            if (!std::exchange(*sent, true))
+                ::kill(pid_t(program.processId()), signal);
+        });
     }
 
     // Waits until qlm-sim has logged a request that `matches`.
@@ -158,21 +177,17 @@ TEST_F(ProgramTest, HelpDescribesTheCommands)
 
 TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
 {
-    const QString log = Path(QStringLiteral("requests.log"));
-    const QString port = StartSim({QStringLiteral("--log"), log});
-    ASSERT_FALSE(port.isEmpty());
+    MeterSim meter(1);
     QProcess program;
-    StartStat(program, {"read", "--port", port, "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf"});
-    // Progress comes a line a record through a pipe; Ctrl+C once record 4 is under way.
-    program.setReadChannel(QProcess::StandardError);
-    QByteArray progress;
-    while (!progress.contains("record 4/25") && program.waitForReadyRead(20000))
-        progress += program.readAllStandardError();
-    ASSERT_TRUE(progress.contains("record 4/25")) << progress.toStdString();
-    ::kill(pid_t(program.processId()), SIGINT);
-    ASSERT_TRUE(program.waitForFinished(30000));
+    // Ctrl+C while record 5 is positioned.
+    SignalAt(meter, QByteArray("\x80\xF5" "7012"), program, SIGINT);
+    StartStat(program, {"read", "--port", meter.PortPath(), "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf"});
+    ASSERT_TRUE(Finishes(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 130);
+    // Progress came a line a record through a pipe.
+    const QByteArray progress = program.readAllStandardError();
+    EXPECT_TRUE(progress.contains("record 4/25")) << progress.toStdString();
 
     // The read ended after the record under way: a totals row spans it.
     const QList<QByteArray> lines = ReadAll(Path(QStringLiteral("day.csv"))).split('\n');
@@ -182,9 +197,9 @@ TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
     EXPECT_LT(lines.size(), 20);
     EXPECT_TRUE(ReadAll(Path(QStringLiteral("day.pdf"))).startsWith("%PDF"));
     // Hung up as Disconnect does.
-    const QStringList requests = LoggedRequests(log);
+    const QList<QByteArray> requests = RequestsTaken(meter);
     ASSERT_GE(requests.size(), 2);
-    EXPECT_EQ(requests.mid(requests.size() - 2), (QStringList{"2b 2b 2b", "41 54 48 0d"}));
+    EXPECT_EQ(requests.mid(requests.size() - 2), (QList<QByteArray>{"+++", "ATH\r"}));
 }
 
 TEST_F(ProgramTest, AMeterThatAnswersNoRecordGetsNoFileAndTheReasonOnStandardError)
@@ -235,23 +250,43 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
     }
     EXPECT_EQ(summary.value("5").mid(1, 4), (QStringList{"", "нет ответа", "0", "25"}));
 
+    const QStringList batch{"batch", "--day", "2014-10-14", "--out", "out", "--addresses", "1-5"};
+    {
+        // Meter 3 holds back its answers, and the program is stopped at its
+        // first request: meters 1 and 2 are in the summary then, and nothing
+        // more can come. A reply wait of 2 s keeps the program on meter 3's
+        // serial number (three tries: 6 s) until the meter has taken the
+        // first, however busy the machine.
+        MeterSim bus(1);
+        bus.SetBus({1, 2, 3, 4});
+        QProcess first;
+        QEventLoop waiting;
+        bool atMeter3 = false;
+        bus.OnRequest([](const QByteArray& request) { return !request.isEmpty() && quint8(request[0]) == 0x82; },
+                      [&] {
+                          if (!std::exchange(atMeter3, true))
+                              ::kill(pid_t(first.processId()), SIGSTOP);
+                          bus.SetWithheld(true);
+                          waiting.quit();
+                      });
+        QObject::connect(&first, &QProcess::finished, &waiting, &QEventLoop::quit);
+        QTimer::singleShot(180000, &waiting, &QEventLoop::quit); // a net only
+        StartStat(first, batch + QStringList{"--port", bus.PortPath(), "--wait-ms", "2000"});
+        if (!atMeter3)
+            waiting.exec();
+        ASSERT_TRUE(atMeter3) << first.readAllStandardError().toStdString();
+        const QString summaryFile = Path(QStringLiteral("out/summary_2014-10-14T00.csv"));
+        EXPECT_EQ(ParseSummary(ReadAll(summaryFile)).keys(), (QStringList{"1", "2"}));
+        first.kill();
+        first.waitForFinished();
+    }
+
     const QString log = Path(QStringLiteral("requests.log"));
     const QString port = StartSim({"--address", "1-4", "--log", log});
     ASSERT_FALSE(port.isEmpty());
-    const QStringList arguments{"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-5"};
-    QProcess first;
-    StartStat(first, arguments);
-    const QString summaryFile = Path(QStringLiteral("out/summary_2014-10-14T00.csv"));
-    while (ParseSummary(ReadAll(summaryFile)).size() < 2 && first.state() == QProcess::Running)
-        first.waitForFinished(20);
-    ASSERT_EQ(ParseSummary(ReadAll(summaryFile)).size(), 2);
-    first.kill();
-    first.waitForFinished();
-
-    const qsizetype before = LoggedRequests(log).size();
-    EXPECT_EQ(RunStat(arguments + QStringList{"--resume"}), 1);
+    EXPECT_EQ(RunStat(batch + QStringList{"--port", port, "--resume"}), 1);
     // Only the rest was read: nothing went to addresses 1 and 2.
-    const QStringList requests = LoggedRequests(log).mid(before);
+    const QStringList requests = LoggedRequests(log);
     EXPECT_FALSE(requests.isEmpty());
     for (const QString& request : requests)
         EXPECT_FALSE(request.startsWith("80 ") || request.startsWith("81 ")) << request.toStdString();
@@ -274,14 +309,13 @@ class SignalTest : public ProgramTest, public testing::WithParamInterface<Signal
 // under way with its table, the summary says so, the line is hung up.
 TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
 {
-    const QString log = Path(QStringLiteral("requests.log"));
-    const QString port = StartSim({"--address", "1-3", "--log", log});
-    ASSERT_FALSE(port.isEmpty());
+    MeterSim bus(1);
+    bus.SetBus({1, 2, 3});
     QProcess program;
-    StartStat(program, {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-3"});
-    ASSERT_TRUE(ProgressReaches(program, "[2/3] 2: record 4/25"));
-    ::kill(pid_t(program.processId()), GetParam().signal);
-    ASSERT_TRUE(program.waitForFinished(30000));
+    // The signal while meter 2's record 5 is positioned.
+    SignalAt(bus, QByteArray("\x81\xF5" "7012"), program, GetParam().signal);
+    StartStat(program, {"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", "out", "--addresses", "1-3"});
+    ASSERT_TRUE(Finishes(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), GetParam().exitCode);
 
@@ -297,9 +331,9 @@ TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
     EXPECT_EQ(cut.value(AskedField), QStringLiteral("25"));
     EXPECT_EQ(cut.value(FileField), QStringLiteral("20002_2014-10-14T00.csv"));
     EXPECT_TRUE(ReadAll(Path("out/20002_2014-10-14T00.csv")).contains("\r\n2014-10-14T00:59,2014-10-14T0"));
-    const QStringList requests = LoggedRequests(log);
+    const QList<QByteArray> requests = RequestsTaken(bus);
     ASSERT_GE(requests.size(), 2);
-    EXPECT_EQ(requests.mid(requests.size() - 2), (QStringList{"2b 2b 2b", "41 54 48 0d"}));
+    EXPECT_EQ(requests.mid(requests.size() - 2), (QList<QByteArray>{"+++", "ATH\r"}));
     EXPECT_FALSE(QFile::exists(Path("out/.qlm-batch.lock")));
 }
 

@@ -263,8 +263,10 @@ TEST_F(ReportOfReadTest, NoMeterIdentifiedStillPrintsNothingAndAsksNothing)
     ASSERT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
     Answer(QStringLiteral("Печатать"));
     PrintToPdf();
-    QTest::qWait(50); // a box would be up by now
+    // The press has returned: a box it asked was answered, and noted, before
+    // that; one left open would still be up.
     EXPECT_FALSE(box_);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(QFile::exists(pdf_));
 }
 

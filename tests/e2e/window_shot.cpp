@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     ChooseStart(form, start, 0);
     form.ButtonM->click();
     form.Timer_error->setInterval(6);
-    QTest::qWait(300);
+    // The layouts and repaints the read left queued, then the picture.
+    QCoreApplication::sendPostedEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

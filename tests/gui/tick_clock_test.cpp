@@ -2,7 +2,6 @@
 #include "meter_line.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +28,22 @@ protected:
     {
         QObject::connect(form_->Timer_error, &QTimer::timeout, form_.get(), [this] { ++ticks_; });
         return 0;
+    }
+
+    // Runs the event loop until a timer of the clock's own interval and
+    // precision, started now, has fired `count` times. Were the clock
+    // running, it would have ticked before each of those: its next tick is
+    // never more than an interval away, and due timers fire in the order of
+    // their due times.
+    void IdleFor(int count)
+    {
+        QTimer twin;
+        twin.setTimerType(form_->Timer_error->timerType());
+        twin.setInterval(form_->Timer_error->interval());
+        int fired = 0;
+        QObject::connect(&twin, &QTimer::timeout, [&] { ++fired; });
+        twin.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= count; }, 30000));
     }
 
     int ticks_ = 0;
@@ -104,7 +119,9 @@ TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
 {
     TForm1& form = StartForm();
     form.show();
+    CountTicks();
     bool waitReturned = false;
+    int ticksAtClose = -1, ticksAtReturn = -1;
     form.S.RecordNo = 3;
     form.S.LastRecordNo = 30;
     QTimer::singleShot(0, &form, [&] {
@@ -112,19 +129,26 @@ TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
             FlowLock flow(form.Gate());
             form.WaitForTicks(1'000'000); // 100 minutes unless something ends it
             waitReturned = true;
+            ticksAtReturn = ticks_;
         });
     });
-    QTimer::singleShot(60, &form, [&] { form.close(); });
+    // Closed once the wait is under way.
+    AtTick(10, [&] {
+        ticksAtClose = ticks_;
+        form.close();
+    });
+    // Only a net for a wait that the close does not end.
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    safety.start(10'000);
-    QElapsedTimer clock;
-    clock.start();
+    safety.start(60'000);
     const int code = QApplication::exec();
     EXPECT_EQ(code, 0);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(waitReturned);
+    // The wait ended in the pass of the event loop that closed the window:
+    // at most a tick of that pass came after the close.
+    EXPECT_GE(ticksAtClose, 10);
+    EXPECT_LE(ticksAtReturn - ticksAtClose, 1);
     EXPECT_EQ(form.S.LastRecordNo, 3); // the flow was stopped as "Стоп" stops a read
     EXPECT_TRUE(form.isHidden());
 }
@@ -138,7 +162,7 @@ TEST_F(TickClockTest, TheClockRunsOnlyWhileAWaitRuns)
     form.show();
     CountTicks();
     EXPECT_FALSE(form.Timer_error->isActive());
-    QTest::qWait(60); // ten ticks' worth of an idle event loop
+    IdleFor(10); // ten ticks' worth of an idle event loop
     EXPECT_EQ(ticks_, 0);
 
     bool activeInNested = false, activeAfterNested = false;
@@ -156,7 +180,7 @@ TEST_F(TickClockTest, TheClockRunsOnlyWhileAWaitRuns)
     const int ticksOfTheWaits = ticks_;
     EXPECT_GE(ticksOfTheWaits, 3 + 4 + 6);
 
-    QTest::qWait(60);
+    IdleFor(10);
     EXPECT_EQ(ticks_, ticksOfTheWaits);
     // The next wait counts its ticks as ever.
     form.WaitForTicks(5);

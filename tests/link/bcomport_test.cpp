@@ -3,15 +3,17 @@
 #include "qlm_error.h"
 #include "qt_printers.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -46,19 +48,51 @@ protected:
     TBComPort port_;
 };
 
-double CpuSeconds()
+// Counts how often a serial port's descriptor wakes the event loop, over
+// every port of the program, while it lives.
+class SerialPortWakeUps : public QObject {
+public:
+    SerialPortWakeUps() { qApp->installEventFilter(this); }
+    ~SerialPortWakeUps() override { qApp->removeEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A port's read notifier is a child of its QSerialPort.
+        if (event->type() == QEvent::SockAct && qobject_cast<QSerialPort*>(watched->parent()))
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+// Runs `count` passes of the event loop: each pass posts the call that
+// starts the next, and a pass delivers only the calls posted before it.
+void RunEventLoopPasses(int count)
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    QEventLoop loop;
+    int passes = 0;
+    std::function<void()> pass = [&] {
+        if (++passes < count)
+            QMetaObject::invokeMethod(&loop, pass, Qt::QueuedConnection);
+        else
+            loop.quit();
+    };
+    QMetaObject::invokeMethod(&loop, pass, Qt::QueuedConnection);
+    loop.exec();
 }
 
 } // namespace
 
 TEST_F(BComPortTest, AMissingPort)
 {
-    port_.SetPort(QStringLiteral("/dev/qlm-no-such-port"));
+    // A name of this run's own: the port's lock file is named after it, and
+    // another run of the tests may be opening its missing port right now.
+    const QTemporaryDir folder;
+    port_.SetPort(folder.filePath(QStringLiteral("no-such-port")));
     const QlmError error = ErrorOf([&] { port_.Open(); });
     EXPECT_EQ(error.message(), QStringLiteral("Попытка открыть несуществующий COM-порт"));
     EXPECT_FALSE(error.detail().isEmpty()); // the system's reason, on the second line
@@ -102,7 +136,7 @@ TEST_F(BComPortTest, AWriteReachesThePeer)
 {
     Open();
     EXPECT_EQ(port_.Write("\x80\xfa\x4e", 3), 3);
-    EXPECT_EQ(peer_.Receive(), QByteArray::fromHex("80fa4e"));
+    EXPECT_EQ(peer_.Receive(3), QByteArray::fromHex("80fa4e"));
 }
 
 TEST_F(BComPortTest, AReadGivesWhatHasArrivedAndLeavesTheRestOfTheBuffer)
@@ -120,8 +154,9 @@ TEST_F(BComPortTest, AReadGivesWhatHasArrivedAndLeavesTheRestOfTheBuffer)
 TEST_F(BComPortTest, BytesBeyondTheCountStayForTheNextRead)
 {
     Open();
+    QSignalSpy fetched(&port_, &TBComPort::RxChar);
     peer_.Send("0123456789");
-    QTest::qWait(20);
+    ASSERT_TRUE(fetched.wait(30000)); // the port has taken them in
     EXPECT_EQ(Read(4), QByteArray("0123"));
     EXPECT_EQ(Read(18), QByteArray("456789"));
     EXPECT_EQ(Read(18), QByteArray());
@@ -131,8 +166,9 @@ TEST_F(BComPortTest, NothingFromBeforeAnOpenIsRead)
 {
     peer_.Send("before the first open");
     Open();
+    QSignalSpy fetched(&port_, &TBComPort::RxChar);
     peer_.Send("while open, never read");
-    QTest::qWait(20);
+    ASSERT_TRUE(fetched.wait(30000)); // the port has taken them in
     port_.Close();
     peer_.Send("while closed");
     Open();
@@ -149,7 +185,7 @@ TEST_F(BComPortTest, WhatWasWrittenLastBeforeACloseStillGoesOut)
         Open();
         port_.Write("ATH\r", 4);
         port_.Close();
-        received += peer_.Receive(200);
+        received += peer_.Receive(4);
     }
     EXPECT_EQ(received, QByteArray("ATH\r").repeated(20));
 }
@@ -163,15 +199,14 @@ TEST_F(BComPortTest, AClosedPortRaisesOnWriteAndRead)
 TEST_F(BComPortTest, AVanishedPeerRaisesAtTheNextReadWithoutSpinning)
 {
     Open();
+    QSignalSpy lost(&port_, &TBComPort::LineLost);
     peer_.Close();
-    QElapsedTimer wall;
-    wall.start();
-    const double cpuBefore = CpuSeconds();
-    QTest::qWait(300);
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    // A spinning event loop would burn the whole of the wait.
-    EXPECT_LT(cpu, 0.25 * elapsed) << cpu << " s of CPU in " << elapsed << " s";
+    ASSERT_TRUE(lost.wait(30000));
+    // A port still open on the vanished device would be ready to read in
+    // every pass of the event loop, and read again, failing, each time.
+    const SerialPortWakeUps wakeUps;
+    RunEventLoopPasses(50);
+    EXPECT_EQ(wakeUps.Count(), 0);
     EXPECT_FALSE(port_.Connected());
     const QlmError error = ErrorOf([&] { Read(18); });
     EXPECT_EQ(error.message(), QStringLiteral("Ошибка чтения из порта"));

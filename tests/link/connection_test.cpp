@@ -6,6 +6,7 @@
 #include "form_fixture.h"
 #include "meter_sim.h"
 #include "reply_wait_setting.h"
+#include "requests_taken.h"
 #include "widgets/up_down.h"
 
 #include <QComboBox>
@@ -265,8 +266,7 @@ TEST_F(ConnectionTest, ATextThatCannotBeDialledIsRefusedBeforeTheLineOpens)
         form.btnConnect->click();
         ASSERT_EQ(errors_.size(), 1);
         EXPECT_EQ(errors_[0], c.message);
-        QCoreApplication::processEvents(); // anything written would have arrived by now
-        EXPECT_TRUE(sim_->Requests().isEmpty());
+        EXPECT_EQ(RequestsTaken(*sim_), QList<QByteArray>());
         EXPECT_EQ(form.S.WaitTicks, waitTicks);
         EXPECT_EQ(form.telefon->currentText(), c.telephone);
         ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
@@ -486,8 +486,7 @@ TEST_F(ConnectionTest, DisconnectHangsUpAndClosesTheLine)
     sim_->ClearRequests();
     form.btnDisconnect->click();
     // The line closes right after the hang-up is written: the modem still gets it.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_->Requests().size() >= 2; }, 1000));
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("+++"), QByteArray("ATH\r")}));
+    EXPECT_EQ(RequestsTaken(*sim_), (QList<QByteArray>{QByteArray("+++"), QByteArray("ATH\r")}));
     ExpectState("after disconnecting", false, true, true, false, false, QStringLiteral("COM_порт закрыт"), form);
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
 }

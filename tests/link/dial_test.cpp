@@ -3,6 +3,8 @@
 
 #include "meter_link.h"
 #include "read_fixture.h"
+#include "requests_taken.h"
+#include "tick_paced_replies.h"
 
 #include <QTest>
 #include <QTimer>
@@ -126,9 +128,8 @@ TEST_F(DialTest, DisconnectEndsTheDialAndHangsUp)
     // Disconnect alone is usable while the modem dials.
     EXPECT_TRUE(duringDial_->disconnect);
     EXPECT_FALSE(duringDial_->connect || duringDial_->port || duringDial_->address || duringDial_->readings);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_->Requests().size() >= 3; }, 1000));
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("ATDT89001234567\r"), QByteArray("+++"),
-                                                   QByteArray("ATH\r")}));
+    EXPECT_EQ(RequestsTaken(*sim_), (QList<QByteArray>{QByteArray("ATDT89001234567\r"), QByteArray("+++"),
+                                                      QByteArray("ATH\r")}));
     // Ended at the click and the 200 ticks of the escape, not after 2000.
     EXPECT_EQ(statuses_, (QStringList{Dialling, QStringLiteral("COM_порт закрыт")}));
     EXPECT_LT(DialTicks(), 1000);
@@ -164,9 +165,8 @@ TEST_F(DialTest, DisconnectWhileAReadDialsEndsTheReadDisconnected)
     ClickWhileDialling(form.btnDisconnect);
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_->Requests().size() >= 3; }, 1000));
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("ATDT89001234567\r"), QByteArray("+++"),
-                                                   QByteArray("ATH\r")}));
+    EXPECT_EQ(RequestsTaken(*sim_), (QList<QByteArray>{QByteArray("ATDT89001234567\r"), QByteArray("+++"),
+                                                      QByteArray("ATH\r")}));
     ExpectTable(ExpectedTable({}, {}, std::nullopt));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
     EXPECT_FALSE(form.BComPort1->Connected());
@@ -182,8 +182,9 @@ TEST_F(DialTest, AModemThatEchoesItsCommandsConnectsAndTheReadWaitsAsThroughAMod
 {
     TForm1& form = StartModem(0);
     sim_->SetEcho(true);
-    // Later than the direct line's 10 ticks, well within the modem's 150.
-    sim_->SetReplyDelay(150);
+    // Each answer 20 ticks after its request, on the window's own clock:
+    // later than the direct line's 10 ticks, well within the modem's 150.
+    const TickPacedReplies late(form, *sim_, 20);
     now_ = QDateTime(QDate(2014, 10, 14), QTime(3, 10)); // hours 0 to 2 are over
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

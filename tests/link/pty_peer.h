@@ -13,9 +13,12 @@ public:
     PtyPeer& operator=(const PtyPeer&) = delete;
 
     QString Path() const { return path_; }
+    // Returns once the bytes are in the port's input, where a read finds
+    // them without waiting.
     void Send(const QByteArray& bytes);
-    // What the port has written, waiting up to `timeoutMs` for the first byte.
-    QByteArray Receive(int timeoutMs = 1000);
+    // What the port has written, once `count` bytes have come; what came
+    // when a minute passes first.
+    QByteArray Receive(qsizetype count);
     // The device vanishes under whoever has it open.
     void Close();
 

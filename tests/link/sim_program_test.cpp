@@ -34,11 +34,11 @@ TEST(SimProgram, PrintsItsPortAnswersLogsAndRemovesItsLink)
     ASSERT_TRUE(port.Open());
     port.Write("\x82\xfa\x4e", 3);
     QByteArray reply;
-    for (int i = 0; i < 200 && reply.size() < 11; ++i) {
-        QTest::qWait(10);
+    QTest::qWaitFor([&] {
         char buffer[32];
         reply += QByteArray(buffer, port.Read(buffer, 32));
-    }
+        return reply.size() >= 11;
+    }, 30000);
     EXPECT_EQ(reply, QByteArray("\x03  4711.0\r\n"));
     port.Close();
 
@@ -77,16 +77,19 @@ TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
         QElapsedTimer clock;
         clock.start();
         port.Write("\x80\xfa\x4e", 3);
+        // Each piece of the answer is taken when it arrives, so the times are
+        // when it was there at the latest: the figures bound them from below.
         QByteArray reply;
         qint64 firstMs = -1;
-        while (reply.size() < 11 && clock.elapsed() < 5000) {
-            QTest::qWait(2);
+        const QMetaObject::Connection arrivals = QObject::connect(&port, &TBComPort::RxChar, [&] {
             char buffer[32];
             const int count = port.Read(buffer, 32);
             if (count > 0 && firstMs < 0)
                 firstMs = clock.elapsed();
             reply += QByteArray(buffer, count);
-        }
+        });
+        QTest::qWaitFor([&] { return reply.size() >= 11; }, 30000);
+        QObject::disconnect(arrivals);
         const qint64 lastMs = clock.elapsed();
         EXPECT_EQ(reply, QByteArray("\x01 12345.0\r\n"));
         EXPECT_GE(firstMs, c.earliestMs);

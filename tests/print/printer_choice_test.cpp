@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         FormFixture::SetUp();
-        if (!cups_.Running())
-            GTEST_SKIP() << "the private cupsd could not start: " << cups_.Failure().toStdString();
+        QLM_REQUIRE_PRIVATE_CUPS();
         ASSERT_TRUE(cups_.Reset());
     }
 
@@ -157,11 +156,7 @@ TEST_F(PrinterChoiceTest, TypingAPrinterNameAsksThePrintSystemForItsPrintersOnce
     form_->show();
     QApplication::setActiveWindow(form_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    // The server logs a request once it has answered it.
-    auto enumerations = [this] {
-        QTest::qWait(200);
-        return cups_.RequestCount("CUPS-Get-Printers");
-    };
+    auto enumerations = [this] { return cups_.RequestCount("CUPS-Get-Printers"); };
     const int before = enumerations();
     form_->printerall->setFocus(); // the editing begins: the destinations are asked for
     form_->printerall->lineEdit()->selectAll();

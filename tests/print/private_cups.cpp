@@ -72,6 +72,11 @@ PrivateCups::PrivateCups() : root_(QDir::tempPath() + QStringLiteral("/qlm-cups-
     qputenv("CUPS_SERVERROOT", QFile::encodeName(Path(QStringLiteral("etc"))));
 }
 
+bool PrivateCups::Required()
+{
+    return qEnvironmentVariable("QLM_REQUIRE_CUPS") == QLatin1String("1");
+}
+
 QString PrivateCups::Path(const QString& relative) const
 {
     return root_.filePath(relative);
@@ -257,6 +262,24 @@ QList<PrivateCups::PageLogEntry> PrivateCups::WaitForPageLog(int count) const
 }
 
 int PrivateCups::RequestCount(const QByteArray& operation) const
+{
+    // The server logs a request just after it has answered it, and a client
+    // can be on with its next step before that. So a request of the test's
+    // own (one that neither the program nor libcups asks) goes after all
+    // those answered so far, and is awaited in the log: the server, one
+    // request at a time, logged them before it.
+    const QByteArray mark("CUPS-Get-Classes");
+    const int marks = AccessLogCount(mark);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_CLASSES), "/"));
+    const QDeadlineTimer deadline(60000);
+    while (AccessLogCount(mark) <= marks && !deadline.hasExpired())
+        QThread::msleep(10);
+    if (AccessLogCount(mark) <= marks)
+        ADD_FAILURE() << "the private cupsd never logged the test's own request";
+    return AccessLogCount(operation);
+}
+
+int PrivateCups::AccessLogCount(const QByteArray& operation) const
 {
     // "... "POST / HTTP/1.1" 200 186 CUPS-Get-Printers successful-ok"
     QFile log(Path(QStringLiteral("log/access_log")));

@@ -4,8 +4,23 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
 
 class QProcess;
+
+// In a fixture's SetUp: fails or skips (see PrivateCups::Required) when the
+// private server did not start.
+#define QLM_REQUIRE_PRIVATE_CUPS()                                                                    \
+    do {                                                                                              \
+        if (!PrivateCups::Instance().Running()) {                                                     \
+            const std::string why = PrivateCups::Instance().Failure().toStdString();                  \
+            if (PrivateCups::Required())                                                              \
+                FAIL() << "QLM_REQUIRE_CUPS=1 but the private cupsd could not start: " << why;        \
+            GTEST_SKIP() << "the private cupsd could not start: " << why;                             \
+        }                                                                                             \
+    } while (0)
 
 // A CUPS server of the test program's own: its own folders and a domain
 // socket in a temporary folder, file devices allowed, nothing of the
@@ -15,6 +30,9 @@ class QProcess;
 class PrivateCups {
 public:
     static PrivateCups& Instance();
+    // Whether a test that finds no server fails instead of skipping:
+    // QLM_REQUIRE_CUPS=1, as scripts/test and CI set it.
+    static bool Required();
 
     bool Start();
     void Stop();
@@ -35,7 +53,7 @@ public:
     // Jobs ever sent to the queue, finished or not.
     int JobCount(const QString& queue) const;
     // Requests of an IPP operation ("CUPS-Get-Printers") the server has
-    // answered since it started.
+    // answered since it started, every one answered before the call included.
     int RequestCount(const QByteArray& operation) const;
     // Stops the server where it is, or lets it go on: a queue that answers
     // nothing meanwhile.
@@ -53,6 +71,7 @@ public:
 
 private:
     PrivateCups();
+    int AccessLogCount(const QByteArray& operation) const;
     bool Run(const QString& program, const QStringList& arguments);
     QString Path(const QString& relative) const;
 

@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         ReadFixture::SetUp();
-        if (!cups_.Running())
-            GTEST_SKIP() << "the private cupsd could not start: " << cups_.Failure().toStdString();
+        QLM_REQUIRE_PRIVATE_CUPS();
         ASSERT_TRUE(cups_.Reset());
         QGuiApplication::clipboard()->clear();
     }
