@@ -5,7 +5,6 @@
 #include "port_list.h"
 #include "protocol/exchange_tries.h"
 #include "protocol/reply_field.h"
-#include "protocol/modem_call.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -204,7 +203,6 @@ public:
     // without its texts. Gives Close's result.
     bool HangUpCall();
     // The modem call of the last Connect, while it is up on the open line.
-    ModemCall Call;
     bool CallUp() const;
     // "звонок 02:35" while a call is up; empty otherwise.
     QString CallText() const;
@@ -225,7 +223,12 @@ public:
     void UpDown3MouseUp();
     void UpDown4MouseUp();
     void UpDown5MouseUp();
+    // The hour index's digits and label.
     void ShowHourIndex();
+    // The record a read positions next: its hour index from its date and
+    // hour, and the end of the read when it is the last hour the archive
+    // holds; then its digits and label.
+    void PlaceRecord();
     void ButtonMClick();
     void ButtonSClick();
     void RunArchiveRead();
@@ -233,6 +236,8 @@ public:
     void ReadRecordVolume();
     void ReadRecordHours();
     void ClearStatisticsTable();
+    // The table of no read: cleared, the start's label in row 1.
+    void ShowEmptyTable();
     void StartupTableHeadings();
     void StartupPeriod();
     // What ButtonMClick and ButtonSClick share: a one-month or one-day read

@@ -51,7 +51,6 @@ struct SharedState {
     std::uint16_t RecordYear = 0;
     std::uint16_t RecordMonth = 0;
     std::uint16_t RecordDay = 0;
-    std::uint16_t NowHourIndex = 0;
     QDateTime ReadStartTime;
     int SavedHourIndex = 0;
 
@@ -80,9 +79,6 @@ struct SharedState {
 
     // The record being read, as the meter gave it.
     float CurVolume = 0;
-    int CurHours = 0;
-    int CurMinutes = 0;
-    int CurTimeMin = 0;
     // The read's bases and sums; every read starts them afresh.
     ReadSums Sums;
 

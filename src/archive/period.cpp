@@ -73,7 +73,7 @@ void TForm1::DateTimePicker1Change()
     StringGrid1->SetRowCount(StatisticsRowCount(S.DaysInMonth));
     SetHourIndex(HourIndexOf(S.StartMonth, S.StartDay, UpDown5->Position()));
     ShowHourIndex();
-    ReadArchiveRecord(); // with no read running: the table cleared, the label in row 1
+    ShowEmptyTable();
     SetEnabled(ButtonM, true);
     SetEnabled(ButtonS, true);
 }
@@ -142,22 +142,9 @@ void TForm1::UpDown5MouseUp()
     cas_poyas->setText(QString::number(UpDown5->Position()));
 }
 
-// During a read: the index of the record being positioned, and the end of
-// the read at the last record the archive holds. Always: its digits and label.
+// The hour index's digits and label.
 void TForm1::ShowHourIndex()
 {
-    if (S.Reading) {
-        const QDate record = DateTimePicker2->Date();
-        S.RecordYear = std::uint16_t(record.year());
-        S.RecordMonth = std::uint16_t(record.month());
-        S.RecordDay = std::uint16_t(record.day());
-        SetHourIndex(HourIndexOf(S.RecordMonth, S.RecordDay, S.DayHour));
-        S.NowHourIndex = NowHourIndexOf(S.ReadStartTime);
-        if (RecordReachesPresent(S.DayMode, record, S.DayHour, S.ReadStartTime) && S.RecordNo < S.LastRecordNo) {
-            S.LastRecordNo = S.RecordNo; // this record is still read, as the last
-            S.Facts.end = ReadEnd::AtPresent;
-        }
-    }
     S.IndexDigits = IndexDigits(HourIndex());
     e_DATA->setText(HourIndexLabel(HourIndex()));
 }

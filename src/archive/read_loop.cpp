@@ -151,7 +151,7 @@ void TForm1::RunArchiveRead()
 {
     for (;;) {
         if (S.RecordNo <= S.LastRecordNo) {
-            ShowHourIndex(); // may make this record the last
+            PlaceRecord(); // may make this record the last
             ReadArchiveRecord();
         }
         if (S.RecordNo > S.LastRecordNo)
@@ -167,13 +167,22 @@ void TForm1::RunArchiveRead()
     S.RecordNo = 0;
 }
 
+void TForm1::PlaceRecord()
+{
+    const QDate record = DateTimePicker2->Date();
+    S.RecordYear = std::uint16_t(record.year());
+    S.RecordMonth = std::uint16_t(record.month());
+    S.RecordDay = std::uint16_t(record.day());
+    SetHourIndex(HourIndexOf(S.RecordMonth, S.RecordDay, S.DayHour));
+    if (RecordReachesPresent(S.DayMode, record, S.DayHour, S.ReadStartTime) && S.RecordNo < S.LastRecordNo) {
+        S.LastRecordNo = S.RecordNo; // this record is still read, as the last
+        S.Facts.end = ReadEnd::AtPresent;
+    }
+    ShowHourIndex();
+}
+
 void TForm1::ReadArchiveRecord()
 {
-    if (!S.Reading) {
-        ClearStatisticsTable();
-        SetTableCell(0, 1, e_DATA->text());
-        return;
-    }
     if (S.RecordNo <= S.LastRecordNo)
         SetTableCell(0, S.RecordNo + 2,
                              S.DayMode ? DayRowLabel(S.RecordNo) : MonthRowLabel(e_DATA->text()));

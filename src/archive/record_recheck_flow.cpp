@@ -102,9 +102,6 @@ void RewriteRecordRows(TForm1& form)
             const HoursMinutes time = ParseHoursMinutes(record.timeField.value_or(QString()));
             form.edit_C1->setText(time.hoursText);
             form.edit_M1->setText(time.minutesText);
-            form.S.CurHours = time.hours;
-            form.S.CurMinutes = time.minutes;
-            form.S.CurTimeMin = time.hours * 60 + time.minutes;
             form.WriteStatisticsRow(ApplyRecordTime(form.S.Sums, time, k, form.S.LastRecordNo));
         }
     }

@@ -70,9 +70,6 @@ void TForm1::ReadRecordHours()
     const HoursMinutes time = ParseHoursMinutes(S.FieldText);
     edit_C1->setText(time.hoursText);
     edit_M1->setText(time.minutesText);
-    S.CurHours = time.hours;
-    S.CurMinutes = time.minutes;
-    S.CurTimeMin = time.hours * 60 + time.minutes;
     WriteStatisticsRow(ApplyRecordTime(S.Sums, time, S.RecordNo, S.LastRecordNo));
 }
 
@@ -80,4 +77,10 @@ void TForm1::SetTableCell(int column, int row, const QString& text)
 {
     S.Table.SetCell(column, row, text);
     StringGrid1->SetCell(column, row, text);
+}
+
+void TForm1::ShowEmptyTable()
+{
+    ClearStatisticsTable();
+    SetTableCell(0, 1, e_DATA->text());
 }

@@ -63,7 +63,7 @@ void MeterLink::Open(const QString& port)
     serial.Open();
 }
 
-DialResult MeterLink::Dial(const QString& number, int waitTicks)
+DialResult MeterLink::Dial(const QString& number, int waitTicks, const QDateTime& now)
 {
     TBComPort& serial = line_.Port();
     OnError settled([this] { Settle(); });
@@ -85,9 +85,10 @@ DialResult MeterLink::Dial(const QString& number, int waitTicks)
     result.said.resize(2048);
     result.said.truncate(serial.Read(result.said.data(), int(result.said.size())));
     result.answer = DialAnswerOf(result.said);
-    if (result.answer == DialAnswer::Connect)
+    if (result.answer == DialAnswer::Connect) {
         serial.SetRTS(true);
-    else
+        call_.Connected(serial.Port(), number, serial.Session(), now);
+    } else
         reach_ = LinkReach::ModemNotConnected;
     return result;
 }
@@ -103,9 +104,22 @@ void MeterLink::EndIdentify(bool answered)
     Settle();
 }
 
+bool MeterLink::CallUp() const
+{
+    const TBComPort& serial = line_.Port();
+    return serial.Connected() && call_.Up(serial.Session());
+}
+
+bool MeterLink::CallCarries(const QString& port, const QString& number) const
+{
+    const TBComPort& serial = line_.Port();
+    return serial.Connected() && call_.Carries(port, number, serial.Session());
+}
+
 bool MeterLink::HangUp(int pauseTicks)
 {
     TBComPort& serial = line_.Port();
+    call_.Ended();
     SetState(LinkState::HangingUp);
     // Whatever happens to the commands, the port is closed after them.
     ScopeExit closed([this] { Settle(); });

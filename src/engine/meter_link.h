@@ -1,9 +1,11 @@
 #pragma once
 
 #include "link_state.h"
+#include "protocol/modem_call.h"
 #include "protocol/reply_progress.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -37,9 +39,9 @@ public:
 
     // Dials `number` (a number the dial text allows) and waits up to
     // `waitTicks` for the modem's answer, or until CancelDial. On CONNECT
-    // the modem is told to send (RTS); on any other end the line stays open
-    // with no call.
-    DialResult Dial(const QString& number, int waitTicks);
+    // the modem is told to send (RTS) and the call is up from `now`; on any
+    // other end the line stays open with no call.
+    DialResult Dial(const QString& number, int waitTicks, const QDateTime& now = QDateTime::currentDateTime());
     // The last dial's result, kept until the next dial.
     const DialResult& LastDial() const { return lastDial_; }
     // Ends a dial under way at once: its caller hangs up.
@@ -51,8 +53,18 @@ public:
     void EndIdentify(bool answered);
     void BreakOffIdentify() { Settle(); }
 
+    // The modem call of the last dial, while it is up on the open line.
+    bool CallUp() const;
+    // Up to `number` on `port`, and the meter answered its last request
+    // through it: the next flow can use it without dialling.
+    bool CallCarries(const QString& port, const QString& number) const;
+    QDateTime CallSince() const { return call_.Since(); }
+    // Whether the meter answered the last request (the call's knowledge).
+    void MeterAnswered(bool answered) { call_.MeterAnswered(answered); }
+
     // "+++", a pause of `pauseTicks`, "ATH" and the port closed, whatever
-    // happens to the commands. Gives the port's Close result.
+    // happens to the commands; the call is over for the program at once.
+    // Gives the port's Close result.
     bool HangUp(int pauseTicks);
     // Closes the port (DTR and RTS dropped). Gives the port's Close result.
     bool Close();
@@ -72,4 +84,5 @@ private:
     LinkReach reach_ = LinkReach::Unknown;
     bool dialCancelled_ = false;
     DialResult lastDial_;
+    ModemCall call_;
 };

@@ -53,7 +53,7 @@ void TForm1::btnConnectClick()
     WaitForTicks(S.WaitTicks);
 
     if (dial) {
-        const DialResult result = link_->Dial(dial->number, DialWaitTicks);
+        const DialResult result = link_->Dial(dial->number, DialWaitTicks, Now());
         if (result.cancelled) {
             // Hang up as Disconnect does, then end the flow that connects.
             btnDisconnectClick();
@@ -68,7 +68,6 @@ void TForm1::btnConnectClick()
         }
         e1_DATA->setText(QStringLiteral("модем соединился"));
         S.WaitTicks = LinkWaitTicks(150);
-        Call.Connected(BComPort1->Port(), dial->number, BComPort1->Session(), Now());
     } else if (link != NoModem) {
         // Both GPRS links need the modem's longer reply wait.
         S.WaitTicks = LinkWaitTicks(150);
@@ -224,8 +223,6 @@ void TForm1::btnDisconnectClick()
 
 bool TForm1::HangUpCall()
 {
-    // Whatever happens to the commands, the call is over for the program.
-    Call.Ended();
     return link_->HangUp(EscapeWaitTicks);
 }
 
@@ -234,7 +231,7 @@ void TForm1::Reconnect()
     const QString link = telefon->currentText();
     if (DialsModem(link)) {
         const QString number = CheckedDialText(link).number;
-        if (BComPort1->Connected() && Call.Carries(cbPort->currentText(), number, BComPort1->Session())) {
+        if (link_->CallCarries(cbPort->currentText(), number)) {
             // The call is up: no dial, only the meter is asked who it is.
             Identify(IdentifyForm::Connect);
             if (!S.SerialAnswer.isEmpty())
@@ -251,12 +248,12 @@ void TForm1::Reconnect()
 
 bool TForm1::CallUp() const
 {
-    return BComPort1->Connected() && Call.Up(BComPort1->Session());
+    return link_->CallUp();
 }
 
 QString TForm1::CallText() const
 {
-    return CallUp() ? CallDurationText(Call.Since().secsTo(Now())) : QString();
+    return CallUp() ? CallDurationText(link_->CallSince().secsTo(Now())) : QString();
 }
 
 void TForm1::ShowLineAfterError(bool lineWasUp)

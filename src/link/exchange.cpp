@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "last_port.h"
 #include "meter_line.h"
+#include "meter_link.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
 #include "protocol/request_frames.h"
@@ -84,7 +85,7 @@ void TForm1::Exchange(const MeterRequest& request)
 bool TForm1::ReplyField()
 {
     const auto match = FindReplyField(reply_, MeterNumber(), replyNeed_);
-    Call.MeterAnswered(match.has_value());
+    link_->MeterAnswered(match.has_value());
     if (!match)
         return false;
     S.FieldPos = match->pos;

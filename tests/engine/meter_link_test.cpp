@@ -42,20 +42,30 @@ TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
 {
     link_.Open(sim_.PortPath());
     EXPECT_EQ(link_.State(), LinkState::Opening);
-    const DialResult dial = link_.Dial(QStringLiteral("101"), 2000);
+    const DialResult dial = link_.Dial(QStringLiteral("101"), 2000, QDateTime(QDate(2014, 10, 14), QTime(9, 0)));
     EXPECT_EQ(dial.answer, DialAnswer::Connect);
     EXPECT_FALSE(dial.cancelled);
     EXPECT_TRUE(dial.said.contains("CONNECT"));
     EXPECT_TRUE(sim_.ModemConnected());
     EXPECT_TRUE(sim_.Requests().contains(QByteArray("ATDT101\r")));
 
+    const QDateTime since(QDate(2014, 10, 14), QTime(9, 0));
+    EXPECT_TRUE(link_.CallUp());
+    EXPECT_EQ(link_.CallSince(), since);
+    // Until the meter has answered through it, the call carries no read.
+    EXPECT_FALSE(link_.CallCarries(sim_.PortPath(), QStringLiteral("101")));
+
     link_.BeginIdentify();
     const bool answered = MeterAnswers();
+    link_.MeterAnswered(answered);
     link_.EndIdentify(answered);
     EXPECT_TRUE(answered);
     EXPECT_EQ(link_.Reach(), LinkReach::MeterAnswered);
+    EXPECT_TRUE(link_.CallCarries(sim_.PortPath(), QStringLiteral("101")));
+    EXPECT_FALSE(link_.CallCarries(sim_.PortPath(), QStringLiteral("102")));
 
     EXPECT_TRUE(link_.HangUp(200));
+    EXPECT_FALSE(link_.CallUp());
     EXPECT_FALSE(port_.Connected());
     EXPECT_FALSE(sim_.ModemConnected());
     EXPECT_EQ(link_.Reach(), LinkReach::Unknown);
@@ -73,6 +83,7 @@ TEST_F(MeterLinkTest, AFailedDialLeavesTheLineOpenWithTheModemNotConnected)
     EXPECT_EQ(link_.State(), LinkState::Ready);
     EXPECT_EQ(link_.Reach(), LinkReach::ModemNotConnected);
     EXPECT_TRUE(port_.Connected());
+    EXPECT_FALSE(link_.CallUp());
 }
 
 TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
