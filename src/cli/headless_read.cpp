@@ -21,7 +21,6 @@
 namespace {
 
 const QString StopCaption = QStringLiteral("Стоп");
-const QString ModemNotConnected = QStringLiteral("модем не соединился");
 
 int PlannedRecords(const TForm1& form, const ReadPeriod& period)
 {
@@ -121,7 +120,7 @@ MeterOutcome HeadlessWindow::OutcomeOfRead(bool lineLost) const
     if (!errors_.isEmpty() && !lineLost)
         outcome.failure = errors_.last().section(QLatin1Char('\n'), 0, 0);
     else if (form_->Link().Reach() == LinkReach::ModemNotConnected)
-        outcome.failure = ModemNotConnected;
+        outcome.failure = LinkReachText(LinkReach::ModemNotConnected);
     if (!form.S.SerialAnswer.isEmpty())
         outcome.serial = SerialShown(form.S.SerialAnswer);
     outcome.interrupted = lineLost || Interrupted();

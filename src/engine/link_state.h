@@ -12,9 +12,6 @@ enum class LinkState {
     HangingUp,   // the modem's call ends and the port closes
 };
 
-// The state's name for traces and progress lines: "closed", "opening", ...
-QString LinkStateName(LinkState state);
-
 // What the last connect came to for the meters behind the link.
 enum class LinkReach {
     Unknown,           // no connect since the port opened
@@ -22,3 +19,7 @@ enum class LinkReach {
     MeterSilent,       // it gave none: "QLM не соединился"
     ModemNotConnected, // the modem's dial failed: "модем не соединился"
 };
+
+// What the window's link status says of it: "QLM соединился", "QLM не
+// соединился", "модем не соединился"; empty while nothing is known.
+QString LinkReachText(LinkReach reach);

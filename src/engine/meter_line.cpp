@@ -100,10 +100,7 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     if (reply.answered)
         WaitForTicks(QuietTicks + 1, [&] { return lineGone() || progress().ended; });
 
-    // The whole reply, however long: a reply that noise has pushed back is
-    // still read whole.
-    reply.bytes.resize(LineBufferBytes);
-    reply.bytes.truncate(port_.Read(reply.bytes.data(), int(reply.bytes.size())));
+    reply.bytes = ReadArrived();
     // A reply that came in just as the last wait ended is still an answer.
     reply.answered = reply.answered || (meter && FindReplyField(reply.bytes, *meter, need));
     lastReadTick_ = ticks_;
@@ -124,6 +121,13 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     const qint64 quietNs = qint64(QuietTicks) * clock_.interval() * 1'000'000;
     WaitForTicks(QuietTicks + 1, [&] { return quiet.nsecsElapsed() >= quietNs; });
     return reply;
+}
+
+QByteArray MeterLine::ReadArrived()
+{
+    QByteArray bytes(LineBufferBytes, '\0');
+    bytes.truncate(port_.Read(bytes.data(), int(bytes.size())));
+    return bytes;
 }
 
 void MeterLine::EmptyOwedLine(int session, int waitTicks)

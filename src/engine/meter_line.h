@@ -65,6 +65,10 @@ public:
     LineReply Exchange(const QByteArray& request, std::optional<int> meter, FieldNeed need, int waitTicks,
                        const std::function<void()>& beforeFirstTry = {});
 
+    // Everything that has arrived and not been read, as much as the line's
+    // input holds, read now: a reply that noise pushed back is read whole.
+    QByteArray ReadArrived();
+
     // Requests written again since the line was made, beyond each one's first try.
     int TriesAgain() const { return tries_.TriesAgain(); }
 

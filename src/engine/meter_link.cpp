@@ -5,21 +5,17 @@
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
 
-QString LinkStateName(LinkState state)
+QString LinkReachText(LinkReach reach)
 {
-    switch (state) {
-    case LinkState::Closed:
-        return QStringLiteral("closed");
-    case LinkState::Opening:
-        return QStringLiteral("opening");
-    case LinkState::Dialling:
-        return QStringLiteral("dialling");
-    case LinkState::Identifying:
-        return QStringLiteral("identifying");
-    case LinkState::Ready:
-        return QStringLiteral("ready");
-    case LinkState::HangingUp:
-        return QStringLiteral("hanging up");
+    switch (reach) {
+    case LinkReach::Unknown:
+        return {};
+    case LinkReach::MeterAnswered:
+        return QStringLiteral("QLM соединился");
+    case LinkReach::MeterSilent:
+        return QStringLiteral("QLM не соединился");
+    case LinkReach::ModemNotConnected:
+        return QStringLiteral("модем не соединился");
     }
     return {};
 }
@@ -82,8 +78,7 @@ DialResult MeterLink::Dial(const QString& number, int waitTicks, const QDateTime
     result.cancelled = dialCancelled_;
     if (result.cancelled)
         return result;
-    result.said.resize(2048);
-    result.said.truncate(serial.Read(result.said.data(), int(result.said.size())));
+    result.said = line_.ReadArrived();
     result.answer = DialAnswerOf(result.said);
     if (result.answer == DialAnswer::Connect) {
         serial.SetRTS(true);

@@ -60,7 +60,7 @@ void TForm1::btnConnectClick()
             throw FlowCancelled();
         }
         if (result.answer != DialAnswer::Connect) {
-            e1_DATA->setText(QStringLiteral("модем не соединился"));
+            e1_DATA->setText(LinkReachText(LinkReach::ModemNotConnected));
             SetEnabled(btnConnect, false);
             SetEnabled(cbPort, false);
             SetEnabled(btnDisconnect, true);
@@ -101,7 +101,7 @@ void TForm1::Identify(IdentifyForm form)
             SetEnabled(UpDown1, true);
         return;
     }
-    e1_DATA->setText(QStringLiteral("QLM соединился"));
+    e1_DATA->setText(LinkReachText(LinkReach::MeterAnswered));
     RememberConnectedPort(BComPort1->Port());
     S.SerialAnswer = S.FieldText;
     S.NumberText = WholeNumberText(*serial);
@@ -130,7 +130,7 @@ void TForm1::Identify(IdentifyForm form)
 void TForm1::ShowMeterUnidentified()
 {
     // Nothing of the meter identified before may stand beside this one.
-    e1_DATA->setText(QStringLiteral("QLM не соединился"));
+    e1_DATA->setText(LinkReachText(LinkReach::MeterSilent));
     nomerqlm->setText(QStringLiteral("0000"));
     diameter->setText(QStringLiteral(" "));
     e_DATA->setText(QStringLiteral(" "));

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString ModemNotConnected = QStringLiteral("модем не соединился");
-
 // The watch's way into the window: its flow lock, its guard, its reconnect
 // and its exchange with the current readings' requests.
 class WindowWatchLink : public WatchLink {
@@ -49,7 +47,7 @@ public:
     {
         form_.Reconnect();
         if (form_.Link().Reach() == LinkReach::ModemNotConnected) {
-            *why = ModemNotConnected;
+            *why = LinkReachText(LinkReach::ModemNotConnected);
             return false;
         }
         return form_.BComPort1->Connected();

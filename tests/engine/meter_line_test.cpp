@@ -1,6 +1,4 @@
-#include "bcomport.h"
-#include "meter_line.h"
-#include "meter_sim.h"
+#include "line_on_sim.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 
@@ -8,19 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-// The line alone, with no window: a port on the simulated meter's
-// pseudo-terminal and a 6 ms clock that ticks it.
 class MeterLineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        clock_.setInterval(6);
-        clock_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&clock_, &QTimer::timeout, [this] { line_.Tick(); });
         port_.SetPort(sim_.PortPath());
         port_.Open();
     }
@@ -30,10 +21,11 @@ protected:
         return line_.Exchange(request.bytes, meter, request.need, waitTicks);
     }
 
-    MeterSim sim_{1};
-    TBComPort port_;
-    QTimer clock_;
-    MeterLine line_{port_, clock_};
+    LineOnSim on_;
+    MeterSim& sim_ = on_.sim;
+    TBComPort& port_ = on_.port;
+    QTimer& clock_ = on_.clock;
+    MeterLine& line_ = on_.line;
 };
 
 TEST_F(MeterLineTest, AnAnsweredRequestGivesTheWholeReplyAfterOneTry)

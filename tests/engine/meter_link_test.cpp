@@ -1,11 +1,7 @@
-#include "bcomport.h"
-#include "meter_line.h"
+#include "line_on_sim.h"
 #include "meter_link.h"
-#include "meter_sim.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
-
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +12,6 @@ class MeterLinkTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        clock_.setInterval(6);
-        clock_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&clock_, &QTimer::timeout, [this] { line_.Tick(); });
         QObject::connect(&link_, &MeterLink::StateChanged, [this](LinkState state) { states_.append(state); });
         sim_.SetModem(true);
         sim_.SetDialDelay(0);
@@ -30,10 +23,10 @@ protected:
         return line_.Exchange(request.bytes, 1, request.need, waitTicks).answered;
     }
 
-    MeterSim sim_{1};
-    TBComPort port_;
-    QTimer clock_;
-    MeterLine line_{port_, clock_};
+    LineOnSim on_;
+    MeterSim& sim_ = on_.sim;
+    TBComPort& port_ = on_.port;
+    MeterLine& line_ = on_.line;
     MeterLink link_{line_};
     QList<LinkState> states_;
 };

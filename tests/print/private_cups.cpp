@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -271,10 +272,7 @@ int PrivateCups::RequestCount(const QByteArray& operation) const
     const QByteArray mark("CUPS-Get-Classes");
     const int marks = AccessLogCount(mark);
     ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_CLASSES), "/"));
-    const QDeadlineTimer deadline(60000);
-    while (AccessLogCount(mark) <= marks && !deadline.hasExpired())
-        QThread::msleep(10);
-    if (AccessLogCount(mark) <= marks)
+    if (!QTest::qWaitFor([&] { return AccessLogCount(mark) > marks; }, 60000))
         ADD_FAILURE() << "the private cupsd never logged the test's own request";
     return AccessLogCount(operation);
 }

@@ -1,7 +1,7 @@
 #include "sim_options.h"
 
 #include "cli/address_list.h"
-#include "cli/read_command.h"
+#include "cli/usage_error.h"
 #include "meter_sim.h"
 
 #include <QCommandLineParser>

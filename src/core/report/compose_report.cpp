@@ -63,8 +63,8 @@ void PadErrorWord(QString& periodText)
 // The period a read really measured: from the first to the last record the
 // meter answered. Row k + 1 holds record k's readings; row k + 2 carries
 // its label, and row k + 1 the label of the day before, which the title
-// page names as the last. Without known records: the spec's rows, the
-// start and end texts the read kept and the year of its last record.
+// page names as the last. Without known records: the rows the table
+// always had, the start and end texts the read kept and the year of its last record.
 struct ReportEnds {
     int startRow = 1;
     int endRow = 1;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bcomport.h"
+#include "meter_line.h"
+#include "meter_sim.h"
+
+#include <QTimer>
+
+// The engine's line alone, with no window: a port for the simulated meter's
+// pseudo-terminal (opened by the test) and a 6 ms clock that ticks the line.
+struct LineOnSim {
+    LineOnSim()
+    {
+        clock.setInterval(6);
+        clock.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&clock, &QTimer::timeout, [this] { line.Tick(); });
+    }
+
+    MeterSim sim{1};
+    TBComPort port;
+    QTimer clock;
+    MeterLine line{port, clock};
+};
