@@ -3,11 +3,11 @@
 #include "cli/batch_files.h"
 #include "cli/batch_summary.h"
 #include "folder_lock.h"
-#include "form1.h"
-#include "headless_read.h"
+#include "line_reader.h"
 #include "output_file.h"
 #include "period_summary.h"
 #include "phonebook/phonebook_file.h"
+#include "phonebook_location.h"
 #include "protocol/dial_text.h"
 #include "progress.h"
 #include "qlm_error.h"
@@ -16,7 +16,6 @@
 #include "table_export.h"
 #include "table_workbook.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,12 +61,16 @@ bool IsModeText(const QString& entry)
 // number listed twice is called once. A note after the number stands next
 // to it in the summary. An entry that cannot be dialled stays in the batch,
 // refused with its message, so the summary says why it was not read.
-QList<BatchTarget> PhoneBookTargets(const ReadCommand& line, TForm1& form)
+QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
 {
     QStringList entries;
     if (line.phoneBookFile.isEmpty()) {
-        for (int i = 2; i < form.telefon->count(); ++i)
-            entries.append(form.telefon->itemText(i));
+        // The program's own, as the window lists it; a first run has none yet.
+        QFile file(PhoneBookPath());
+        if (file.open(QIODevice::ReadOnly))
+            entries = PhoneBookListEntries(DecodePhoneBook(file.readAll()));
+        else if (file.exists())
+            throw UsageError(QStringLiteral("--phonebook %1: %2").arg(file.fileName(), file.errorString()));
     } else {
         QFile file(line.phoneBookFile);
         if (!file.open(QIODevice::ReadOnly))
@@ -99,10 +102,10 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line, TForm1& form)
     return targets;
 }
 
-QList<BatchTarget> TargetsOf(const ReadCommand& line, TForm1& form)
+QList<BatchTarget> TargetsOf(const ReadCommand& line)
 {
     if (line.phoneBook)
-        return PhoneBookTargets(line, form);
+        return PhoneBookTargets(line);
     QList<BatchTarget> targets;
     for (const int address : line.addresses)
         targets.append({QString::number(address), address, line.link, AddressTag(address), {}});
@@ -139,16 +142,15 @@ QString TableFileName(const QString& csvName, TableFormat format)
     return csvName.chopped(int(QFileInfo(csvName).suffix().size())) + QStringLiteral("xlsx");
 }
 
-// A table of the window's last read, as CSV or as a workbook; never
-// through a symbolic link.
-void WriteTable(const QString& path, TableFormat format, TForm1& form)
+// A read's table, as CSV or as a workbook; never through a symbolic link.
+void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult& read)
 {
     if (format == TableFormat::Csv) {
-        WriteOutputFile(path, TableCsv(form));
+        WriteOutputFile(path, TableCsv(read));
         return;
     }
     RefuseLink(path);
-    SaveWorkbook(path, TableSheet(form));
+    SaveWorkbook(path, TableSheet(read));
 }
 
 QString NothingAnsweredFilesMessage()
@@ -208,13 +210,13 @@ bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDi
 
 // The table of a read, under the meter's own name.
 void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodSummary& summary, const QDir& out,
-               HeadlessWindow& window, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
+               const ArchiveReadResult& read, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
 {
     const QString file = TableFileName(MeterFileName(outcome.serial, target.place, line.period, line.reverse,
                                                      summary.FilesOfOthers(target.key)),
                                        line.format);
     QString failure;
-    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, window.Form()); }, &failure)) {
+    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, read); }, &failure)) {
         outcome.file = file;
     } else {
         outcome.failure = failure;
@@ -222,11 +224,10 @@ void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodS
     }
 }
 
-// Keeps the read the window ended last in the history; tells why it could
-// not and gives that, or nothing.
-QString KeepRead(CommandLineHistory& history, HeadlessWindow& window, Progress& progress)
+// Keeps the read in the history; tells why it could not and gives that, or nothing.
+QString KeepRead(CommandLineHistory& history, const MeterReadResult& result, Progress& progress)
 {
-    const QString notKept = history.Keep(window.Form());
+    const QString notKept = history.Keep(result);
     if (!notKept.isEmpty())
         Complain(progress, ReadKeeper::NotKeptText(notKept));
     return notKept;
@@ -235,7 +236,7 @@ QString KeepRead(CommandLineHistory& history, HeadlessWindow& window, Progress& 
 // Reads one meter, keeps the read and writes its table and the summary.
 // False when the batch cannot go on: the line or the summary failed.
 bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
-             HeadlessWindow& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
+             LineReader& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
 {
     MeterReadResult result;
     if (target.refused.isEmpty())
@@ -247,9 +248,9 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
     // A meter that answered no record, or not its serial number ("нет
     // ответа"), has no table worth a file: a resumed batch asks it again.
     if (result.hasTable && outcome.answered > 0 && !outcome.serial.isEmpty())
-        SaveTable(line, target, summary, out, window, outcome, tally, progress);
+        SaveTable(line, target, summary, out, result.read, outcome, tally, progress);
     if (target.refused.isEmpty())
-        outcome.notKept = KeepRead(history, window, progress);
+        outcome.notKept = KeepRead(history, result, progress);
     tally.notKept = tally.notKept || !outcome.notKept.isEmpty();
     progress.MeterEnded(outcome);
     summary.Add(outcome);
@@ -264,7 +265,7 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
 
 } // namespace
 
-int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
+int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
 {
     std::optional<HistoryLocation> location;
     try {
@@ -290,7 +291,7 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
     // of writes nothing.
     bool written = true;
     if (result.hasTable && result.outcome.answered > 0) {
-        const QByteArray csv = TableCsv(window.Form());
+        const QByteArray csv = TableCsv(result.read);
         if (line.csvFile.isEmpty()) {
             std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
             std::fflush(stdout);
@@ -298,24 +299,24 @@ int RunRead(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
             written = Written(progress, [&] { WriteOutputFile(line.csvFile, csv); });
         }
         if (!line.pdfFile.isEmpty())
-            written = Written(progress, [&] { WriteReportPdf(window.Form(), line.pdfFile); }) && written;
+            written = Written(progress, [&] { WriteReportPdf(result.read, line.pdfFile); }) && written;
         if (!line.xlsxFile.isEmpty())
-            written = Written(progress, [&] { WriteTable(line.xlsxFile, TableFormat::Xlsx, window.Form()); }) && written;
+            written = Written(progress, [&] { WriteTable(line.xlsxFile, TableFormat::Xlsx, result.read); }) && written;
     } else if (!result.lineFailed) {
         Complain(progress, NothingAnsweredFilesMessage());
     }
-    const bool kept = KeepRead(history, window, progress).isEmpty();
+    const bool kept = KeepRead(history, result, progress).isEmpty();
     window.HangUp();
     return ExitCodeOf(window.Signal(), result.lineFailed, !written, !kept, FullyRead(result.outcome));
 }
 
-int RunBatch(const ReadCommand& line, HeadlessWindow& window, Progress& progress)
+int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
 {
     QList<BatchTarget> targets;
     std::optional<HistoryLocation> location;
     try {
         location = CommandLineHistoryLocation(line);
-        targets = TargetsOf(line, window.Form());
+        targets = TargetsOf(line);
     } catch (const UsageError& error) {
         Complain(progress, error.message());
         return UsageExitCode;

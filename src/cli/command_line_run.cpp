@@ -4,23 +4,24 @@
 #include "batch_run.h"
 #include "cli/read_command.h"
 #include "command_line.h"
-#include "form1.h"
-#include "headless_read.h"
+#include "font_substitution.h"
+#include "line_reader.h"
 #include "interrupt_watch.h"
 #include "progress.h"
 #include "qt_translations.h"
 #include "read_keeping.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 namespace {
 
-// The platform's notes about the window that is never shown (it cannot be
-// raised, it has no keyboard) are no news on a terminal; the program's own
-// traces (qlm.*) and every error still are.
+// The platform's notes (of the offscreen platform a PDF is drawn on) are no
+// news on a terminal; the program's own traces (qlm.*) and every error still are.
 void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const bool ours = context.category && QByteArray(context.category).startsWith("qlm");
@@ -33,15 +34,23 @@ void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, co
 
 int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
 {
-    // No window is ever shown: no display is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietPlatformMessages);
     // A file that outgrows the user's size limit is a failed write to
     // report, not a reason to die with the read half saved.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qlm-stat"));
-    LoadQtTranslations(application, QLocale::system()); // the system's reasons in the user's language
+    // The reads need no display, no fonts and no printers. Only a report's
+    // PDF is drawn, on the offscreen platform, whatever the environment names;
+    // Qt cannot make that application after another, so it is chosen here.
+    std::unique_ptr<QCoreApplication> application;
+    if (line.pdfFile.isEmpty()) {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        UseTahomaSubstitute();
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    LoadQtTranslations(*application, QLocale::system()); // the system's reasons in the user's language
     // A --database that names no usable history is a usage error, told
     // before any line is opened.
     try {
@@ -52,21 +61,21 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     }
 
     Progress progress;
-    HeadlessWindow window([&progress](const QString& text) {
+    LineReader reader([&progress](const QString& text) {
         progress.Break();
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1String(": "))));
         std::fflush(stderr);
     });
-    InterruptWatch interrupt([&window](int number) { window.Interrupt(number); });
-    window.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
+    InterruptWatch interrupt([&reader](int number) { reader.Interrupt(number); });
+    reader.OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
     // A period not yet in the archive would read the same hours of a year
     // before: refused as the window refuses it, as a usage error.
     const QString notYet = PeriodNotStartedMessage(line.period.start, line.period.dayMode ? line.period.hour : 0,
-                                                   window.Form().Now());
+                                                   reader.Now());
     if (!notYet.isEmpty()) {
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(notYet));
         return UsageExitCode;
     }
-    return line.command == ReadCommand::Command::Read ? RunRead(line, window, progress)
-                                                      : RunBatch(line, window, progress);
+    return line.command == ReadCommand::Command::Read ? RunRead(line, reader, progress)
+                                                      : RunBatch(line, reader, progress);
 }

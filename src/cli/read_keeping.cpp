@@ -1,10 +1,10 @@
 #include "read_keeping.h"
 
 #include "cli/batch_summary.h"
-#include "form1.h"
+#include "line_reader.h"
 #include "history_error.h"
 #include "history_store.h"
-#include "window_read.h"
+#include "history/ended_read.h"
 
 std::optional<HistoryLocation> CommandLineHistoryLocation(const ReadCommand& line)
 {
@@ -19,18 +19,41 @@ CommandLineHistory::CommandLineHistory(std::optional<HistoryLocation> location) 
 
 CommandLineHistory::~CommandLineHistory() = default;
 
-QString CommandLineHistory::Keep(TForm1& form)
+namespace {
+
+// The read as the window would leave it for the history.
+std::optional<KeptRead> KeptReadOfResult(const MeterReadResult& result)
 {
-    if (form.S.EndedReads == seenReads_)
+    const ArchiveRead& read = result.read.read;
+    EndedRead ended;
+    ended.records = read.records;
+    ended.facts = read.facts;
+    ended.dayMode = read.dayMode;
+    ended.table = read.table.Cells();
+    ended.fromText = read.fromText;
+    ended.toText = read.toText;
+    ended.serialAnswer = result.read.identity.serialAnswer;
+    ended.port = result.request.port;
+    ended.address = result.request.address;
+    ended.linkText = result.request.link;
+    ended.diameterText = result.read.identity.diameterText;
+    return KeptReadOf(ended);
+}
+
+} // namespace
+
+QString CommandLineHistory::Keep(const MeterReadResult& result)
+{
+    // A read that never reached its records ended nothing.
+    if (!result.read.read.recordsReached)
         return {};
-    seenReads_ = form.S.EndedReads;
     if (!location_)
         return {};
     const auto reason = [](const QlmError& error) {
         return OneLine(error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail());
     };
     try {
-        const std::optional<KeptRead> read = KeptReadOfWindow(form);
+        const std::optional<KeptRead> read = KeptReadOfResult(result);
         if (!read)
             return {};
         if (!openFailure_.isEmpty())

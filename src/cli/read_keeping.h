@@ -9,7 +9,7 @@
 #include <optional>
 
 class HistoryStore;
-class TForm1;
+struct MeterReadResult;
 
 // Where `read` and `batch` keep their reads: --database, or the user's own
 // history file; nothing with --no-history. Raises UsageError for a
@@ -28,14 +28,13 @@ public:
     CommandLineHistory(const CommandLineHistory&) = delete;
     CommandLineHistory& operator=(const CommandLineHistory&) = delete;
 
-    // Keeps the read the window ended last, once. Gives why it could not be
+    // Keeps a read that reached its records. Gives why it could not be
     // kept (the store's message and reason), or nothing: kept, nothing to
-    // keep, no new read since the last call, or no history asked for.
-    QString Keep(TForm1& form);
+    // keep, or no history asked for.
+    QString Keep(const MeterReadResult& result);
 
 private:
     std::optional<HistoryLocation> location_;
     std::unique_ptr<HistoryStore> store_;
     QString openFailure_;
-    int seenReads_ = 0;
 };

@@ -1,31 +1,46 @@
 #include "table_export.h"
 
+#include "archive/hour_index.h"
+#include "archive/read_table.h"
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
-#include "form1.h"
-#include "report/compose_report.h"
-#include "report_pdf.h"
+#include "meter_engine.h"
 #include "output_file.h"
+#include "report_pdf.h"
 
-#include <QLineEdit>
-
-QByteArray TableCsv(TForm1& form)
+QByteArray TableCsv(const ArchiveReadResult& result)
 {
-    return CsvDocument(StatisticsCsvRows(form.S.Table.Cells(), form.S.Records, form.S.Facts));
+    const ArchiveRead& read = result.read;
+    return CsvDocument(StatisticsCsvRows(read.table.Cells(), read.records, read.facts));
 }
 
-WorkbookSheet TableSheet(TForm1& form)
+WorkbookSheet TableSheet(const ArchiveReadResult& result)
 {
-    return StatisticsSheet(form.S.Table.Cells(), form.S.Records, form.S.Facts, form.nomerqlm->text());
+    const ArchiveRead& read = result.read;
+    return StatisticsSheet(read.table.Cells(), read.records, read.facts, result.identity.serialText);
 }
 
-void WriteReportPdf(TForm1& form, const QString& path)
+ReportInput ReportInputOf(const ArchiveReadResult& result)
 {
-    // Composed as the report button composes it; the period texts it pads
-    // stay padded for later reports, as there.
-    ReportInput input = form.ReportInputFromWindow();
-    const QList<ReportPage> pages = ComposeReport(input);
-    form.S.PeriodFromText = input.periodFromText;
-    form.S.PeriodToText = input.periodToText;
-    WriteOutputFile(path, ReportPdf(pages));
+    const ArchiveRead& read = result.read;
+    ReportInput input;
+    input.cell = ReadTableCells(read.table.Cells(), read.records, read.facts);
+    input.rowCount = StatisticsRowCount(read.daysInMonth);
+    input.dayMode = read.dayMode;
+    input.lastRecordNo = read.lastRecordNo;
+    input.daysInMonth = read.daysInMonth;
+    input.periodFromText = read.fromText;
+    input.periodToText = read.toText;
+    input.recordYear = read.recordYear;
+    input.serialBoxText = result.identity.serialText;
+    input.forward = read.facts.forward;
+    input.records = read.records;
+    input.facts = read.facts;
+    return input;
+}
+
+void WriteReportPdf(const ArchiveReadResult& result, const QString& path)
+{
+    ReportInput input = ReportInputOf(result);
+    WriteOutputFile(path, ReportPdf(ComposeReport(input)));
 }

@@ -2,6 +2,7 @@
 // identifying the meter, changing its address and disconnecting.
 
 #include "bcomport.h"
+#include "meter_identity.h"
 #include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <cmath>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -27,16 +27,6 @@ const QString NoModem = QStringLiteral("нет модема");
 
 constexpr int DialWaitTicks = 2000;
 constexpr int EscapeWaitTicks = 200;
-
-// A serial number or diameter: rounded half away from zero, no decimals,
-// right-aligned in 5 characters and never cut.
-QString WholeNumberText(double value)
-{
-    double rounded = std::round(value);
-    if (rounded == 0)
-        rounded = 0; // no "-0"
-    return FormatFixed(rounded, 5, 0);
-}
 
 } // namespace
 
@@ -114,13 +104,13 @@ void TForm1::Identify(IdentifyForm form)
 
     Exchange(ArchiveStateRequest(AddressByte()));
     if (!ReplyField()) {
-        e_DATA->setText(QStringLiteral("QLM без архива"));
+        e_DATA->setText(NoArchiveText);
         if (addressChange)
             SetEnabled(UpDown1, true);
         return;
     }
     if (ParseStrictNumber(S.FieldText) == 0)
-        e_DATA->setText(QStringLiteral("QLM с архивом"));
+        e_DATA->setText(WithArchiveText);
     if (addressChange) {
         IdentifyDiameter();
         SetEnabled(UpDown1, true);

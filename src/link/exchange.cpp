@@ -5,11 +5,14 @@
 #include "meter_link.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
+#include "protocol/reply_wait.h"
+#include "reply_wait_setting.h"
 #include "protocol/request_frames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -106,4 +109,10 @@ void TForm1::BComPort1RxChar()
 {
     // The exchange looks at what has arrived after every pass of its wait
     // and reads it there; nothing is read on arrival.
+}
+
+int TForm1::LinkWaitTicks(int linkTicks) const
+{
+    const int raisedMs = ReplyWaitMs >= 0 ? ReplyWaitMs : ReplyWaitSettingMs();
+    return ReplyWaitTicks(linkTicks, raisedMs, Timer_error->interval());
 }

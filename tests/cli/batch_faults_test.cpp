@@ -6,7 +6,7 @@
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
-#include "headless_read.h"
+#include "line_reader.h"
 #include "meter_sim.h"
 #include "no_printers.h"
 #include "progress.h"
@@ -52,9 +52,9 @@ protected:
 
     // A batch as `qlm-stat batch --port <bus> --out out ...` runs it, with a
     // window of its own; `during` runs with the window before the batch.
-    int Batch(const QStringList& arguments, const std::function<void(HeadlessWindow&)>& during = {})
+    int Batch(const QStringList& arguments, const std::function<void(LineReader&)>& during = {})
     {
-        HeadlessWindow window(nullptr, 1);
+        LineReader window(nullptr, 1);
         if (during)
             during(window);
         const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", bus_->PortPath(), "--out", out_} + arguments);
@@ -197,7 +197,7 @@ TEST_F(BatchFaultsTest, OtherPeriodsAndDirectionsNeverTouchEachOther)
 
     // November, resumed, interrupted while meter 2 is read.
     int hook = 0;
-    const int interrupted = Batch({"--day", "2014-11-20", "--addresses", "1-2", "--resume"}, [&](HeadlessWindow& window) {
+    const int interrupted = Batch({"--day", "2014-11-20", "--addresses", "1-2", "--resume"}, [&](LineReader& window) {
         hook = bus_->OnRequest(QByteArray("\x81\xF5" "7900"), [&window] { window.Interrupt(SIGINT); });
     });
     bus_->RemoveHook(hook);
@@ -342,7 +342,7 @@ TEST_P(ReadFilesTest, OneFileThatFailsKeepsNoOtherFromBeingWritten)
     if (c.pdfIsFolder)
         ASSERT_TRUE(QDir().mkpath(pdf));
 
-    HeadlessWindow window(nullptr, 1);
+    LineReader window(nullptr, 1);
     const ReadCommand line = ParseReadCommand(
         {"read", "--port", bus_->PortPath(), "--day", "2014-10-14", "--csv", csv, "--pdf", pdf});
     std::FILE* sink = std::tmpfile();

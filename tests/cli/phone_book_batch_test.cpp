@@ -1,7 +1,7 @@
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
-#include "headless_read.h"
+#include "line_reader.h"
 #include "meter_sim.h"
 #include "no_printers.h"
 #include "progress.h"
@@ -32,9 +32,9 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
     // Not numbers: the empty entry and the link modes.
     WriteFile(QStringLiteral("book.txt"), "101\r\n\r\n\xD0\xBD\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBC\xD0\xB0\r\n103\r\n102\r\n");
 
-    HeadlessWindow window(nullptr, 1);
+    LineReader window(nullptr, 1);
     // The read of today ends at the present: three hourly records a call.
-    window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
+    window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
     const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
@@ -79,8 +79,8 @@ TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDiall
                                           "101\xC4\x8D" "ATZ\r\n"                                       // "101čATZ"
                                           "102;\xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\r\n");      // "склад"
 
-    HeadlessWindow window(nullptr, 1);
-    window.Form().Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
+    LineReader window(nullptr, 1);
+    window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
     const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});

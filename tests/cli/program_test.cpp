@@ -1,6 +1,6 @@
 #include "batch_run.h"
 #include "cli/batch_summary.h"
-#include "headless_read.h"
+#include "line_reader.h"
 #include "meter_sim.h"
 #include "no_printers.h"
 #include "progress.h"
@@ -231,7 +231,7 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
     {
         MeterSim bus(1);
         bus.SetBus({1, 2, 3, 4});
-        HeadlessWindow window(nullptr, 1);
+        LineReader window(nullptr, 1);
         ReadCommand line = ParseReadCommand({"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", reference,
                                              "--addresses", "1-5"});
         std::FILE* sink = std::tmpfile();

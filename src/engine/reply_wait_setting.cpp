@@ -1,10 +1,8 @@
 #include "reply_wait_setting.h"
 
-#include "form1.h"
 #include "protocol/reply_wait.h"
 
 #include <QSettings>
-#include <QTimer>
 
 namespace {
 
@@ -32,10 +30,4 @@ void SetReplyWaitSettingMs(int ms)
     else
         settings.setValue(kKey, ms);
     settings.sync();
-}
-
-int TForm1::LinkWaitTicks(int linkTicks) const
-{
-    const int raisedMs = ReplyWaitMs >= 0 ? ReplyWaitMs : ReplyWaitSettingMs();
-    return ReplyWaitTicks(linkTicks, raisedMs, Timer_error->interval());
 }

@@ -1,5 +1,5 @@
 #include "batch_run.h"
-#include "headless_read.h"
+#include "line_reader.h"
 #include "no_printers.h"
 #include "progress.h"
 #include "read_fixture.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-// The headless window against the simulated meter, with the window beside
-// it to compare with: both on 1 ms ticks so a read takes a second.
-class HeadlessReadTest : public ReadFixture {
+// The command line's reader against the simulated meter, with the window
+// beside it to compare with: both on 1 ms ticks so a read takes a second.
+class LineReaderTest : public ReadFixture {
 protected:
     void SetUp() override
     {
@@ -31,13 +31,13 @@ protected:
         ReadFixture::SetUp();
     }
 
-    HeadlessWindow& Headless()
+    LineReader& Reader()
     {
-        if (!headless_) {
-            headless_ = std::make_unique<HeadlessWindow>([this](const QString& text) { headlessErrors_.append(text); }, 1);
-            headless_->Form().Now = [this] { return now_; };
+        if (!reader_) {
+            reader_ = std::make_unique<LineReader>([this](const QString& text) { readerErrors_.append(text); }, 1);
+            reader_->Now = [this] { return now_; };
         }
-        return *headless_;
+        return *reader_;
     }
 
     MeterReadRequest Request(const ReadPeriod& period) const
@@ -46,6 +46,19 @@ protected:
         request.port = sim_->PortPath();
         request.period = period;
         return request;
+    }
+
+    // The table of the reader's read, row by row.
+    static QList<QStringList> ResultTable(const MeterReadResult& result)
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r <= 34; ++r) {
+            QStringList row;
+            for (int c = 0; c < 6; ++c)
+                row.append(result.read.read.table.Cell(c, r));
+            rows.append(row);
+        }
+        return rows;
     }
 
     // The window's own read of the same period, its table row by row.
@@ -80,8 +93,8 @@ protected:
         return file.readAll();
     }
 
-    std::unique_ptr<HeadlessWindow> headless_;
-    QStringList headlessErrors_;
+    std::unique_ptr<LineReader> reader_;
+    QStringList readerErrors_;
 };
 
 struct SameReadCase {
@@ -90,7 +103,7 @@ struct SameReadCase {
     bool reverse;
 };
 
-class SameReadTest : public HeadlessReadTest, public testing::WithParamInterface<SameReadCase> {};
+class SameReadTest : public LineReaderTest, public testing::WithParamInterface<SameReadCase> {};
 
 TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
 {
@@ -104,17 +117,17 @@ TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
     const QList<QStringList> windowTable = WindowTable(form);
     const QByteArray windowCsv = WindowCsv(form);
     ASSERT_TRUE(windowCsv.contains("\r\n2014-") || windowCsv.contains("\r\n2015-"));
-    form.BComPort1->Close(); // the port is the headless window's now
+    form.BComPort1->Close(); // the port is the reader's now
 
     sim_->ClearRequests();
     MeterReadRequest request = Request(c.period);
     request.reverse = c.reverse;
-    const MeterReadResult result = Headless().Read(request);
+    const MeterReadResult result = Reader().Read(request);
 
     EXPECT_EQ(sim_->Requests(), windowRequests);
-    EXPECT_EQ(WindowTable(Headless().Form()), windowTable);
-    EXPECT_EQ(TableCsv(Headless().Form()), windowCsv);
-    EXPECT_TRUE(headlessErrors_.isEmpty()) << headlessErrors_.join('\n').toStdString();
+    EXPECT_EQ(ResultTable(result), windowTable);
+    EXPECT_EQ(TableCsv(result.read), windowCsv);
+    EXPECT_TRUE(readerErrors_.isEmpty()) << readerErrors_.join('\n').toStdString();
     EXPECT_FALSE(result.lineFailed);
     EXPECT_TRUE(result.hasTable);
     EXPECT_EQ(result.outcome.serial, QStringLiteral("12345"));
@@ -131,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(Reads, SameReadTest,
                                          SameReadCase{"MonthFromDay10Reverse", {false, QDate(2015, 2, 10), 0}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HeadlessReadTest, AddressesAMeterOfTheBus)
+TEST_F(LineReaderTest, AddressesAMeterOfTheBus)
 {
     Start();
     sim_->SetBus({1, 2, 3});
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
     request.address = 3;
-    const MeterReadResult result = Headless().Read(request);
+    const MeterReadResult result = Reader().Read(request);
     EXPECT_EQ(result.outcome.serial, QStringLiteral("20003"));
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
     // Every request went to address 3 (0x82), and its archive is its own.
@@ -146,39 +159,39 @@ TEST_F(HeadlessReadTest, AddressesAMeterOfTheBus)
     const ArchiveModel* model = sim_->ModelAt(3);
     ASSERT_NE(model, nullptr);
     // The base record's volume, the first of a read, has 7 decimals.
-    EXPECT_EQ(Headless().Form().StringGrid1->Cells(1, 1).trimmed(),
+    EXPECT_EQ(result.read.read.table.Cell(1, 1).trimmed(),
               QString::asprintf("%.7f", double(float(model->Volume(7008, true)))));
     EXPECT_NE(model->VolumeMilli(7008, true), sim_->ModelAt(1)->VolumeMilli(7008, true));
 }
 
-TEST_F(HeadlessReadTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
+TEST_F(LineReaderTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
 {
     Start();
-    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 9), [this] { Headless().Interrupt(SIGINT); });
-    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 9), [this] { Reader().Interrupt(SIGINT); });
+    const MeterReadResult result = Reader().Read(Request({true, QDate(2014, 10, 14), 0}));
     EXPECT_TRUE(result.outcome.interrupted);
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("прервано"));
     EXPECT_EQ(result.outcome.answered, 10);
     EXPECT_EQ(result.outcome.asked, 25);
-    TForm1& form = Headless().Form();
-    EXPECT_EQ(form.StringGrid1->Cells(0, 11), QStringLiteral("За 09 ч "));
-    EXPECT_EQ(result.outcome.totalVolume, form.StringGrid1->Cells(2, 11).trimmed());
+    const TableText& table = result.read.read.table;
+    EXPECT_EQ(table.Cell(0, 11), QStringLiteral("За 09 ч "));
+    EXPECT_EQ(result.outcome.totalVolume, table.Cell(2, 11).trimmed());
     EXPECT_EQ(sim_->Requests().last(), QByteArray("\x80\xFA" "T"));
 
     sim_->ClearRequests();
-    Headless().HangUp();
+    Reader().HangUp();
     EXPECT_EQ(RequestsTaken(*sim_), (QList<QByteArray>{"+++", "ATH\r"}));
-    EXPECT_FALSE(form.BComPort1->Connected());
+    EXPECT_FALSE(Reader().Engine().Port().Connected());
 }
 
 // The line goes while record 14 is positioned: the 14 records read before
 // stay, with the totals a "Стоп" there would have given, and the read asked
 // its whole day.
-TEST_F(HeadlessReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
+TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
 {
     Start();
     sim_->OnRequest(MeterSim::ArchiveRequestOf(7008 + 14), [this] { sim_->ClosePeer(); });
-    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    const MeterReadResult result = Reader().Read(Request({true, QDate(2014, 10, 14), 0}));
     EXPECT_TRUE(result.lineFailed);
     EXPECT_TRUE(result.hasTable);
     EXPECT_TRUE(result.outcome.interrupted);
@@ -186,24 +199,24 @@ TEST_F(HeadlessReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
     EXPECT_EQ(result.outcome.serial, QStringLiteral("12345")); // identified before the line went
     EXPECT_EQ(result.outcome.answered, 14);
     EXPECT_EQ(result.outcome.asked, 25);
-    TForm1& form = Headless().Form();
-    EXPECT_EQ(form.StringGrid1->Cells(0, 16), QStringLiteral("За 14 ч "));
+    const TableText& table = result.read.read.table;
+    EXPECT_EQ(table.Cell(0, 16), QStringLiteral("За 14 ч "));
     EXPECT_FALSE(result.outcome.totalVolume.isEmpty());
-    EXPECT_EQ(result.outcome.totalVolume, form.StringGrid1->Cells(2, 16).trimmed());
-    const QList<QByteArray> lines = TableCsv(form).split('\n');
+    EXPECT_EQ(result.outcome.totalVolume, table.Cell(2, 16).trimmed());
+    const QList<QByteArray> lines = TableCsv(result.read).split('\n');
     ASSERT_EQ(lines.size(), 18); // the heading, the base, 14 periods, the record the line took, the totals, the end
     EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << lines[16].toStdString();
-    ASSERT_EQ(headlessErrors_.size(), 1);
-    EXPECT_TRUE(headlessErrors_[0].startsWith(QStringLiteral("Ошибка чтения из порта")));
+    ASSERT_EQ(readerErrors_.size(), 1);
+    EXPECT_TRUE(readerErrors_[0].startsWith(QStringLiteral("Ошибка чтения из порта")));
 }
 
-TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
+TEST_F(LineReaderTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
 {
     Start();
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
     request.address = 5; // nobody there
     request.stopWhenSilent = true;
-    const MeterReadResult result = Headless().Read(request);
+    const MeterReadResult result = Reader().Read(request);
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("нет ответа"));
     EXPECT_TRUE(result.outcome.serial.isEmpty());
     EXPECT_EQ(result.outcome.asked, 25);
@@ -215,12 +228,12 @@ TEST_F(HeadlessReadTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
 
 // Every answer the line loses is asked again: the read is whole, and the
 // meter's line says how many requests it took.
-TEST_F(HeadlessReadTest, AnswersTheLineLosesAreAskedAgainAndCounted)
+TEST_F(LineReaderTest, AnswersTheLineLosesAreAskedAgainAndCounted)
 {
     Start();
     sim_->SetDrop(0.1);
     sim_->SetFaultSeed(5);
-    const MeterReadResult result = Headless().Read(Request({true, QDate(2014, 10, 14), 0}));
+    const MeterReadResult result = Reader().Read(Request({true, QDate(2014, 10, 14), 0}));
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
     EXPECT_EQ(result.outcome.answered, 25);
     // No request lost three answers in a row here: one try more for each.
@@ -241,20 +254,20 @@ TEST_F(HeadlessReadTest, AnswersTheLineLosesAreAskedAgainAndCounted)
 }
 
 // A slow line's wait, raised for the read; the link's own is never lowered.
-TEST_F(HeadlessReadTest, TheReplyWaitIsRaisedForASlowLine)
+TEST_F(LineReaderTest, TheReplyWaitIsRaisedForASlowLine)
 {
     Start();
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
     now_ = QDateTime(QDate(2014, 10, 14), QTime(1, 30));
     for (const auto& [waitMs, ticks] : {std::pair{300, 300}, std::pair{5, 10}}) {
         request.waitMs = waitMs;
-        const MeterReadResult result = Headless().Read(request);
+        const MeterReadResult result = Reader().Read(request);
         EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
-        EXPECT_EQ(Headless().Form().S.WaitTicks, ticks) << waitMs; // 1 ms ticks
+        EXPECT_EQ(Reader().Engine().ReplyWaitTicks(), ticks) << waitMs; // 1 ms ticks
     }
 }
 
-TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
+TEST_F(LineReaderTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
 {
     Start();
     const QDir out(Folder());
@@ -262,7 +275,7 @@ TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
                                                "--csv", out.filePath("day.csv"), "--xlsx", out.filePath("day.xlsx")});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
-    EXPECT_EQ(RunRead(line, Headless(), progress), 0);
+    EXPECT_EQ(RunRead(line, Reader(), progress), 0);
     std::fclose(sink);
 
     QFile csvFile(out.filePath("day.csv"));
@@ -288,7 +301,7 @@ TEST_F(HeadlessReadTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
     EXPECT_NEAR(book.Cached(SheetFirstRecordRow + 25, 6).toDouble(), totals[7].toDouble(), 0.00005);
 }
 
-TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)
+TEST_F(LineReaderTest, ABatchWritesWorkbooksWhenAskedTo)
 {
     Start();
     sim_->SetBus({1, 2});
@@ -297,7 +310,7 @@ TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)
                                                "--addresses", "1-2", "--format", "xlsx"});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
-    EXPECT_EQ(RunBatch(line, Headless(), progress), 0);
+    EXPECT_EQ(RunBatch(line, Reader(), progress), 0);
     std::fclose(sink);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"20001_2014-10-14T00.xlsx", "20002_2014-10-14T00.xlsx", "summary_2014-10-14T00.csv"}));
@@ -314,22 +327,22 @@ TEST_F(HeadlessReadTest, ABatchWritesWorkbooksWhenAskedTo)
                                                   out, "--addresses", "1-2", "--format", "xlsx", "--resume"});
     std::FILE* again = std::tmpfile();
     Progress quiet(again);
-    EXPECT_EQ(RunBatch(resumed, Headless(), quiet), 0);
+    EXPECT_EQ(RunBatch(resumed, Reader(), quiet), 0);
     std::fclose(again);
     for (const QByteArray& request : sim_->Requests())
         EXPECT_FALSE(request.startsWith('\x80') || request.startsWith('\x81')) << request.toHex(' ').toStdString();
 }
 
-TEST_F(HeadlessReadTest, APortThatIsNotThereFailsTheLine)
+TEST_F(LineReaderTest, APortThatIsNotThereFailsTheLine)
 {
     Start();
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
     request.port = QDir(Folder()).filePath(QStringLiteral("no-such-port"));
-    const MeterReadResult result = Headless().Read(request);
+    const MeterReadResult result = Reader().Read(request);
     EXPECT_TRUE(result.lineFailed);
     EXPECT_FALSE(result.hasTable);
-    ASSERT_EQ(headlessErrors_.size(), 1);
-    EXPECT_EQ(result.outcome.failure, headlessErrors_.first().section('\n', 0, 0));
+    ASSERT_EQ(readerErrors_.size(), 1);
+    EXPECT_EQ(result.outcome.failure, readerErrors_.first().section('\n', 0, 0));
 }
 
 } // namespace

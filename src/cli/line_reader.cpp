@@ -1,0 +1,144 @@
+#include "line_reader.h"
+
+#include "archive/hour_index.h"
+#include "archive/record_statistics.h"
+#include "cli/batch_files.h"
+#include "meter_link.h"
+#include "qlm_error.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsTotalsLabel(const QString& text)
+{
+    return text.startsWith(QStringLiteral("За "));
+}
+
+} // namespace
+
+void FinishCutTable(ArchiveRead& read)
+{
+    const int records = int(read.records.size());
+    if (records == 0 || IsTotalsLabel(read.table.Cell(0, records + 1)))
+        return;
+    const RowWrites totals = TotalsRow(read.dayMode, records, read.sums);
+    for (int column = 0; column < int(totals.cells.size()); ++column)
+        if (totals.cells[column])
+            read.table.SetCell(column, totals.row, *totals.cells[column]);
+}
+
+LineReader::LineReader(std::function<void(const QString&)> showError, int tickMs)
+    : engine_(std::make_unique<MeterEngine>(tickMs)), showError_(std::move(showError))
+{
+    connect(&engine_->Reader(), &ArchiveReader::RecordPlaced, this,
+            [this](int record, int, int hourIndex) { OnRecordPlaced(record, hourIndex); });
+    connect(engine_.get(), &MeterEngine::Connected, this, [this](const ConnectResult& connected) {
+        meterSilent_ = connected.failure == ReadFailure::MeterSilent ||
+                       connected.failure == ReadFailure::ModemNotConnected;
+    });
+}
+
+LineReader::~LineReader() = default;
+
+MeterReadResult LineReader::Read(const MeterReadRequest& request)
+{
+    MeterReadResult result;
+    result.request = request;
+    const bool dayMode = request.period.dayMode;
+    asked_ = dayMode ? 25 : DaysInMonthOf(request.period.start.year(), request.period.start.month()) + 1;
+    if (Interrupted()) {
+        result.outcome.interrupted = true;
+        result.outcome.asked = asked_;
+        return result;
+    }
+    stopWhenSilent_ = request.stopWhenSilent;
+    meterSilent_ = false;
+    stopPressed_ = false;
+
+    ArchiveReadRequest period;
+    period.dayMode = dayMode;
+    period.start = request.period.start;
+    period.hour = dayMode ? request.period.hour : 0;
+    period.forward = !request.reverse;
+    period.startedAt = Now();
+    reading_ = true;
+    result.read = engine_->ReadArchive({request.port, request.link, request.address, request.waitMs}, period);
+    reading_ = false;
+
+    const ArchiveReadResult& read = result.read;
+    if (!read.message.isEmpty() && showError_)
+        showError_(QlmError(read.message, read.detail).fullText());
+    result.lineFailed = read.LineFailed();
+    const bool lineLost = read.failure == ReadFailure::LineLost;
+    if (lineLost)
+        FinishCutTable(result.read.read);
+    result.outcome = OutcomeOf(result.read, lineLost);
+    result.hasTable = !read.read.records.isEmpty();
+    return result;
+}
+
+MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLost) const
+{
+    MeterOutcome outcome;
+    const ArchiveRead& read = result.read;
+    // A read cut short by the line is "прервано" (a resumed batch reads it
+    // again); the error itself went to the user as it came.
+    if (!result.message.isEmpty() && !lineLost)
+        outcome.failure = result.message;
+    else if (result.failure == ReadFailure::ModemNotConnected)
+        outcome.failure = result.FailureText();
+    if (result.identity.Identified())
+        outcome.serial = SerialShown(result.identity.serialAnswer);
+    outcome.interrupted = lineLost || Interrupted();
+    outcome.answered = int(std::count_if(read.records.cbegin(), read.records.cend(),
+                                         [](const ReadRecord& r) { return r.Answered(); }));
+    // A read that ended by itself asked what it positioned (the present may
+    // have cut it short); one that was stopped or cut short asked its whole
+    // period.
+    outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(read.records.size());
+    const int totalsRow = int(read.records.size()) + 1;
+    // The totals of a read that got no answer are only the cleared sums.
+    if (outcome.answered > 0 && IsTotalsLabel(read.table.Cell(0, totalsRow))) {
+        outcome.totalVolume = read.table.Cell(2, totalsRow).trimmed();
+        outcome.totalTime = read.table.Cell(5, totalsRow).trimmed();
+    }
+    outcome.askedAgain = result.askedAgain;
+    outcome.recheckedRecords = read.facts.recheckedRecords;
+    return outcome;
+}
+
+void LineReader::HangUp()
+{
+    engine_->HangUp();
+}
+
+void LineReader::Interrupt(int number)
+{
+    if (signal_ == 0)
+        signal_ = number;
+    if (!reading_)
+        return;
+    // A dial ends at once; a read under way after its record. A read still
+    // connecting ends after its first record (OnRecordPlaced).
+    if (engine_->Link().State() == LinkState::Dialling)
+        engine_->Stop();
+    else if (engine_->Reader().Reading())
+        StopRead();
+}
+
+void LineReader::StopRead()
+{
+    if (stopPressed_)
+        return;
+    stopPressed_ = true;
+    engine_->Stop();
+}
+
+void LineReader::OnRecordPlaced(int record, int hourIndex)
+{
+    if (OnRecord)
+        OnRecord(record, asked_, HourIndexLabel(hourIndex));
+    if (Interrupted() || (stopWhenSilent_ && meterSilent_))
+        StopRead();
+}

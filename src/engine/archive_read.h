@@ -1,0 +1,114 @@
+#pragma once
+
+#include "archive/read_records.h"
+#include "archive/record_statistics.h"
+#include "archive/table_text.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+struct MeterRequest;
+
+class MeterLine;
+class MeterLink;
+
+// The read of one day (a record an hour, 25 records) or one month (a record
+// a day) of a meter's archive.
+struct ArchiveReadRequest {
+    bool dayMode = true;
+    QDate start;
+    int hour = 0; // the hour of the first record; a month read starts at 0
+    bool forward = true;
+    int meter = 1;
+    int waitTicks = 10;
+    QDateTime startedAt; // the press: no record past this present is asked
+};
+
+// A read as far as it went: the statistics table's texts, every record
+// positioned with the answers the meter gave, the sums and what the read
+// knows of itself. Record k of a read is item k; its values are in table
+// row k + 1, its label in row k + 2, the totals after the last record.
+struct ArchiveRead {
+    bool dayMode = true;
+    int daysInMonth = 0;   // of the start's month
+    int recordNo = 0;      // the record under way
+    int lastRecordNo = 0;  // the last record the read will ask
+    std::uint16_t recordYear = 0;
+    QString shownText;     // the status: the last record's hour label, or "ошибка"
+    bool recordsReached = false; // the read got past its connect to its records
+    bool totalsWritten = false;  // the loop ended and wrote the totals row
+    ReadRecords records;
+    ReadFacts facts;
+    ReadSums sums;
+    TableText table;
+    QString fromText; // the period's start and end as the report prints them
+    QString toText;
+};
+
+// The status text of a record the meter did not answer.
+inline const QString RecordErrorText = QStringLiteral("ошибка");
+
+// Reads a period of the archive on the line, record by record: positions
+// the meter on the record's hour, asks its volume and its operating time,
+// asks a record that contradicts the one before once more, and writes the
+// statistics table as it goes. Each record is told as it is placed and each
+// cell as it is written, so a view can follow; the whole read is a value.
+class ArchiveReader : public QObject {
+    Q_OBJECT
+public:
+    ArchiveReader(MeterLine& line, MeterLink& link, QObject* parent = nullptr);
+
+    // A read begins: the table cleared under its headings, its facts set.
+    // Nothing goes down the line.
+    void Begin(const ArchiveReadRequest& request);
+    // Reads the records from the first to the last, then writes the totals
+    // row. A read stopped before its records reads none. The port's errors
+    // are raised as they come; the read keeps what it read, ended Failed
+    // with the totals of what it read in its facts.
+    void ReadAll();
+    // The reply wait, once the connect knows the link's.
+    void SetWaitTicks(int ticks) { request_.waitTicks = ticks; }
+    // The read ends after the record under way; one still connecting ends
+    // before its first record.
+    void Stop();
+    bool Stopped() const { return stopped_; }
+    // Records are being read.
+    bool Reading() const { return reading_; }
+
+    const ArchiveRead& Read() const { return read_; }
+
+signals:
+    // A record is placed: its number from 0, the records the period holds,
+    // and its hour index.
+    void RecordPlaced(int record, int planned, int hourIndex);
+    void CellWritten(int column, int row, const QString& text);
+    // A request of the record under way went unanswered.
+    void RecordUnanswered();
+
+private:
+    void SetCell(int column, int row, const QString& text);
+    void WriteRow(const RowWrites& writes);
+    void PlaceRecord();
+    void ReadOneRecord();
+    void ReadVolume();
+    void ReadTime();
+    void ShowUnanswered();
+    void RecheckLastRecord();
+    void RewriteRecordRows();
+    std::optional<QString> Ask(const MeterRequest& request);
+
+    MeterLine& line_;
+    MeterLink& link_;
+    ArchiveReadRequest request_;
+    ArchiveRead read_;
+    QDate recordDate_;
+    int dayHour_ = 0;
+    int hourIndex_ = 0;
+    bool reading_ = false;
+    bool stopped_ = false;
+};

@@ -1,0 +1,192 @@
+#include "meter_engine.h"
+
+#include "bcomport.h"
+#include "last_port.h"
+#include "meter_line.h"
+#include "meter_link.h"
+#include "protocol/dial_text.h"
+#include "protocol/reply_wait.h"
+#include "protocol/request_frames.h"
+#include "qlm_error.h"
+#include "reply_wait_setting.h"
+
+namespace {
+
+constexpr int DirectWaitTicks = 10;
+constexpr int ModemWaitTicks = 150;
+constexpr int DialWaitTicks = 2000;
+constexpr int EscapeWaitTicks = 200;
+
+const QString NoModem = QStringLiteral("нет модема");
+
+// Why the link's text cannot be dialled, when it dials a modem and cannot.
+std::optional<QString> LinkRefusal(const QString& link)
+{
+    try {
+        CheckLinkText(link);
+        return std::nullopt;
+    } catch (const QlmError& error) {
+        return error.fullText();
+    }
+}
+
+} // namespace
+
+QString ArchiveReadResult::FailureText() const
+{
+    const QString fixed = ReadFailureText(failure);
+    return fixed.isEmpty() ? message : fixed;
+}
+
+MeterEngine::MeterEngine(int tickMs, QObject* parent)
+    : QObject(parent), port_(std::make_unique<TBComPort>())
+{
+    clock_.setInterval(tickMs);
+    clock_.setTimerType(Qt::PreciseTimer);
+    line_ = std::make_unique<MeterLine>(*port_, clock_);
+    link_ = std::make_unique<MeterLink>(*line_);
+    reader_ = std::make_unique<ArchiveReader>(*line_, *link_);
+    connect(&clock_, &QTimer::timeout, this, [this] { line_->Tick(); });
+}
+
+MeterEngine::~MeterEngine()
+{
+    // A last wait must not outlive what it waits on.
+    line_->SetClosing(true);
+}
+
+int MeterEngine::WaitTicks(int linkTicks, int waitMs) const
+{
+    return ::ReplyWaitTicks(linkTicks, waitMs >= 0 ? waitMs : ReplyWaitSettingMs(), clock_.interval());
+}
+
+ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
+{
+    ConnectResult result;
+    const std::optional<DialText> dial =
+        DialsModem(reach.link) ? std::optional<DialText>(CheckedDialText(reach.link)) : std::nullopt;
+    waitTicks = WaitTicks(DirectWaitTicks, reach.waitMs);
+    link_->Close();
+    link_->Open(reach.port);
+    line_->WaitForTicks(waitTicks); // the line settles
+    if (dial) {
+        const DialResult said = link_->Dial(dial->number, DialWaitTicks);
+        if (said.cancelled) {
+            link_->HangUp(EscapeWaitTicks);
+            result.failure = ReadFailure::DialCancelled;
+            return result;
+        }
+        if (said.answer != DialAnswer::Connect) {
+            result.failure = ReadFailure::ModemNotConnected;
+            return result;
+        }
+    }
+    // Both GPRS links and a dialled modem need the modem's longer reply wait.
+    if (reach.link != NoModem)
+        waitTicks = WaitTicks(ModemWaitTicks, reach.waitMs);
+    result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks);
+    return result;
+}
+
+// The connect, raising the port's errors as they come.
+ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
+{
+    ConnectResult result;
+    bool identified = false;
+    if (DialsModem(reach.link)) {
+        const QString number = CheckedDialText(reach.link).number;
+        if (link_->CallCarries(reach.port, number)) {
+            // The call is up: no dial, only the meter is asked who it is.
+            result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks_);
+            identified = result.identity.Identified();
+        }
+        // A call still up under a silent meter must not take a dial command.
+        if (!identified && link_->CallUp())
+            link_->HangUp(EscapeWaitTicks);
+    }
+    if (!identified)
+        result = ConnectAnew(reach, waitTicks_);
+    if (result.failure == ReadFailure::None && !result.identity.Identified())
+        result.failure = ReadFailure::MeterSilent;
+    if (result.identity.Identified())
+        RememberConnectedPort(port_->Port());
+    return result;
+}
+
+ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const
+{
+    if (port_->Connected())
+        return error.message() == ReadFailureText(ReadFailure::LineNoisy) ? ReadFailure::LineNoisy
+                                                                           : ReadFailure::Fault;
+    // Opened for this read (or a call it used) and gone since: lost under it.
+    return port_->Session() != sessionBefore || recordsRead ? ReadFailure::LineLost : ReadFailure::PortFailed;
+}
+
+ConnectResult MeterEngine::Connect(const MeterReach& reach)
+{
+    ConnectResult result;
+    const std::optional<QString> refused = LinkRefusal(reach.link);
+    if (refused) {
+        result.failure = ReadFailure::LinkRefused;
+        result.message = *refused;
+        return result;
+    }
+    const int sessionBefore = port_->Session();
+    try {
+        result = ConnectSteps(reach);
+    } catch (const QlmError& error) {
+        result.failure = FailureOf(error, sessionBefore, false);
+        result.message = error.message();
+        result.detail = error.detail();
+    }
+    return result;
+}
+
+ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadRequest request)
+{
+    ArchiveReadResult result;
+    request.meter = reach.meter;
+    reader_->Begin(request);
+    const std::optional<QString> refused = LinkRefusal(reach.link);
+    if (refused) {
+        // A number that cannot be dialled leaves the line as it is.
+        result.failure = ReadFailure::LinkRefused;
+        result.message = *refused;
+        result.read = reader_->Read();
+        return result;
+    }
+    const int sessionBefore = port_->Session();
+    const int triesAgainBefore = line_->TriesAgain();
+    try {
+        const ConnectResult connected = ConnectSteps(reach);
+        result.failure = connected.failure;
+        result.identity = connected.identity;
+        emit Connected(connected);
+        if (connected.failure != ReadFailure::DialCancelled) {
+            reader_->SetWaitTicks(waitTicks_);
+            reader_->ReadAll();
+        }
+    } catch (const QlmError& error) {
+        result.failure = FailureOf(error, sessionBefore, !reader_->Read().records.isEmpty());
+        result.message = error.message();
+        result.detail = error.detail();
+    }
+    result.read = reader_->Read();
+    result.askedAgain = line_->TriesAgain() - triesAgainBefore;
+    return result;
+}
+
+void MeterEngine::Stop()
+{
+    if (link_->State() == LinkState::Dialling)
+        link_->CancelDial();
+    reader_->Stop();
+}
+
+void MeterEngine::HangUp()
+{
+    // As Disconnect hangs up: the modem's escape and hang-up go out on any
+    // open line, a direct one too, where no modem hears them.
+    if (port_->Connected())
+        link_->HangUp(EscapeWaitTicks);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class MeterLine;
+class MeterLink;
+
+// Who the meter at an address is, as its connect finds it: its serial
+// number, its pipe's diameter and whether it keeps an archive. A meter that
+// gives no serial number shows the texts of no meter, never another's.
+struct MeterIdentity {
+    // The serial number's field as the meter answered it; empty when it gave no number.
+    QString serialAnswer;
+    QString serialText = QStringLiteral("0000"); // the serial number box
+    QString diameterText = QStringLiteral(" ");  // the diameter box
+    // What the archive's state says: "QLM с архивом", "QLM без архива", or
+    // empty when there is nothing to say (no meter, or another state).
+    QString archiveText;
+
+    bool Identified() const { return !serialAnswer.isEmpty(); }
+};
+
+// A serial number or diameter: rounded half away from zero, no decimals,
+// right-aligned in 5 characters and never cut.
+QString WholeNumberText(double value);
+
+// The archive state "QLM без архива" (no answer) or "QLM с архивом" (0).
+inline const QString NoArchiveText = QStringLiteral("QLM без архива");
+inline const QString WithArchiveText = QStringLiteral("QLM с архивом");
+
+// Asks the meter numbered `meter` its serial number and, when it gives one,
+// its diameter and its archive's state. The link is Identifying meanwhile
+// and knows afterwards whether the meter answered. The port's errors are
+// raised as they come (the link then tells nothing of the meter).
+MeterIdentity IdentifyMeter(MeterLine& line, MeterLink& link, int meter, int waitTicks);

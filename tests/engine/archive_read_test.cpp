@@ -1,0 +1,250 @@
+// The engine's connect and archive read against the simulated meter, with
+// no window: the records positioned, the table they fill, a stop, a lost
+// line, and each way a read can fail, as values.
+
+#include "bcomport.h"
+#include "expected_read.h"
+#include "meter_engine.h"
+#include "meter_link.h"
+#include "protocol/exchange_tries.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Direct = QStringLiteral("нет модема");
+
+class EngineReadTest : public testing::Test {
+protected:
+    MeterReach Reach(const QString& link = Direct) const { return {sim_.PortPath(), link, 1, -1}; }
+
+    static ArchiveReadRequest Period(bool dayMode, QDate start, int hour = 0)
+    {
+        ArchiveReadRequest request;
+        request.dayMode = dayMode;
+        request.start = start;
+        request.hour = hour;
+        request.startedAt = QDateTime(QDate(2015, 3, 10), QTime(12, 0));
+        return request;
+    }
+
+    static std::vector<Row> TableRows(const ArchiveRead& read)
+    {
+        std::vector<Row> rows;
+        for (int r = 0; r <= 34; ++r) {
+            Row row;
+            for (int column = 0; column < 6; ++column)
+                row.append(read.table.Cell(column, r));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    void ExpectTable(const ArchiveRead& read, const std::vector<Row>& expected) const
+    {
+        const std::vector<Row> rows = TableRows(read);
+        for (int r = 1; r <= 34; ++r)
+            EXPECT_EQ(rows[std::size_t(r)], expected[std::size_t(r)]) << "row " << r;
+    }
+
+    MeterSim sim_{1};
+    MeterEngine engine_;
+};
+
+QStringList MonthLabels(int month, int days)
+{
+    QStringList labels;
+    for (int day = 1; day <= days; ++day)
+        labels.append(QString::asprintf("   %02d-%02d", day, month));
+    labels.append(QString::asprintf("   01-%02d", month + 1));
+    return labels;
+}
+
+std::vector<ExpectedRecord> MonthRecords(int firstIndex, int days, int nextMonthIndex)
+{
+    std::vector<ExpectedRecord> records;
+    for (int day = 0; day < days; ++day)
+        records.push_back({firstIndex + day * 24});
+    records.push_back({nextMonthIndex});
+    return records;
+}
+
+} // namespace
+
+TEST_F(EngineReadTest, ADayAndAMonthReadFillTheTableAsTheMeterAnswers)
+{
+    struct Case {
+        const char* what;
+        ArchiveReadRequest request;
+        std::vector<ExpectedRecord> records;
+        QStringList labels;
+        QString heading;
+        QString totals;
+        QString from;
+        QString to;
+    };
+    std::vector<ExpectedRecord> fromHour5 = Hours(7013, 20);
+    for (const ExpectedRecord& record : Hours(7032, 5))
+        fromHour5.push_back(record);
+    const std::vector<Case> cases{
+        {"day from hour 0", Period(true, {2014, 10, 14}), Hours(7008, 25), DayLabels(25), QStringLiteral("Vчас.м3"),
+         QStringLiteral("За 24 ч "), QStringLiteral("00:59 14-10"), QStringLiteral("00:59 15-10")},
+        {"day from hour 5, the shared slot twice", Period(true, {2014, 10, 14}, 5), fromHour5, DayLabels(25),
+         QStringLiteral("Vчас.м3"), QStringLiteral("За 24 ч "), QStringLiteral("05:59 14-10"),
+         QStringLiteral("04:59 15-10")},
+        {"a 30-day month", Period(false, {2014, 11, 1}), MonthRecords(10 * 744, 30, 11 * 744), MonthLabels(11, 30),
+         QStringLiteral("Vсут.м3"), QStringLiteral("За 30 дн"), QStringLiteral("00:59 01-11"),
+         QStringLiteral("00:59 01-12")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.ClearRequests();
+        QList<int> placed;
+        const auto told = QObject::connect(&engine_.Reader(), &ArchiveReader::RecordPlaced,
+                                           [&](int record, int, int) { placed.append(record); });
+        const ArchiveReadResult result = engine_.ReadArchive(Reach(), c.request);
+        QObject::disconnect(told);
+
+        EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
+        EXPECT_EQ(result.identity.serialText, QStringLiteral("12345"));
+        EXPECT_EQ(result.identity.diameterText, QStringLiteral("   50"));
+        EXPECT_EQ(result.identity.archiveText, QStringLiteral("QLM с архивом"));
+        EXPECT_EQ(sim_.Requests(), IdentificationRequests() + RecordRequests(c.records));
+        EXPECT_EQ(result.read.table.Cell(2, 0), c.heading);
+        ExpectTable(result.read, ExpectedTableOf(sim_.Model(), c.records, c.labels, c.totals));
+        EXPECT_EQ(result.read.fromText, c.from);
+        EXPECT_EQ(result.read.toText, c.to);
+        EXPECT_EQ(result.read.records.size(), qsizetype(c.records.size()));
+        EXPECT_TRUE(std::all_of(result.read.records.cbegin(), result.read.records.cend(),
+                                [](const ReadRecord& r) { return r.Answered(); }));
+        EXPECT_EQ(result.read.facts.end, ReadEnd::Whole);
+        EXPECT_EQ(placed.size(), qsizetype(c.records.size()));
+        EXPECT_EQ(engine_.Link().State(), LinkState::Ready);
+    }
+}
+
+TEST_F(EngineReadTest, AStopEndsTheReadAfterItsRecordWithTheTotalsBelowIt)
+{
+    // October 2014 from day 1: record 10 is 11 October.
+    sim_.OnRequest(MeterSim::ArchiveRequestOf(9 * 744 + 10 * 24), [this] {
+        EXPECT_TRUE(engine_.Reader().Reading());
+        engine_.Stop();
+    });
+    const ArchiveReadResult result = engine_.ReadArchive(Reach(), Period(false, {2014, 10, 1}));
+
+    std::vector<ExpectedRecord> records;
+    for (int day = 0; day < 11; ++day)
+        records.push_back({9 * 744 + day * 24});
+    QStringList labels = MonthLabels(10, 11);
+    labels.removeLast();
+    EXPECT_EQ(result.failure, ReadFailure::None);
+    EXPECT_EQ(sim_.Requests(), IdentificationRequests() + RecordRequests(records));
+    ExpectTable(result.read, ExpectedTableOf(sim_.Model(), records, labels, QStringLiteral("За 10 дн")));
+    EXPECT_EQ(result.read.facts.end, ReadEnd::Stopped);
+    EXPECT_EQ(result.read.facts.planned, 32);
+}
+
+TEST_F(EngineReadTest, AStopWhileConnectingReadsNoRecord)
+{
+    QObject::connect(&engine_, &MeterEngine::Connected, [this] { engine_.Stop(); });
+    const ArchiveReadResult result = engine_.ReadArchive(Reach(), Period(true, {2014, 10, 14}));
+    EXPECT_EQ(result.failure, ReadFailure::None);
+    EXPECT_EQ(sim_.Requests(), IdentificationRequests());
+    EXPECT_TRUE(result.read.records.isEmpty());
+    EXPECT_FALSE(result.read.recordsReached);
+    EXPECT_EQ(result.read.facts.end, ReadEnd::Stopped);
+}
+
+TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotalsInTheFacts)
+{
+    sim_.OnRequest(MeterSim::ArchiveRequestOf(7008 + 3), [this] { sim_.ClosePeer(); });
+    const ArchiveReadResult result = engine_.ReadArchive(Reach(), Period(true, {2014, 10, 14}));
+
+    EXPECT_EQ(result.failure, ReadFailure::LineLost);
+    EXPECT_TRUE(result.LineFailed());
+    EXPECT_FALSE(result.message.isEmpty());
+    ASSERT_EQ(result.read.records.size(), 4);
+    EXPECT_TRUE(result.read.records[2].Answered());
+    EXPECT_FALSE(result.read.records[3].positioned);
+    EXPECT_FALSE(result.read.totalsWritten);
+    EXPECT_EQ(result.read.facts.end, ReadEnd::Failed);
+    EXPECT_TRUE(result.read.facts.lineLost);
+    ASSERT_EQ(result.read.facts.brokenOffTotals.size(), 6);
+    EXPECT_EQ(result.read.facts.brokenOffTotals[0], QStringLiteral("За 03 ч "));
+    EXPECT_EQ(engine_.Link().State(), LinkState::Closed);
+}
+
+// Each way a read fails is a value of its own, with the text the user reads.
+TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
+{
+    struct Case {
+        const char* what;
+        std::function<MeterReach(MeterSim&)> arrange;
+        ReadFailure failure;
+        QString text; // empty: the error's own message, which must be there
+        bool lineFailed;
+        QList<QByteArray> requests;
+    };
+    const std::vector<Case> cases{
+        {"a port that is not there",
+         [](MeterSim&) { return MeterReach{QStringLiteral("/dev/qlm-no-such-port"), Direct, 1, -1}; },
+         ReadFailure::PortFailed, {}, true, {}},
+        {"a number that cannot be dialled",
+         [](MeterSim& sim) { return MeterReach{sim.PortPath(), QStringLiteral("12x4"), 1, -1}; },
+         ReadFailure::LinkRefused, {}, false, {}},
+        {"a meter that does not answer",
+         [](MeterSim& sim) {
+             sim.SetSilent(true);
+             return MeterReach{sim.PortPath(), Direct, 1, -1};
+         },
+         ReadFailure::MeterSilent, QStringLiteral("QLM не соединился"), false,
+         QList<QByteArray>(3, QByteArray("\x80\xFA" "N")) + QList<QByteArray>{QByteArray("\x80\xF5" "7008")}},
+        {"a modem that does not connect",
+         [](MeterSim& sim) {
+             sim.SetModem(true);
+             sim.SetDialDelay(0);
+             sim.SetDialAnswer("NO CARRIER");
+             return MeterReach{sim.PortPath(), QStringLiteral("101"), 1, -1};
+         },
+         // On a line connected anew the first record is tried three times.
+         ReadFailure::ModemNotConnected, QStringLiteral("модем не соединился"), false,
+         QList<QByteArray>(3, QByteArray("\x80\xF5" "7008"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeterSim sim(1);
+        MeterEngine engine;
+        const MeterReach reach = c.arrange(sim);
+        // The read is given up at its first record, as a batch gives up a silent meter.
+        QObject::connect(&engine.Reader(), &ArchiveReader::RecordPlaced, [&engine] { engine.Stop(); });
+        const ArchiveReadResult result = engine.ReadArchive(reach, Period(true, {2014, 10, 14}));
+        EXPECT_EQ(result.failure, c.failure);
+        if (c.text.isEmpty())
+            EXPECT_FALSE(result.FailureText().isEmpty());
+        else
+            EXPECT_EQ(result.FailureText(), c.text);
+        EXPECT_EQ(result.LineFailed(), c.lineFailed);
+        EXPECT_FALSE(result.identity.Identified());
+        EXPECT_EQ(result.identity.serialText, QStringLiteral("0000"));
+        QList<QByteArray> meterRequests;
+        for (const QByteArray& request : sim.Requests())
+            if (!request.startsWith("AT") && !request.startsWith("+++"))
+                meterRequests.append(request);
+        EXPECT_EQ(meterRequests, c.requests);
+    }
+}
+
+TEST_F(EngineReadTest, ALineThatNeverFallsQuietIsTypedAsNoise)
+{
+    sim_.SetSilent(true);
+    QTimer babble;
+    QObject::connect(&babble, &QTimer::timeout, [this] { sim_.SendUnasked("\x55"); });
+    babble.start(6);
+    const ArchiveReadResult result = engine_.ReadArchive(Reach(), Period(true, {2014, 10, 14}));
+    EXPECT_EQ(result.failure, ReadFailure::LineNoisy);
+    EXPECT_EQ(result.FailureText(), LineNoiseMessage());
+    EXPECT_FALSE(result.LineFailed());
+    EXPECT_TRUE(result.read.records.isEmpty() || !result.read.records.first().positioned);
+}
