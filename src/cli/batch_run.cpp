@@ -3,6 +3,7 @@
 #include "cli/batch_files.h"
 #include "cli/batch_summary.h"
 #include "folder_lock.h"
+#include "line_pool.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "period_summary.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,7 @@ struct BatchTarget {
     QString link;
     QString place;
     QString refused; // why its phone book entry cannot be dialled: it is not called
+    int line = -1;   // the only line (its position) that reads it; -1: any line
 };
 
 void Complain(Progress& progress, const QString& text)
@@ -112,10 +116,10 @@ QList<BatchTarget> TargetsOf(const ReadCommand& line)
     return targets;
 }
 
-MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target)
+MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, const QString& port)
 {
     MeterReadRequest request;
-    request.port = line.port;
+    request.port = port;
     request.link = target.link;
     request.address = target.address;
     request.reverse = line.reverse;
@@ -233,16 +237,11 @@ QString KeepRead(CommandLineHistory& history, const MeterReadResult& result, Pro
     return notKept;
 }
 
-// Reads one meter, keeps the read and writes its table and the summary.
-// False when the batch cannot go on: the line or the summary failed.
-bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
-             LineReader& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
+// After a meter's read: keeps it, writes its table and the summary. False
+// when the batch cannot go on on this line: the line or the summary failed.
+bool EndOne(const ReadCommand& line, const BatchTarget& target, MeterReadResult& result, PeriodSummary& summary,
+            const QDir& out, CommandLineHistory& history, BatchTally& tally, Progress& progress)
 {
-    MeterReadResult result;
-    if (target.refused.isEmpty())
-        result = window.Read(RequestOf(line, target));
-    else
-        result.outcome.failure = target.refused; // nothing is dialled
     MeterOutcome& outcome = result.outcome;
     outcome.target = target.key;
     // A meter that answered no record, or not its serial number ("нет
@@ -258,9 +257,42 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
     tally.fileFailed = tally.fileFailed || !summaryWritten;
     tally.allRead = tally.allRead && FullyRead(outcome);
     tally.lineFailed = tally.lineFailed || result.lineFailed;
+    return summaryWritten && !result.lineFailed;
+}
+
+// A phone book entry that cannot be dialled is not called: its summary line says why.
+MeterReadResult RefusedResult(const BatchTarget& target)
+{
+    MeterReadResult result;
+    result.outcome.failure = target.refused;
+    return result;
+}
+
+// Reads one meter, keeps the read and writes its table and the summary.
+// False when the batch cannot go on: the line or the summary failed.
+bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
+             LineReader& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
+{
+    MeterReadResult result = target.refused.isEmpty() ? window.Read(RequestOf(line, target, line.port))
+                                                      : RefusedResult(target);
+    const bool goOn = EndOne(line, target, result, summary, out, history, tally, progress);
     if (line.phoneBook && !result.lineFailed)
         window.HangUp(); // every call ends before the next is dialled
-    return summaryWritten && !result.lineFailed;
+    return goOn;
+}
+
+// Every port a bus of its own: each address on each, known by its port and
+// address, its file named by the port's position where the address names it.
+QList<BatchTarget> BusTargetsOf(const ReadCommand& line)
+{
+    QList<BatchTarget> targets;
+    for (int port = 0; port < int(line.ports.size()); ++port) {
+        for (const int address : line.addresses) {
+            targets.append({line.ports[port] + QLatin1Char(':') + QString::number(address), address, line.link,
+                            QStringLiteral("p%1_").arg(port + 1) + AddressTag(address), {}, port});
+        }
+    }
+    return targets;
 }
 
 } // namespace
@@ -350,4 +382,76 @@ int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
     }
     window.HangUp();
     return ExitCodeOf(window.Signal(), tally.lineFailed, tally.fileFailed, tally.notKept, tally.allRead);
+}
+
+int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
+{
+    QList<BatchTarget> targets;
+    std::optional<HistoryLocation> location;
+    try {
+        location = CommandLineHistoryLocation(line);
+        targets = line.phoneBook ? TargetsOf(line) : BusTargetsOf(line);
+    } catch (const UsageError& error) {
+        Complain(progress, error.message());
+        return UsageExitCode;
+    }
+    CommandLineHistory history(location);
+    const QDir out(line.outDir);
+    const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
+    FolderLock lock(line.outDir);
+    PeriodSummary summary(summaryPath, KeysOf(targets), SummaryPeriodOf(line.period, line.reverse));
+    summary.OrderByEnd();
+    try {
+        PrepareFolder(line, lock, summaryPath);
+        if (line.resume)
+            summary.Load();
+    } catch (const QlmError& error) {
+        Complain(progress, ErrorText(error));
+        return UsageExitCode;
+    }
+
+    // Each line's progress is tagged with the line; the run's own goes untagged.
+    std::vector<std::unique_ptr<Progress>> lineProgress;
+    for (int i = 0; i < int(line.ports.size()); ++i)
+        lineProgress.push_back(std::make_unique<Progress>(stderr, LinePool::Tag(i)));
+    BatchTally tally;
+    QList<bool> taken(targets.size(), false);
+    bool summaryFailed = false;
+    LinePool::Hooks hooks;
+    // The next meter nobody has taken that this line may read: a phone book's
+    // numbers go to whichever modem is free, a bus's addresses stay on its port.
+    hooks.next = [&](int lineIndex) -> std::optional<LineJob> {
+        Progress& its = *lineProgress[std::size_t(lineIndex)];
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (pool.Interrupted() || summaryFailed)
+                return std::nullopt;
+            const BatchTarget& target = targets[i];
+            if (taken[i] || (target.line >= 0 && target.line != lineIndex))
+                continue;
+            taken[i] = true;
+            its.MeterStarted(int(i), int(targets.size()), target.key);
+            if (line.resume && KeptFromBefore(summary, target, out, tally, its))
+                continue;
+            if (!target.refused.isEmpty()) {
+                MeterReadResult refused = RefusedResult(target);
+                summaryFailed = !EndOne(line, target, refused, summary, out, history, tally, its);
+                continue;
+            }
+            return LineJob{RequestOf(line, target, line.ports[lineIndex]), int(i)};
+        }
+        return std::nullopt;
+    };
+    hooks.ended = [&](int lineIndex, const LineJob& job, const MeterReadResult& read) {
+        MeterReadResult result = read;
+        const bool goOn = EndOne(line, targets[job.target], result, summary, out, history, tally,
+                                 *lineProgress[std::size_t(lineIndex)]);
+        summaryFailed = summaryFailed || (!goOn && !result.lineFailed);
+        return goOn && !pool.Interrupted();
+    };
+    hooks.record = [&](int lineIndex, int record, int asked, const QString& label) {
+        lineProgress[std::size_t(lineIndex)]->Record(record, asked, label);
+    };
+    hooks.error = [&](int lineIndex, const QString& text) { Complain(*lineProgress[std::size_t(lineIndex)], text); };
+    pool.Run(hooks);
+    return ExitCodeOf(pool.Signal(), tally.lineFailed, tally.fileFailed, tally.notKept, tally.allRead);
 }

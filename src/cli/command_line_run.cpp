@@ -5,11 +5,13 @@
 #include "cli/read_command.h"
 #include "command_line.h"
 #include "font_substitution.h"
+#include "line_pool.h"
 #include "line_reader.h"
 #include "interrupt_watch.h"
 #include "progress.h"
 #include "qt_translations.h"
 #include "read_keeping.h"
+#include "trace_tag.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -27,7 +29,22 @@ void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, co
     const bool ours = context.category && QByteArray(context.category).startsWith("qlm");
     if (!ours && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg))
         return;
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    const QString tag = TraceTag();
+    std::fprintf(stderr, "%s\n", qUtf8Printable(tag.isEmpty() ? text : QLatin1Char('[') + tag + QStringLiteral("] ") + text));
+}
+
+// A batch on several lines: a reader on each, in threads of their own.
+int RunOnLines(const ReadCommand& line, Progress& progress)
+{
+    LinePool pool(int(line.ports.size()), 6, line.phoneBook);
+    InterruptWatch interrupt([&pool](int number) { pool.Interrupt(number); });
+    const QString notYet = PeriodNotStartedMessage(line.period.start, line.period.dayMode ? line.period.hour : 0,
+                                                   pool.Now());
+    if (!notYet.isEmpty()) {
+        std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(notYet));
+        return UsageExitCode;
+    }
+    return RunBatchOnLines(line, pool, progress);
 }
 
 } // namespace
@@ -61,6 +78,8 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     }
 
     Progress progress;
+    if (line.command == ReadCommand::Command::Batch && line.ports.size() > 1)
+        return RunOnLines(line, progress);
     LineReader reader([&progress](const QString& text) {
         progress.Break();
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1String(": "))));

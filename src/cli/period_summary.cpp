@@ -41,6 +41,10 @@ void PeriodSummary::Keep(const QStringList& fields)
 
 void PeriodSummary::Add(const MeterOutcome& outcome)
 {
+    if (orderByEnd_) {
+        order_.removeAll(outcome.target);
+        order_.append(outcome.target);
+    }
     lines_.insert(outcome.target, SummaryFields(outcome, period_));
 }
 

@@ -23,6 +23,9 @@ public:
     const QStringList* Previous(const QString& target) const;
     void Keep(const QStringList& fields);
     void Add(const MeterOutcome& outcome);
+    // From now on a meter's line goes after those written before it, in the
+    // order meters end (several lines read at once), not in the batch's order.
+    void OrderByEnd() { orderByEnd_ = true; }
     // The files the other meters' lines name: no meter may take one of them.
     QSet<QString> FilesOfOthers(const QString& target) const;
     // Raises FileError naming the file.
@@ -34,4 +37,5 @@ private:
     SummaryPeriod period_;
     QMap<QString, QStringList> previous_;
     QHash<QString, QStringList> lines_;
+    bool orderByEnd_ = false;
 };

@@ -7,8 +7,14 @@ Progress::Progress(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)
     clock_.start();
 }
 
-void Progress::Show(const QString& line)
+Progress::Progress(std::FILE* out, QString tag) : out_(out), terminal_(false), tag_(std::move(tag))
 {
+    clock_.start();
+}
+
+void Progress::Show(const QString& text)
+{
+    const QString line = tag_.isEmpty() ? text : QLatin1Char('[') + tag_ + QStringLiteral("] ") + text;
     if (terminal_) {
         // Drawn over the last line: carriage return, then clear to its end.
         std::fprintf(out_, "\r\033[K%s", qUtf8Printable(line));

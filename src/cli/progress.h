@@ -13,6 +13,9 @@
 class Progress {
 public:
     explicit Progress(std::FILE* out = stderr);
+    // The progress of one of several lines read at once: plain lines, each
+    // after "[tag] ", as the lines' progress interleaves.
+    Progress(std::FILE* out, QString tag);
 
     void MeterStarted(int index, int count, const QString& target);
     void Record(int record, int asked, const QString& label);
@@ -34,4 +37,5 @@ private:
     int readMeters_ = 0;   // meters read (not skipped) before this one
     double readStart_ = 0; // of this run's reads, in meters of the batch
     QString target_;
+    QString tag_;
 };

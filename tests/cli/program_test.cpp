@@ -397,3 +397,43 @@ TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
 }
 
 } // namespace
+
+// A read needs no display: it runs on a core application, so a platform the
+// environment names that does not exist (which a GUI application dies of)
+// changes nothing; only a PDF is drawn, always on the offscreen platform.
+TEST_F(ProgramTest, AReadNeedsNoDisplayAndAPdfIsDrawnOffscreen)
+{
+    struct Case {
+        const char* what;
+        const char* platform; // nullptr: unset
+        bool pdf;
+    };
+    const Case cases[] = {
+        {"no platform named", nullptr, false},
+        {"a platform that does not exist", "no-such-platform", false},
+        {"a PDF, the platform unset", nullptr, true},
+        {"a PDF, a platform that does not exist", "no-such-platform", true},
+    };
+    const QString port = StartSim({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        if (c.platform)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.platform));
+        QFile::remove(Path(QStringLiteral("day.csv")));
+        QFile::remove(Path(QStringLiteral("day.pdf")));
+        QStringList arguments{"read", "--port", port, "--day", "2014-10-14", "--csv", "day.csv", "--no-history"};
+        if (c.pdf)
+            arguments << "--pdf" << "day.pdf";
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        StartStat(program, arguments);
+        ASSERT_TRUE(program.waitForFinished(180000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(ReadAll(Path(QStringLiteral("day.csv"))).contains("2014-10-14"));
+        EXPECT_EQ(ReadAll(Path(QStringLiteral("day.pdf"))).startsWith("%PDF"), c.pdf);
+    }
+}

@@ -133,7 +133,9 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         const QString option = equals < 0 ? argument : argument.left(equals);
         const QString inlineValue = equals < 0 ? QString() : argument.mid(equals + 1);
         const bool hasInline = equals >= 0;
-        if (parser.seen.contains(option))
+        // A batch reads several lines at once, one --port each.
+        const bool repeatable = batch && option == QLatin1String("--port");
+        if (parser.seen.contains(option) && !repeatable)
             throw UsageError(QStringLiteral("%1 is given twice").arg(option));
         parser.seen.append(option);
         const auto value = [&] { return parser.Value(option, inlineValue, hasInline); };
@@ -143,9 +145,13 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         };
 
         if (option == QLatin1String("--port")) {
-            line.port = value();
-            if (line.port.isEmpty())
+            const QString port = value();
+            if (port.isEmpty())
                 throw UsageError(QStringLiteral("--port needs a device path"));
+            if (line.ports.contains(port))
+                throw UsageError(QStringLiteral("--port %1 is given twice").arg(port));
+            line.ports.append(port);
+            line.port = line.ports.first();
         } else if (option == QLatin1String("--day") || option == QLatin1String("--month")) {
             if (havePeriod)
                 throw UsageError(QStringLiteral("give either --day or --month, not both"));

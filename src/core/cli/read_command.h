@@ -27,7 +27,8 @@ struct ReadCommand {
     Command command = Command::Read;
     bool help = false;
 
-    QString port;
+    QString port;      // the first of `ports`
+    QStringList ports; // a batch reads each line at once; a read has one
     ReadPeriod period;
     int address = 1;
     QString link = DirectLinkText; // the text for the link box

@@ -1,0 +1,92 @@
+#include "line_pool.h"
+
+#include "trace_tag.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <memory>
+
+LinePool::LinePool(int lines, int tickMs, bool hangUpBetween)
+    : lines_(lines), tickMs_(tickMs), hangUpBetween_(hangUpBetween), readers_(std::size_t(lines), nullptr)
+{
+}
+
+LinePool::~LinePool() = default;
+
+void LinePool::OnMain(const std::function<void()>& call)
+{
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}
+
+void LinePool::Run(const Hooks& hooks)
+{
+    QEventLoop loop;
+    int running = lines_;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int line = 0; line < lines_; ++line) {
+        threads.emplace_back(QThread::create([this, line, &hooks] { Work(line, hooks); }));
+        connect(threads.back().get(), &QThread::finished, &loop, [&running, &loop] {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
+    for (const auto& thread : threads)
+        thread->start();
+    if (running > 0)
+        loop.exec();
+    for (const auto& thread : threads)
+        thread->wait();
+    // The last records' progress, posted before the lines ended.
+    QCoreApplication::sendPostedEvents(this);
+}
+
+void LinePool::Work(int line, const Hooks& hooks)
+{
+    SetTraceTag(Tag(line));
+    LineReader reader([this, line, &hooks](const QString& text) { OnMain([&] { hooks.error(line, text); }); },
+                      tickMs_);
+    reader.Now = Now;
+    reader.OnRecord = [this, line, &hooks](int record, int asked, const QString& label) {
+        QMetaObject::invokeMethod(this, [=, &hooks] { hooks.record(line, record, asked, label); },
+                                  Qt::QueuedConnection);
+    };
+    {
+        QMutexLocker lock(&mutex_);
+        readers_[std::size_t(line)] = &reader;
+    }
+    if (signal_ != 0)
+        reader.Interrupt(signal_);
+    for (;;) {
+        std::optional<LineJob> job;
+        OnMain([&] { job = hooks.next(line); });
+        if (!job)
+            break;
+        const MeterReadResult result = reader.Read(job->request);
+        bool goOn = false;
+        OnMain([&] { goOn = hooks.ended(line, *job, result); });
+        if (!goOn)
+            break;
+        if (hangUpBetween_)
+            reader.HangUp(); // every call ends before the next is dialled
+    }
+    {
+        QMutexLocker lock(&mutex_);
+        readers_[std::size_t(line)] = nullptr;
+    }
+    reader.HangUp();
+}
+
+void LinePool::Interrupt(int number)
+{
+    int none = 0;
+    signal_.compare_exchange_strong(none, number);
+    QMutexLocker lock(&mutex_);
+    // Delivered inside the line's wait, on its own thread; a reader gone
+    // meanwhile takes nothing.
+    for (LineReader* reader : readers_)
+        if (reader)
+            QMetaObject::invokeMethod(reader, [reader, number] { reader->Interrupt(number); }, Qt::QueuedConnection);
+}
