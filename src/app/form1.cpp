@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "archive_read.h"
 #include "bcomport.h"
 #include "call_clock.h"
 #include "chart_menu.h"
@@ -64,6 +65,18 @@ void TForm1::ConnectEvents()
     connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
     connect(BComPort1, &TBComPort::LineLost, this, on(&TForm1::BComPort1LineLost));
     connect(link_, &MeterLink::StateChanged, this, &TForm1::ShowLinkState);
+    // The read's progress, shown as it comes: inside the read's handler.
+    connect(reader_, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
+    connect(reader_, &ArchiveReader::RecordPlaced, this,
+            [this](int record, int, int hourIndex) { ShowPlacedRecord(record, hourIndex); });
+    connect(reader_, &ArchiveReader::RecordUnanswered, this, [this] {
+        TakeReadState();
+        ShowRecordError();
+    });
+    connect(reader_, &ArchiveReader::TimeAnswered, this, [this](const QString& hours, const QString& minutes) {
+        edit_C1->setText(hours);
+        edit_M1->setText(minutes);
+    });
 
     connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));
     connect(btnDisconnect, &QPushButton::clicked, this, on(&TForm1::btnDisconnectClick));
@@ -206,6 +219,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         S.LastRecordNo = S.RecordNo;
         if (S.Reading)
             S.Facts.end = ReadEnd::Stopped;
+        if (reader_->Reading())
+            reader_->Stop();
     }
     event->accept();
 }

@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
+class ArchiveReader;
 class MeterLine;
 class MeterLink;
 class ReadKeeper;
@@ -223,18 +224,15 @@ public:
     void UpDown3MouseUp();
     void UpDown4MouseUp();
     void UpDown5MouseUp();
-    // The hour index's digits and label.
+    // The hour index's label.
     void ShowHourIndex();
-    // The record a read positions next: its hour index from its date and
-    // hour, and the end of the read when it is the last hour the archive
-    // holds; then its digits and label.
-    void PlaceRecord();
+    // A record the read placed: its number, date and hour index, with the
+    // index's label shown.
+    void ShowPlacedRecord(int record, int hourIndex);
+    // The engine's read as the window keeps it: its records, facts and sums.
+    void TakeReadState();
     void ButtonMClick();
     void ButtonSClick();
-    void RunArchiveRead();
-    void ReadArchiveRecord();
-    void ReadRecordVolume();
-    void ReadRecordHours();
     void ClearStatisticsTable();
     // The table of no read: cleared, the start's label in row 1.
     void ShowEmptyTable();
@@ -303,6 +301,8 @@ private:
     FlowGate gate_;
     std::unique_ptr<MeterLine> line_;
     MeterLink* link_ = nullptr;
+    // The archive read of the read buttons, on the window's line.
+    ArchiveReader* reader_ = nullptr;
     // Disconnect was enabled for the dial under way.
     bool dialShown_ = false;
     // The bytes the last exchange read, all of them, and what its request needed.

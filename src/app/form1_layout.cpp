@@ -2,6 +2,7 @@
 // text and state, range, position, size, colour and font. No signal is
 // connected here, so building the window runs no handler.
 
+#include "archive_read.h"
 #include "bcomport.h"
 #include "font_substitution.h"
 #include "legibility.h"
@@ -245,4 +246,5 @@ void TForm1::CreateControls()
     line_ = std::make_unique<MeterLine>(*BComPort1, *Timer_error);
     link_ = new MeterLink(*line_, this);
     link_->setObjectName(QStringLiteral("MeterLink"));
+    reader_ = new ArchiveReader(*line_, *link_, this);
 }

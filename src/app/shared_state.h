@@ -34,8 +34,6 @@ struct SharedState {
     QString FieldText;   // the 8 characters after the meter's address byte
     int FieldPos = 0;    // 1-based position of that byte in the reply
 
-    std::array<int, 4> IndexDigits{}; // ASCII codes of HourIndex, thousands first
-
     bool Reading = false;
     bool DayMode = false;
     int RecordNo = 0;
@@ -49,9 +47,6 @@ struct SharedState {
     int DaysInMonth = 0;
 
     std::uint16_t RecordYear = 0;
-    std::uint16_t RecordMonth = 0;
-    std::uint16_t RecordDay = 0;
-    QDateTime ReadStartTime;
     int SavedHourIndex = 0;
 
     // The phone book file: read at start-up and saved back to.
@@ -77,8 +72,6 @@ struct SharedState {
     // they reached their first record.
     int EndedReads = 0;
 
-    // The record being read, as the meter gave it.
-    float CurVolume = 0;
     // The read's bases and sums; every read starts them afresh.
     ReadSums Sums;
 

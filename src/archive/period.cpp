@@ -142,9 +142,8 @@ void TForm1::UpDown5MouseUp()
     cas_poyas->setText(QString::number(UpDown5->Position()));
 }
 
-// The hour index's digits and label.
+// The hour index's label.
 void TForm1::ShowHourIndex()
 {
-    S.IndexDigits = IndexDigits(HourIndex());
     e_DATA->setText(HourIndexLabel(HourIndex()));
 }

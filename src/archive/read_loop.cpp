@@ -1,6 +1,6 @@
 // The archive read of one day (a record an hour) or one month (a record a
-// day): the press of a read button, the record loop with its totals row, and
-// the positioning of one record.
+// day): the press of a read button, the engine's read of the records, and
+// what the window shows of each record as the read places it.
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
@@ -12,7 +12,7 @@
 #include "protocol/dial_text.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
-#include "record_recheck_flow.h"
+#include "archive_read.h"
 #include "scope_guard.h"
 #include "unanswered_shade.h"
 #include "widgets/date_picker.h"
@@ -49,13 +49,14 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         if (!notYet.isEmpty())
             throw QlmError(notYet);
     }
-    S.ReadStartTime = now;
     S.DayMode = dayMode;
     if (button->text() == StopCaption) {
         // The read under way, in the earlier press of this button, ends
         // after the record it is reading.
         S.LastRecordNo = S.RecordNo;
         S.Facts.end = ReadEnd::Stopped;
+        if (reader_->Reading())
+            reader_->Stop();
         return;
     }
     // While a read holds the gate its own button is the only read button
@@ -77,6 +78,9 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // the rows read so far stay. Runs before the gate lets go, so the
     // enables below are what the gate applies.
     ScopeExit readEnds([&] {
+        // What the engine's read holds is the table's read, however it ended.
+        if (recordsRead)
+            TakeReadState();
         // A read that reached its records ended: it is kept when the gate lets go.
         if (recordsRead)
             ++S.EndedReads;
@@ -85,13 +89,8 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         // that never reached its records keeps the period of the last one.
         if (recordsRead)
             S.PeriodToText = PeriodText(e_DATA->text());
-        // Broken off by an error: the table keeps no totals row, the
-        // read's outputs get the totals of what it read.
-        if (recordsRead && S.Reading && !S.Records.isEmpty()) {
-            S.Facts.end = ReadEnd::Failed;
-            for (const std::optional<QString>& cell : TotalsRow(S.DayMode, int(S.Records.size()), S.Sums).cells)
-                S.Facts.brokenOffTotals.append(cell.value_or(QStringLiteral("0")));
-        }
+        // Broken off by an error, the table keeps no totals row: the engine's
+        // read gave its facts the totals of what it read, and what broke it off.
         S.Reading = false;
         S.RecordNo = 0;
         // Rows whose record the meter did not answer keep the cleared
@@ -126,75 +125,51 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // The period starts at record 0 of this read, whatever e_DATA showed at
     // the press (a status word of the connect, the last label of a read).
     const QDate firstDate = DateTimePicker2->Date();
+    const int meter = MeterNumber();
     S.PeriodFromText = PeriodText(HourIndexLabel(HourIndexOf(firstDate.month(), firstDate.day(), S.DayHour)));
     recordsRead = true;
 
     button->setText(StopCaption);
     S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
     S.Facts.planned = S.LastRecordNo + 1;
-    // Every read measures from its own first answering record, never from
-    // the bases and sums another read left.
     S.Sums = ReadSums{};
     S.Reading = true;
-    try {
-        RunArchiveRead();
-    } catch (const std::exception& error) {
-        // What broke the read off is part of it; the guard still shows it.
-        const auto* ours = dynamic_cast<const QlmError*>(&error);
-        S.Facts.failure = ours ? ours->fullText() : QString::fromUtf8(error.what());
-        S.Facts.lineLost = !BComPort1->Connected();
-        throw;
-    }
-}
-
-void TForm1::RunArchiveRead()
-{
-    for (;;) {
-        if (S.RecordNo <= S.LastRecordNo) {
-            PlaceRecord(); // may make this record the last
-            ReadArchiveRecord();
-        }
-        if (S.RecordNo > S.LastRecordNo)
-            break;
-        const RecordPlace next = NextRecordPlace({DateTimePicker2->Date(), S.DayHour}, S.LastRecordNo);
-        DateTimePicker2->SetDate(next.date);
-        S.DayHour = std::uint16_t(next.hour);
-        ++S.RecordNo;
-    }
+    // The engine reads the records; the window shows each as it is placed
+    // and every cell as it is written (ShowPlacedRecord, SetTableCell).
+    ArchiveReadRequest request;
+    request.dayMode = dayMode;
+    request.start = DateTimePicker2->Date();
+    request.hour = S.DayHour;
+    request.forward = S.Facts.forward;
+    request.meter = meter;
+    request.waitTicks = S.WaitTicks;
+    request.daysInMonth = S.DaysInMonth;
+    request.startedAt = now;
+    reader_->Begin(request);
+    reader_->ReadAll();
+    TakeReadState();
     S.Reading = false;
-    WriteStatisticsRow(TotalsRow(S.DayMode, S.RecordNo, S.Sums));
     ++S.FinishedReads;
     S.RecordNo = 0;
 }
 
-void TForm1::PlaceRecord()
+void TForm1::TakeReadState()
 {
-    const QDate record = DateTimePicker2->Date();
-    S.RecordYear = std::uint16_t(record.year());
-    S.RecordMonth = std::uint16_t(record.month());
-    S.RecordDay = std::uint16_t(record.day());
-    SetHourIndex(HourIndexOf(S.RecordMonth, S.RecordDay, S.DayHour));
-    if (RecordReachesPresent(S.DayMode, record, S.DayHour, S.ReadStartTime) && S.RecordNo < S.LastRecordNo) {
-        S.LastRecordNo = S.RecordNo; // this record is still read, as the last
-        S.Facts.end = ReadEnd::AtPresent;
-    }
-    ShowHourIndex();
+    const ArchiveRead& read = reader_->Read();
+    S.Records = read.records;
+    S.Facts = read.facts;
+    S.Sums = read.sums;
+    S.LastRecordNo = read.lastRecordNo;
 }
 
-void TForm1::ReadArchiveRecord()
+void TForm1::ShowPlacedRecord(int record, int hourIndex)
 {
-    if (S.RecordNo <= S.LastRecordNo)
-        SetTableCell(0, S.RecordNo + 2,
-                             S.DayMode ? DayRowLabel(S.RecordNo) : MonthRowLabel(e_DATA->text()));
-    S.Records.append(ReadRecord{DateTimePicker2->Date(), S.DayHour});
-    Exchange(PositionRequest(AddressByte(), S.IndexDigits));
-    // The answer's value means nothing; that it came is what counts.
-    if (!ReplyField()) {
-        ShowRecordError();
-        return;
-    }
-    S.Records.last().positioned = true;
-    ReadRecordVolume();
-    ReadRecordHours();
-    RecheckLastRecord(*this);
+    TakeReadState();
+    S.RecordNo = record;
+    const QDate date = reader_->RecordDate();
+    DateTimePicker2->SetDate(date);
+    S.DayHour = std::uint16_t(reader_->RecordHour());
+    S.RecordYear = std::uint16_t(date.year());
+    SetHourIndex(hourIndex);
+    ShowHourIndex();
 }

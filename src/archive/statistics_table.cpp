@@ -1,9 +1,6 @@
-// The statistics table: its headings, its clearing, and the volume and
-// operating time of each record read.
+// The statistics table: its headings, its clearing, and the cells a read writes.
 
 #include "form1.h"
-#include "protocol/field_parse.h"
-#include "protocol/request_frames.h"
 #include "widgets/string_grid.h"
 
 #include <QLineEdit>
@@ -39,38 +36,6 @@ void TForm1::ShowRecordError()
 {
     // Stands until the next record's label replaces it.
     e_DATA->setText(QStringLiteral("ошибка"));
-}
-
-void TForm1::ReadRecordVolume()
-{
-    Exchange(VolumeRequest(AddressByte(), RadioButton1->isChecked()));
-    if (!ReplyField()) {
-        ShowRecordError();
-        return;
-    }
-    if (!S.Records.isEmpty()) {
-        S.Records.last().volumeAnswered = true;
-        S.Records.last().volumeField = S.FieldText;
-    }
-    S.CurVolume = ParseNumberOrZero(S.FieldText);
-    WriteStatisticsRow(ApplyRecordVolume(S.Sums, S.CurVolume, S.RecordNo, S.LastRecordNo));
-}
-
-void TForm1::ReadRecordHours()
-{
-    Exchange(OperatingTimeRequest(AddressByte(), RadioButton1->isChecked()));
-    if (!ReplyField()) {
-        ShowRecordError();
-        return;
-    }
-    if (!S.Records.isEmpty()) {
-        S.Records.last().timeAnswered = true;
-        S.Records.last().timeField = S.FieldText;
-    }
-    const HoursMinutes time = ParseHoursMinutes(S.FieldText);
-    edit_C1->setText(time.hoursText);
-    edit_M1->setText(time.minutesText);
-    WriteStatisticsRow(ApplyRecordTime(S.Sums, time, S.RecordNo, S.LastRecordNo));
 }
 
 void TForm1::SetTableCell(int column, int row, const QString& text)

@@ -60,7 +60,8 @@ void ArchiveReader::Begin(const ArchiveReadRequest& request)
     reading_ = false;
     stopped_ = false;
     read_.dayMode = request.dayMode;
-    read_.daysInMonth = DaysInMonthOf(request.start.year(), request.start.month());
+    read_.daysInMonth = request.daysInMonth > 0 ? request.daysInMonth
+                                                : DaysInMonthOf(request.start.year(), request.start.month());
     read_.lastRecordNo = -1;
     read_.facts.forward = request.forward;
     read_.facts.startedAt = request.startedAt;
@@ -182,7 +183,9 @@ void ArchiveReader::ReadTime()
     }
     read_.records.last().timeAnswered = true;
     read_.records.last().timeField = *field;
-    WriteRow(ApplyRecordTime(read_.sums, ParseHoursMinutes(*field), read_.recordNo, read_.lastRecordNo));
+    const HoursMinutes time = ParseHoursMinutes(*field);
+    emit TimeAnswered(time.hoursText, time.minutesText);
+    WriteRow(ApplyRecordTime(read_.sums, time, read_.recordNo, read_.lastRecordNo));
 }
 
 void ArchiveReader::ShowUnanswered()
@@ -260,8 +263,10 @@ void ArchiveReader::RewriteRecordRows()
         if (record.volumeAnswered)
             WriteRow(ApplyRecordVolume(read_.sums, ParseNumberOrZero(record.volumeField.value_or(QString())), k,
                                        read_.lastRecordNo));
-        if (record.timeAnswered)
-            WriteRow(ApplyRecordTime(read_.sums, ParseHoursMinutes(record.timeField.value_or(QString())), k,
-                                     read_.lastRecordNo));
+        if (record.timeAnswered) {
+            const HoursMinutes time = ParseHoursMinutes(record.timeField.value_or(QString()));
+            emit TimeAnswered(time.hoursText, time.minutesText);
+            WriteRow(ApplyRecordTime(read_.sums, time, k, read_.lastRecordNo));
+        }
     }
 }

@@ -26,6 +26,7 @@ struct ArchiveReadRequest {
     bool forward = true;
     int meter = 1;
     int waitTicks = 10;
+    int daysInMonth = 0; // of the period's month; 0: the start's month's
     QDateTime startedAt; // the press: no record past this present is asked
 };
 
@@ -81,6 +82,9 @@ public:
     bool Reading() const { return reading_; }
 
     const ArchiveRead& Read() const { return read_; }
+    // Where the record under way (or the last) lies: its date and the read's hour counter.
+    QDate RecordDate() const { return recordDate_; }
+    int RecordHour() const { return dayHour_; }
 
 signals:
     // A record is placed: its number from 0, the records the period holds,
@@ -89,6 +93,8 @@ signals:
     void CellWritten(int column, int row, const QString& text);
     // A request of the record under way went unanswered.
     void RecordUnanswered();
+    // An operating time was taken into the table: its hours and minutes as the meter gave them.
+    void TimeAnswered(const QString& hours, const QString& minutes);
 
 private:
     void SetCell(int column, int row, const QString& text);
