@@ -27,5 +27,3 @@ struct CommandLine {
 // `arguments` as main receives them, the program's name first.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// The exit code of a usage error.
-inline constexpr int UsageExitCode = 2;

@@ -12,7 +12,6 @@
 #include "protocol/dial_text.h"
 #include "progress.h"
 #include "qlm_error.h"
-#include "read_keeper.h"
 #include "read_keeping.h"
 #include "table_export.h"
 #include "table_workbook.h"
@@ -29,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int UsageExitCode = 2;
 
 // One meter of a batch: the key of its summary line, how it is reached,
 // and what names its file when its serial number cannot.
@@ -233,7 +230,7 @@ QString KeepRead(CommandLineHistory& history, const MeterReadResult& result, Pro
 {
     const QString notKept = history.Keep(result);
     if (!notKept.isEmpty())
-        Complain(progress, ReadKeeper::NotKeptText(notKept));
+        Complain(progress, NotKeptMessage(notKept));
     return notKept;
 }
 

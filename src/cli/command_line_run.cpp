@@ -3,7 +3,7 @@
 #include "archive/present_hour.h"
 #include "batch_run.h"
 #include "cli/read_command.h"
-#include "command_line.h"
+#include "cli/usage_error.h"
 #include "font_substitution.h"
 #include "line_pool.h"
 #include "line_reader.h"

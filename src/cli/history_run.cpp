@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int NotFoundExitCode = 1;
-constexpr int UsageExitCode = 2;
 
 void Complain(const QString& text)
 {

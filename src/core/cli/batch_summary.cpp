@@ -75,6 +75,11 @@ QString OneLine(const QString& text)
     return lines.join(QLatin1Char(' '));
 }
 
+QString NotKeptMessage(const QString& storeMessage)
+{
+    return QStringLiteral("Чтение не сохранено в журнале: ") + storeMessage;
+}
+
 QString NotKeptNote(const QString& reason)
 {
     return NotKeptPrefix + QStringLiteral(": ") + OneLine(reason);

@@ -101,6 +101,9 @@ QString OneLine(const QString& text);
 
 // The note of a read the history could not keep, and why, on one line.
 QString NotKeptNote(const QString& reason);
+// The message a read the history could not keep is shown with, after the
+// store's own message.
+QString NotKeptMessage(const QString& storeMessage);
 
 // The exit code of a run, the first that applies: 128 + the signal that
 // ended it (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), 3 when the line could not

@@ -7,3 +7,6 @@ class UsageError : public QlmError {
 public:
     using QlmError::QlmError;
 };
+
+// The exit code of a usage error.
+inline constexpr int UsageExitCode = 2;

@@ -1,5 +1,6 @@
 #include "read_keeper.h"
 
+#include "cli/batch_summary.h"
 #include "form1.h"
 #include "history_error.h"
 #include "history_setting.h"
@@ -20,7 +21,7 @@ ReadKeeper::ReadKeeper(TForm1& form) : QObject(&form), form_(form)
 
 QString ReadKeeper::NotKeptText(const QString& storeMessage)
 {
-    return QStringLiteral("Чтение не сохранено в журнале: ") + storeMessage;
+    return NotKeptMessage(storeMessage);
 }
 
 void ReadKeeper::HeldChanged(bool held)

@@ -18,7 +18,7 @@ class ReadKeeper : public QObject {
 public:
     explicit ReadKeeper(TForm1& form);
 
-    // The command line drives the window and keeps its reads itself.
+    // Off, the window's reads go into no history (a benchmark's "without").
     void SetKeeping(bool on) { keeping_ = on; }
 
     // The text a read that was not kept is shown with.
