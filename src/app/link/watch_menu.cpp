@@ -1,6 +1,7 @@
 #include "watch_menu.h"
 
 #include "bcomport.h"
+#include "current_readings.h"
 #include "form1.h"
 #include "live_watch.h"
 #include "meter_link.h"
@@ -55,11 +56,11 @@ public:
 
     ReadingAnswer Read(int index) override
     {
-        form_.Exchange(ReadingRequest(form_.AddressByte(), index));
+        const std::optional<QString> field =
+            AskReading(form_.Line(), form_.Link(), form_.MeterNumber(), index, form_.S.WaitTicks);
         ReadingAnswer answer;
-        answer.answered = form_.ReplyField();
-        if (answer.answered)
-            answer.field = form_.S.FieldText;
+        answer.answered = field.has_value();
+        answer.field = field.value_or(QString());
         return answer;
     }
 
