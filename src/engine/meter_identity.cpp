@@ -17,6 +17,33 @@ QString WholeNumberText(double value)
     return FormatFixed(rounded, 5, 0);
 }
 
+std::optional<SerialAnswer> AskSerialNumber(MeterLine& line, MeterLink& link, int meter, int waitTicks)
+{
+    const std::optional<QString> field = AskMeter(line, link, SerialNumberRequest(AddressByteOf(meter)), meter, waitTicks);
+    // A field that is no number tells nothing of the meter: no answer.
+    const std::optional<double> serial = field ? StrictNumberOf(*field) : std::nullopt;
+    if (!serial)
+        return std::nullopt;
+    return SerialAnswer{*field, WholeNumberText(*serial)};
+}
+
+std::optional<QString> AskDiameter(MeterLine& line, MeterLink& link, int meter, int waitTicks)
+{
+    const std::optional<QString> field = AskMeter(line, link, DiameterRequest(AddressByteOf(meter)), meter, waitTicks);
+    const std::optional<double> diameter = field ? StrictNumberOf(*field) : std::nullopt;
+    if (!diameter)
+        return std::nullopt;
+    return WholeNumberText(*diameter);
+}
+
+QString AskArchiveState(MeterLine& line, MeterLink& link, int meter, int waitTicks)
+{
+    const std::optional<QString> state = AskMeter(line, link, ArchiveStateRequest(AddressByteOf(meter)), meter, waitTicks);
+    if (!state)
+        return NoArchiveText;
+    return ParseStrictNumber(*state) == 0 ? WithArchiveText : QString();
+}
+
 MeterIdentity IdentifyMeter(MeterLine& line, MeterLink& link, int meter, int waitTicks)
 {
     MeterIdentity identity;
@@ -28,26 +55,13 @@ MeterIdentity IdentifyMeter(MeterLine& line, MeterLink& link, int meter, int wai
         else
             link.EndIdentify(identity.Identified());
     });
-
-    const std::optional<QString> serialField = AskMeter(line, link, SerialNumberRequest(AddressByteOf(meter)), meter,
-                                                        waitTicks);
-    // A field that is no number tells nothing of the meter: no answer.
-    const std::optional<double> serial = serialField ? StrictNumberOf(*serialField) : std::nullopt;
+    const std::optional<SerialAnswer> serial = AskSerialNumber(line, link, meter, waitTicks);
     if (!serial)
         return identity;
-    identity.serialAnswer = *serialField;
-    identity.serialText = WholeNumberText(*serial);
-
-    const std::optional<QString> diameterField = AskMeter(line, link, DiameterRequest(AddressByteOf(meter)), meter,
-                                                          waitTicks);
-    if (const std::optional<double> diameter = diameterField ? StrictNumberOf(*diameterField) : std::nullopt)
-        identity.diameterText = WholeNumberText(*diameter);
-
-    const std::optional<QString> state = AskMeter(line, link, ArchiveStateRequest(AddressByteOf(meter)), meter,
-                                                  waitTicks);
-    if (!state)
-        identity.archiveText = NoArchiveText;
-    else if (ParseStrictNumber(*state) == 0)
-        identity.archiveText = WithArchiveText;
+    identity.serialAnswer = serial->field;
+    identity.serialText = serial->text;
+    if (const std::optional<QString> diameter = AskDiameter(line, link, meter, waitTicks))
+        identity.diameterText = *diameter;
+    identity.archiveText = AskArchiveState(line, link, meter, waitTicks);
     return identity;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class MeterLine;
 class MeterLink;
 
@@ -27,6 +29,18 @@ QString WholeNumberText(double value);
 // The archive state "QLM без архива" (no answer) or "QLM с архивом" (0).
 inline const QString NoArchiveText = QStringLiteral("QLM без архива");
 inline const QString WithArchiveText = QStringLiteral("QLM с архивом");
+
+// The steps of an identification, each one request to the meter numbered
+// `meter`: its serial number's field when it is a number, with the number's
+// text; its diameter's text when it gives a number; and what its archive's
+// state says (NoArchiveText unanswered, WithArchiveText for 0, else empty).
+struct SerialAnswer {
+    QString field;
+    QString text;
+};
+std::optional<SerialAnswer> AskSerialNumber(MeterLine& line, MeterLink& link, int meter, int waitTicks);
+std::optional<QString> AskDiameter(MeterLine& line, MeterLink& link, int meter, int waitTicks);
+QString AskArchiveState(MeterLine& line, MeterLink& link, int meter, int waitTicks);
 
 // Asks the meter numbered `meter` its serial number and, when it gives one,
 // its diameter and its archive's state. The link is Identifying meanwhile

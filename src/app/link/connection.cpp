@@ -6,9 +6,7 @@
 #include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
-#include "number_text.h"
 #include "protocol/dial_text.h"
-#include "protocol/field_parse.h"
 #include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
@@ -82,9 +80,8 @@ void TForm1::Identify(IdentifyForm form)
             link_->EndIdentify(!S.SerialAnswer.isEmpty());
     });
 
-    Exchange(SerialNumberRequest(AddressByte()));
-    // A field that is no number tells nothing of the meter: no answer.
-    const std::optional<double> serial = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    // Each request goes to the address the box shows when it is written.
+    const std::optional<SerialAnswer> serial = AskSerialNumber(*line_, *link_, MeterNumber(), S.WaitTicks);
     if (!serial) {
         ShowMeterUnidentified();
         if (addressChange)
@@ -93,8 +90,8 @@ void TForm1::Identify(IdentifyForm form)
     }
     e1_DATA->setText(LinkReachText(LinkReach::MeterAnswered));
     RememberConnectedPort(BComPort1->Port());
-    S.SerialAnswer = S.FieldText;
-    S.NumberText = WholeNumberText(*serial);
+    S.SerialAnswer = serial->field;
+    S.NumberText = serial->text;
     nomerqlm->setText(S.NumberText);
 
     diameter->setText(QStringLiteral(" ")); // until this meter gives its own
@@ -102,15 +99,14 @@ void TForm1::Identify(IdentifyForm form)
     SetHourIndex(0);
     S.RecordNo = 0;
 
-    Exchange(ArchiveStateRequest(AddressByte()));
-    if (!ReplyField()) {
-        e_DATA->setText(NoArchiveText);
+    const QString archive = AskArchiveState(*line_, *link_, MeterNumber(), S.WaitTicks);
+    if (!archive.isEmpty())
+        e_DATA->setText(archive);
+    if (archive == NoArchiveText) {
         if (addressChange)
             SetEnabled(UpDown1, true);
         return;
     }
-    if (ParseStrictNumber(S.FieldText) == 0)
-        e_DATA->setText(WithArchiveText);
     if (addressChange) {
         IdentifyDiameter();
         SetEnabled(UpDown1, true);
@@ -128,12 +124,11 @@ void TForm1::ShowMeterUnidentified()
 
 void TForm1::IdentifyDiameter()
 {
-    Exchange(DiameterRequest(AddressByte()));
     // No answer, or no number: what the box shows stays.
-    const std::optional<double> value = ReplyField() ? StrictNumberOf(S.FieldText) : std::nullopt;
+    const std::optional<QString> value = AskDiameter(*line_, *link_, MeterNumber(), S.WaitTicks);
     if (!value)
         return;
-    S.NumberText = WholeNumberText(*value);
+    S.NumberText = *value;
     diameter->setText(S.NumberText);
 }
 
