@@ -248,3 +248,31 @@ TEST_F(EngineReadTest, ALineThatNeverFallsQuietIsTypedAsNoise)
     EXPECT_FALSE(result.LineFailed());
     EXPECT_TRUE(result.read.records.isEmpty() || !result.read.records.first().positioned);
 }
+
+// Through a modem: the dial, the identification on the modem's longer wait,
+// and the records; the call stays up for the next read, which dials nothing.
+TEST_F(EngineReadTest, AReadThroughAModemDialsOnceAndKeepsTheCallForTheNext)
+{
+    sim_.SetModem(true);
+    sim_.SetDialDelay(0);
+    ArchiveReadRequest request = Period(true, {2014, 10, 14});
+    request.startedAt = QDateTime(QDate(2014, 10, 14), QTime(3, 30)); // hours 0 to 2 are in the archive
+    const MeterReach reach = Reach(QStringLiteral("101"));
+
+    const ArchiveReadResult first = engine_.ReadArchive(reach, request);
+    EXPECT_EQ(first.failure, ReadFailure::None) << first.FailureText().toStdString();
+    EXPECT_EQ(first.identity.serialText, QStringLiteral("12345"));
+    EXPECT_EQ(engine_.ReplyWaitTicks(), 150);
+    EXPECT_EQ(first.read.records.size(), 3);
+    EXPECT_EQ(first.read.facts.end, ReadEnd::AtPresent);
+    EXPECT_TRUE(engine_.Link().CallUp());
+    EXPECT_EQ(sim_.Requests().count(QByteArray("ATDT101\r")), 1);
+
+    const ArchiveReadResult second = engine_.ReadArchive(reach, request);
+    EXPECT_EQ(second.failure, ReadFailure::None);
+    EXPECT_EQ(second.read.records.size(), 3);
+    EXPECT_EQ(sim_.Requests().count(QByteArray("ATDT101\r")), 1); // the call that was up carried it
+    engine_.HangUp();
+    EXPECT_FALSE(engine_.Link().CallUp());
+    EXPECT_EQ(engine_.Link().State(), LinkState::Closed);
+}
