@@ -1,10 +1,13 @@
-// One Exchange(3, 18) of the serial-number request on the real window,
-// against the qlm-sim program on a pseudo-terminal, direct line: wall time
-// against the nominal 10 ticks of 6 ms, and the CPU it costs.
+// One exchange of the serial-number request through the real window's line
+// (AskMeter, as identification asks it), against the qlm-sim program on a
+// pseudo-terminal, direct line: wall time against the nominal 10 ticks of
+// 6 ms, and the CPU it costs.
 //   exchange_bench [rounds] [path of qlm-sim]
 #include "bcomport.h"
 #include "bench_support.h"
 #include "form1.h"
+#include "meter_ask.h"
+#include "protocol/request_frames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,14 +46,11 @@ int main(int argc, char** argv)
     int answered = 0;
     const double cpuBefore = CpuSeconds();
     for (int i = 0; i < rounds; ++i) {
-        form.S.IoBuffer[0] = 0x80;
-        form.S.IoBuffer[1] = 0xFA;
-        form.S.IoBuffer[2] = 'N';
         QElapsedTimer clock;
         clock.start();
-        form.Exchange(3, 18);
+        const std::optional<QString> field = AskMeter(form.Line(), form.Link(), SerialNumberRequest(0x80), 1, 10);
         walls.push_back(clock.nsecsElapsed() / 1e9);
-        answered += form.ReplyField() && form.S.FieldText == QStringLiteral(" 12345.0");
+        answered += field == QStringLiteral(" 12345.0");
     }
     const double cpu = CpuSeconds() - cpuBefore;
     sim.terminate();
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     for (const double wall : walls)
         total += wall;
     const double nominal = 10 * 0.006;
-    std::printf("Exchange(3, 18) x %d on %s, %d answered: mean %.2f ms = %.4f of nominal %.0f ms; "
+    std::printf("serial number exchange x %d on %s, %d answered: mean %.2f ms = %.4f of nominal %.0f ms; "
                 "median %.4f, slowest %.4f; CPU %.2f %% of wall\n",
                 rounds, qPrintable(port), answered, 1000 * total / rounds, total / rounds / nominal, 1000 * nominal,
                 walls[walls.size() / 2] / nominal, walls.back() / nominal, 100 * cpu / total);

@@ -29,7 +29,6 @@ class MeterLink;
 class ReadKeeper;
 class ResultsExport;
 class TBComPort;
-struct MeterRequest;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
@@ -163,17 +162,6 @@ public:
     PortList Ports;
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
-    // Writes the first n bytes of IoBuffer, waits until the meter's reply is
-    // in or WaitTicks ticks have passed, writes them again while the reply
-    // stays out (ExchangeTries), and reads the whole reply over IoBuffer
-    // from its start (m, the protocol table's read count, cuts nothing).
-    void Exchange(int n, int m);
-    // Puts the request into IoBuffer from its first byte and exchanges it;
-    // a reply without what the request needs (a number) is asked again.
-    void Exchange(const MeterRequest& request);
-    // Finds the answer among the bytes of the last exchange, and nothing
-    // else: sets FieldPos and FieldText.
-    bool ReplyField();
     // Requests written again since start-up, beyond each one's first try.
     int TriesAgain() const;
     // The reply wait raised for a slow line, in milliseconds: -1 takes the
@@ -294,7 +282,6 @@ private:
     void ConnectEvents();
     void HangUpAtClose();
 
-    void Exchange(int n, int m, FieldNeed need);
     // Tells the line how the window's closing stands.
     void ShowClosingToLine();
 
@@ -305,9 +292,6 @@ private:
     ArchiveReader* reader_ = nullptr;
     // Disconnect was enabled for the dial under way.
     bool dialShown_ = false;
-    // The bytes the last exchange read, all of them, and what its request needed.
-    QByteArray reply_;
-    FieldNeed replyNeed_ = FieldNeed::Any;
     bool closing_ = false;
     // Closing hangs a modem call up: its escape pause must still wait.
     bool hangingUpAtClose_ = false;

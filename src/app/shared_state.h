@@ -25,14 +25,7 @@ struct HistoryReadInTable {
 // tag of the hidden button `Arhiv` and `RecordDate` in the hidden picker
 // `DateTimePicker2`, so they are not here.
 struct SharedState {
-    // The one request/reply buffer. Never cleared: a request overwrites only
-    // its own bytes and a read only the bytes that arrived. The answer is
-    // never sought here but among the bytes of its own exchange.
-    std::array<std::uint8_t, 255> IoBuffer{};
-
     int WaitTicks = 0;   // reply wait of every exchange: 10 direct, 150 modem
-    QString FieldText;   // the 8 characters after the meter's address byte
-    int FieldPos = 0;    // 1-based position of that byte in the reply
 
     bool Reading = false;
     bool DayMode = false;

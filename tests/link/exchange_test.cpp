@@ -1,6 +1,15 @@
+// The exchange of one request for its reply on the engine's line against the
+// simulated meter: the whole reply read, the field found among the bytes of
+// its own exchange only, tries, and the port's errors; and the window's
+// address box, which names the meter each request goes to.
+
+#include "form_fixture.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "sim_fixture.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <gtest/gtest.h>
 
@@ -13,26 +22,23 @@ const QByteArray kDiameter("\x80\xfa\x37");
 
 } // namespace
 
-TEST_F(ExchangeTest, AnAnswerOverwritesTheBufferFromItsStart)
+TEST_F(ExchangeTest, TheReplyIsReadWholeAndItsFieldFoundAfterTheAddressByte)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     Send(kSerialNumber, 18);
-    EXPECT_EQ(Buffer(14), QByteArray("\x01" " 12345.0" "\r\n" "\0\0\0", 14));
-    ASSERT_TRUE(form.ReplyField());
-    EXPECT_EQ(form.S.FieldPos, 1);
-    EXPECT_EQ(form.S.FieldText, QStringLiteral(" 12345.0"));
+    EXPECT_EQ(Reply(), QByteArray("\x01" " 12345.0" "\r\n"));
+    EXPECT_EQ(FieldPos(), 1);
+    EXPECT_EQ(Field(), QStringLiteral(" 12345.0"));
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{kSerialNumber});
 }
 
-TEST_F(ExchangeTest, NoAnswerLeavesTheRequestInTheBufferAndTheFieldEmpty)
+TEST_F(ExchangeTest, NoAnswerGivesNoBytesAndNoField)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     sim_->SetSilent(true);
-    form.S.FieldText = QStringLiteral("earlier");
     Send(kSerialNumber, 18);
-    EXPECT_EQ(Buffer(4), QByteArray("\x80\xfa\x4e\0", 4));
-    EXPECT_EQ(form.S.FieldText, QString());
-    EXPECT_FALSE(form.ReplyField());
+    EXPECT_EQ(Reply(), QByteArray());
+    EXPECT_EQ(Field(), std::nullopt);
 }
 
 TEST_F(ExchangeTest, AShortReplyIsNeverCompletedByWhatTheLastOneLeft)
@@ -46,15 +52,16 @@ TEST_F(ExchangeTest, AShortReplyIsNeverCompletedByWhatTheLastOneLeft)
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kDiameter, kDiameter, kDiameter}));
 }
 
+// The protocol table's read count (12 here) cuts nothing: the noise, the
+// answer and its CR LF are read.
 TEST_F(ExchangeTest, TheWholeReplyIsReadWhateverTheReadCount)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     sim_->SetNoise(QByteArray("\xff\x55\xaa\xff"));
     Send(kSerialNumber, 12);
-    EXPECT_EQ(Buffer(17), QByteArray("\xff\x55\xaa\xff\x01 12345.0\r\n\0\0", 17));
-    ASSERT_TRUE(form.ReplyField());
-    EXPECT_EQ(form.S.FieldPos, 5);
-    EXPECT_EQ(form.S.FieldText, QStringLiteral(" 12345.0"));
+    EXPECT_EQ(Reply(), QByteArray("\xff\x55\xaa\xff\x01 12345.0\r\n"));
+    EXPECT_EQ(FieldPos(), 5);
+    EXPECT_EQ(Field(), QStringLiteral(" 12345.0"));
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{kSerialNumber});
 }
 
@@ -67,56 +74,32 @@ TEST_F(ExchangeTest, AReplyThatComesWithTheNextTryAnswersItsOwnRequest)
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kSerialNumber}));
 }
 
-TEST_F(ExchangeTest, WhatAnEarlierExchangeLeftInTheBufferIsNoAnswer)
+// The serial number's answer came on a noisy line; the diameter's request
+// stays unanswered: what the earlier exchange read is no answer to it.
+TEST_F(ExchangeTest, WhatAnEarlierExchangeReadIsNoAnswerToTheNext)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     sim_->SetNoise(QByteArray("\xff\xff\xff\xff"));
     Send(kSerialNumber, 18);
+    ASSERT_EQ(Field(), QStringLiteral(" 12345.0"));
     sim_->SetSilent(true);
     Send(kDiameter, 18);
-    // The serial number's whole answer still stands in the buffer past the request.
-    EXPECT_EQ(Buffer(15), QByteArray("\x80\xfa\x37\xff\x01 12345.0\r\n"));
-    EXPECT_FALSE(form.ReplyField());
+    EXPECT_EQ(Field(), std::nullopt);
 }
 
-TEST_F(ExchangeTest, TheRequestOfTheProtocolTableGoesOutWithItsReadCount)
+TEST_F(ExchangeTest, TheAnswerOfAnotherMeterIsNoAnswer)
 {
-    TForm1& form = StartOnSim();
-    sim_->SetNoise(QByteArray("\xff\x55\xaa"));
-    form.Exchange(MeterRequest{QByteArray("\x80\xfa\x51"), 12});
-    EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("\x80\xfa\x51")});
-    // The whole reply is read, the CR LF too, though the table reads 12 bytes.
-    EXPECT_EQ(Buffer(16), QByteArray("\xff\x55\xaa\x01") + sim_->Model().VolumeField(0, true)
-                              + QByteArray("\r\n\0\0", 4));
-}
-
-TEST_F(ExchangeTest, TheMeterNumberIsReadAfreshForEveryRequest)
-{
-    TForm1& form = StartOnSim(2);
+    StartOnSim(2);
     SetMeterNumber(QStringLiteral("2"));
-    EXPECT_EQ(form.AddressByte(), 0x81);
-    Send(QByteArray(1, char(form.AddressByte())) + "\xfa\x4e", 18);
+    Send(QByteArray("\x81\xfa\x4e"), 18);
     EXPECT_EQ(Field(), QStringLiteral(" 12345.0"));
     SetMeterNumber(QStringLiteral("1"));
     EXPECT_EQ(Field(), std::nullopt); // the same bytes hold no answer from meter 1
 }
 
-TEST_F(ExchangeTest, AnAddressBoxWithoutAnIntegerRaisesAConversionError)
-{
-    TForm1& form = StartOnSim();
-    SetMeterNumber(QStringLiteral("1a"));
-    try {
-        form.AddressByte();
-        FAIL() << "no error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("\"1a\" не является целым числом"));
-    }
-    EXPECT_THROW(form.ReplyField(), ConversionError);
-}
-
 TEST_F(ExchangeTest, APortThatVanishesDuringTheWaitRaisesTheReadError)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     sim_->OnRequest(kSerialNumber, [this] { sim_->ClosePeer(); });
     try {
         Send(kSerialNumber, 18);
@@ -124,13 +107,13 @@ TEST_F(ExchangeTest, APortThatVanishesDuringTheWaitRaisesTheReadError)
     } catch (const QlmError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Ошибка чтения из порта"));
     }
-    EXPECT_FALSE(form.BComPort1->Connected());
+    EXPECT_FALSE(port_.Connected());
 }
 
 TEST_F(ExchangeTest, AClosedLineRaisesTheWriteError)
 {
-    TForm1& form = StartOnSim();
-    form.BComPort1->Close();
+    StartOnSim();
+    port_.Close();
     try {
         Send(kSerialNumber, 18);
         FAIL() << "no error";
@@ -138,4 +121,27 @@ TEST_F(ExchangeTest, AClosedLineRaisesTheWriteError)
         EXPECT_EQ(error.message(), QStringLiteral("Ошибка записи в порт"));
     }
     EXPECT_TRUE(sim_->Requests().isEmpty());
+}
+
+class AddressBoxTest : public FormFixture {};
+
+// Every request takes its address from the box as it reads when it is written.
+TEST_F(AddressBoxTest, TheBoxGivesTheAddressByteOrAConversionError)
+{
+    TForm1& form = StartForm();
+    const auto set = [&form](const QString& text) {
+        const QSignalBlocker blocker(form.e_Nomer);
+        form.e_Nomer->setText(text);
+    };
+    set(QStringLiteral("2"));
+    EXPECT_EQ(form.AddressByte(), 0x81);
+    set(QStringLiteral("31"));
+    EXPECT_EQ(form.AddressByte(), 0x9E);
+    set(QStringLiteral("1a"));
+    try {
+        form.AddressByte();
+        FAIL() << "no error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("\"1a\" не является целым числом"));
+    }
 }

@@ -18,12 +18,11 @@ const QByteArray kForward("\x80\xfa\x31");
 class PacedExchangeTest : public SimFixture {
 protected:
     // The simulator as the program starts it: 9600 baud, 5 ms to answer.
-    TForm1& StartPaced()
+    void StartPaced()
     {
-        TForm1& form = StartOnSim();
+        StartOnSim();
         sim_->SetBaud(9600);
         sim_->SetReplyDelay(5);
-        return form;
     }
 };
 
@@ -31,11 +30,11 @@ protected:
 
 TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAfterIt)
 {
-    TForm1& form = StartPaced();
+    StartPaced();
     int ticks = 0;
-    QObject::connect(form.Timer_error, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&clock_, &QTimer::timeout, [&] { ++ticks; });
     Send(kSerialNumber, 18);
-    EXPECT_EQ(Buffer(14), QByteArray("\x01" " 12345.0" "\r\n" "\0\0\0", 14));
+    EXPECT_EQ(Reply(), QByteArray("\x01" " 12345.0" "\r\n"));
     Send(kDiameter, 18);
     EXPECT_EQ(Field(), QStringLiteral("    50.0"));
     Send(kForward, 18);
@@ -45,7 +44,7 @@ TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAf
     EXPECT_LT(ticks, 30);
 
     // Between the last byte of an answer and the next request: at least 2 ticks.
-    const qint64 quiet = 2 * form.Timer_error->interval() * 1000;
+    const qint64 quiet = 2 * clock_.interval() * 1000;
     qint64 answerEnd = -1;
     int gaps = 0;
     for (const MeterSim::LineEvent& event : sim_->Timeline()) {
@@ -61,19 +60,19 @@ TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAf
 
 TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineAnswersItsOwnRequestAndNeverTheNextOnes)
 {
-    TForm1& form = StartPaced();
+    StartPaced();
     LinkTrace trace;
     // Each answer to the serial number comes 15 ticks after its request, on
     // the window's own clock: past the deadline of 10, within the next
     // try's; the second try's answer comes while the line is emptied.
-    const TickPacedReplies late(form, *sim_, 15, MeterSim::ValueRequestOf('N'));
+    const TickPacedReplies late(clock_, *sim_, 15, MeterSim::ValueRequestOf('N'));
     Send(kSerialNumber, 18);
     EXPECT_EQ(Field(), QStringLiteral(" 12345.0")); // the first try's answer, in the second try's wait
     Send(kDiameter, 18);
     EXPECT_EQ(Field(), QStringLiteral("    50.0")); // the diameter, not the second serial number
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kSerialNumber, kDiameter}));
     EXPECT_EQ(trace.Bytes(QStringLiteral("stale")), QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"));
-    EXPECT_TRUE(form.BComPort1->Connected());
+    EXPECT_TRUE(port_.Connected());
 }
 
 TEST_F(PacedExchangeTest, BytesThatArriveBetweenExchangesAreStale)
@@ -83,7 +82,7 @@ TEST_F(PacedExchangeTest, BytesThatArriveBetweenExchangesAreStale)
     Send(kSerialNumber, 18);
     // An answer to no request of this program arrives while nothing waits.
     sim_->SendUnasked(QByteArray("\x01" "   777.0" "\r\n"));
-    form_->WaitForTicks(5);
+    line_.WaitForTicks(5);
     Send(kDiameter, 18);
     EXPECT_EQ(Field(), QStringLiteral("    50.0"));
     EXPECT_EQ(trace.Bytes(QStringLiteral("stale")), QStringLiteral("01 20 20 20 37 37 37 2e 30 0d 0a"));

@@ -14,10 +14,10 @@ protected:
     // Writes a modem string and reads what came back after `ticks` ticks.
     QByteArray Modem(const QByteArray& command, int ticks = 3)
     {
-        form_->BComPort1->Write(command.constData(), int(command.size()));
-        form_->WaitForTicks(ticks);
+        port_.Write(command.constData(), int(command.size()));
+        line_.WaitForTicks(ticks);
         char buffer[64];
-        return QByteArray(buffer, form_->BComPort1->Read(buffer, sizeof buffer));
+        return QByteArray(buffer, port_.Read(buffer, sizeof buffer));
     }
 };
 
@@ -66,13 +66,13 @@ TEST_F(SimTest, AnswersAndFaultSwitches)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TForm1& form = StartOnSim();
+        StartOnSim();
         if (c.setUp)
             c.setUp(*sim_);
         Send(c.request, 18);
         EXPECT_EQ(Field(), c.field);
         if (c.field) {
-            EXPECT_EQ(form.S.FieldPos, c.pos);
+            EXPECT_EQ(FieldPos(), c.pos);
         }
     }
 }
@@ -83,7 +83,7 @@ TEST_F(SimTest, AShortAnswerIsCutAfterItsCharactersWithoutItsLineEnd)
     sim_->SetShortReplies(3);
     Send("\x80\xfaN", 18);
     // Three tries, three short answers: all the exchange read.
-    EXPECT_EQ(Buffer(13), QByteArray("\x01 12\x01 12\x01 12\0", 13));
+    EXPECT_EQ(Reply(), QByteArray("\x01 12\x01 12\x01 12"));
 }
 
 // Each answer lost, or one bit of one of its bytes flipped, by the draws of
@@ -196,12 +196,12 @@ TEST_F(SimTest, TheModemConnectsAfterADialAndHangsUp)
 
 TEST_F(SimTest, TheModemHangsUpWhenTheProgramClosesThePort)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     sim_->SetModem(true);
     EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n"));
-    form.BComPort1->Close();
-    form.BComPort1->Open();
-    form.WaitForTicks(2);
+    port_.Close();
+    port_.Open();
+    line_.WaitForTicks(2);
     EXPECT_FALSE(sim_->ModemConnected());
     EXPECT_EQ(Modem(kDial), QByteArray("CONNECT 9600\r\n")); // dialled again, not passed to the meter
 }
@@ -251,9 +251,9 @@ TEST_F(SimTest, ModemEchoDelayAndNoAnswer)
     sim_->SetModem(true);
     sim_->SetDialDelay(50);
     EXPECT_EQ(Modem(kDial, 1), QByteArray());
-    form_->WaitForTicks(30); // at least 180 ms
+    line_.WaitForTicks(30); // at least 180 ms
     char buffer[32];
-    EXPECT_EQ(QByteArray(buffer, form_->BComPort1->Read(buffer, 32)), QByteArray("CONNECT 9600\r\n"));
+    EXPECT_EQ(QByteArray(buffer, port_.Read(buffer, 32)), QByteArray("CONNECT 9600\r\n"));
 
     StartOnSim();
     sim_->SetModem(true);
@@ -273,16 +273,16 @@ TEST_F(SimTest, TheDialMayCarryAnyByteBeforeItsCarriageReturn)
 
 TEST_F(SimTest, HooksRunBeforeOrAfterTheAnswer)
 {
-    TForm1& form = StartOnSim();
+    StartOnSim();
     QByteArray before, after;
     char buffer[32];
-    sim_->OnRequest("\x80\xfaN", [&] { before = QByteArray(buffer, form.BComPort1->Read(buffer, 32)); });
+    sim_->OnRequest("\x80\xfaN", [&] { before = QByteArray(buffer, port_.Read(buffer, 32)); });
     sim_->OnRequest(
-        MeterSim::ValueRequestOf('N'), [&] { after = QByteArray(buffer, form.BComPort1->Read(buffer, 32)); },
+        MeterSim::ValueRequestOf('N'), [&] { after = QByteArray(buffer, port_.Read(buffer, 32)); },
         MeterSim::When::AfterAnswer);
     const QByteArray request("\x80\xfaN");
-    form.BComPort1->Write(request.constData(), 3);
-    form.WaitForTicks(2);
+    port_.Write(request.constData(), 3);
+    line_.WaitForTicks(2);
     EXPECT_EQ(before, QByteArray());
     EXPECT_EQ(after, QByteArray("\x01 12345.0\r\n"));
 }

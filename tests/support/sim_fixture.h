@@ -1,60 +1,77 @@
 #pragma once
 
 #include "bcomport.h"
-#include "form_fixture.h"
+#include "meter_line.h"
 #include "meter_sim.h"
+#include "number_text.h"
+#include "protocol/reply_field.h"
 
-#include <QLineEdit>
-#include <QSignalBlocker>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-// The real window with a simulated meter beside it. StartOnSim opens the
-// window's line on the meter's port directly, on a direct line (10-tick
-// waits), for tests of the exchange itself; a flow test would rather type
-// sim_->PortPath() into cbPort and press Connect.
-class SimFixture : public FormFixture {
+// The engine's line with a simulated meter beside it, opened on the meter's
+// port directly, on a direct line (10-tick waits) and a 6 ms clock, for
+// tests of the exchange and of the simulator itself; no window.
+class SimFixture : public testing::Test {
 protected:
-    TForm1& StartOnSim(int simAddress = 1)
+    SimFixture()
+    {
+        clock_.setInterval(6);
+        clock_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&clock_, &QTimer::timeout, [this] { line_.Tick(); });
+    }
+
+    void StartOnSim(int simAddress = 1)
     {
         sim_ = std::make_unique<MeterSim>(simAddress);
-        TForm1& form = form_ ? *form_ : StartForm();
-        form.BComPort1->Close();
-        form.BComPort1->SetPort(sim_->PortPath());
-        form.BComPort1->Open();
-        form.S.WaitTicks = 10;
-        form.S.IoBuffer.fill(0);
-        return form;
+        port_.Close();
+        port_.SetPort(sim_->PortPath());
+        port_.Open();
+        reply_.clear();
     }
 
-    // The address box, set without running its change handler.
-    void SetMeterNumber(const QString& text)
+    // The address the answers are sought for; text that is no number
+    // can never be answered.
+    void SetMeterNumber(const QString& text) { meter_ = ParseInteger(text); }
+
+    // Exchanges the request as the flows do: its tries, the line's quiet, the
+    // whole reply read. `m`, the protocol table's read count, cuts nothing.
+    void Send(const QByteArray& request, int /*m*/)
     {
-        const QSignalBlocker blocker(form_->e_Nomer);
-        form_->e_Nomer->setText(text);
+        reply_ = line_.Exchange(request, meter_, FieldNeed::Any, 10).bytes;
     }
 
-    // Puts the request into IoBuffer and exchanges it.
-    void Send(const QByteArray& request, int m)
-    {
-        std::copy(request.begin(), request.end(), form_->S.IoBuffer.begin());
-        form_->Exchange(int(request.size()), m);
-    }
-
-    QByteArray Buffer(int n) const
-    {
-        return QByteArray(reinterpret_cast<const char*>(form_->S.IoBuffer.data()), n);
-    }
+    // Every byte the last exchange read.
+    QByteArray Reply() const { return reply_; }
 
     // The reply field of the last exchange, or nothing when the meter did
-    // not answer.
-    std::optional<QString> Field()
+    // not answer; FieldPos its address byte's 1-based position in the reply.
+    std::optional<QString> Field() const
     {
-        if (!form_->ReplyField())
-            return std::nullopt;
-        return form_->S.FieldText;
+        const auto match = Match();
+        return match ? std::optional<QString>(match->text) : std::nullopt;
+    }
+    int FieldPos() const
+    {
+        const auto match = Match();
+        return match ? match->pos : 0;
     }
 
     std::unique_ptr<MeterSim> sim_;
+    TBComPort port_;
+    QTimer clock_;
+    MeterLine line_{port_, clock_};
+
+private:
+    std::optional<ReplyFieldMatch> Match() const
+    {
+        return meter_ ? FindReplyField(reply_, *meter_, FieldNeed::Any) : std::nullopt;
+    }
+
+    std::optional<int> meter_ = 1;
+    QByteArray reply_;
 };

@@ -16,9 +16,15 @@
 class TickPacedReplies {
 public:
     TickPacedReplies(TForm1& form, MeterSim& sim, int lateTicks, MeterSim::Matcher matches = AnyMeterRequest())
+        : TickPacedReplies(*form.Timer_error, sim, lateTicks, std::move(matches))
+    {
+    }
+
+    // The same on the ticks of `clock`, a line's clock with no window.
+    TickPacedReplies(QTimer& clock, MeterSim& sim, int lateTicks, MeterSim::Matcher matches = AnyMeterRequest())
         : sim_(sim), lateTicks_(lateTicks)
     {
-        QObject::connect(form.Timer_error, &QTimer::timeout, &context_, [this] {
+        QObject::connect(&clock, &QTimer::timeout, &context_, [this] {
             ++ticks_;
             while (!due_.empty() && due_.front() <= ticks_) {
                 due_.pop_front();

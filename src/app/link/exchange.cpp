@@ -51,49 +51,9 @@ std::uint8_t TForm1::AddressByte() const
     return AddressByteOf(MeterNumber());
 }
 
-void TForm1::Exchange(int n, int m)
-{
-    Exchange(n, m, FieldNeed::Any);
-}
-
-void TForm1::Exchange(int n, int /*m*/, FieldNeed need)
-{
-    const QByteArray request(reinterpret_cast<const char*>(S.IoBuffer.data()),
-                             std::clamp(n, 0, int(S.IoBuffer.size())));
-    // The number the reply begins with; a text that is no number can never
-    // be answered, and the caller's field search raises its error.
-    const std::optional<int> meter = ParseInteger(e_Nomer->text());
-    const LineReply reply = line_->Exchange(request, meter, need, S.WaitTicks, [this, need] {
-        S.FieldText.clear();
-        reply_.clear();
-        replyNeed_ = need;
-    });
-    reply_ = reply.bytes;
-    std::copy_n(reply_.constData(), std::min<qsizetype>(reply_.size(), qsizetype(S.IoBuffer.size())),
-                reinterpret_cast<char*>(S.IoBuffer.data()));
-}
-
 int TForm1::TriesAgain() const
 {
     return line_->TriesAgain();
-}
-
-void TForm1::Exchange(const MeterRequest& request)
-{
-    const auto length = std::min<std::size_t>(std::size_t(request.bytes.size()), S.IoBuffer.size());
-    std::copy_n(request.bytes.constData(), length, reinterpret_cast<char*>(S.IoBuffer.data()));
-    Exchange(int(length), request.replyBytes, request.need);
-}
-
-bool TForm1::ReplyField()
-{
-    const auto match = FindReplyField(reply_, MeterNumber(), replyNeed_);
-    link_->MeterAnswered(match.has_value());
-    if (!match)
-        return false;
-    S.FieldPos = match->pos;
-    S.FieldText = match->text;
-    return true;
 }
 
 void TForm1::BComPort1LineLost()
