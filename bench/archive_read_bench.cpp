@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QLM_SIM_PROGRAM);
+    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : BenchSimProgram();
 
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("requests.log"));

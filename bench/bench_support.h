@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <sys/resource.h>
 
+// The simulated meter this build made.
+QString BenchSimProgram();
+
 // CPU time of this process so far, user and system, in seconds.
 inline double CpuSeconds()
 {

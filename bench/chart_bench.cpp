@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         png = arguments.value(at + 1);
         arguments.remove(at, 2);
     }
-    const QString simProgram = arguments.isEmpty() ? QStringLiteral(QLM_SIM_PROGRAM) : arguments.first();
+    const QString simProgram = arguments.isEmpty() ? BenchSimProgram() : arguments.first();
 
     QProcess sim;
     const QString port = StartSim(sim, simProgram);

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QLM_SIM_PROGRAM);
+    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : BenchSimProgram();
 
     QProcess sim;
     const QString port = StartSim(sim, simProgram);

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     SetHistoryDatabaseSetting(database);
 
     QProcess sim;
-    const QString port = StartSim(sim, QStringLiteral(QLM_SIM_PROGRAM), {QStringLiteral("--baud"), QStringLiteral("0")});
+    const QString port = StartSim(sim, BenchSimProgram(), {QStringLiteral("--baud"), QStringLiteral("0")});
     if (port.isEmpty()) {
         std::fprintf(stderr, "qlm-sim did not start\n");
         return 1;

@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QString simProgram = QStringLiteral(QLM_SIM_PROGRAM);
+    QString simProgram = BenchSimProgram();
     int seeds = 3;
     const QStringList arguments = application.arguments().mid(1);
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {

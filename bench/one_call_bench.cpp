@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QString simProgram = QStringLiteral(QLM_SIM_PROGRAM);
+    QString simProgram = BenchSimProgram();
     int cycles = 50;
     QStringList chosen;
     const QStringList arguments = application.arguments().mid(1);

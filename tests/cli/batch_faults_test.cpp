@@ -10,6 +10,7 @@
 #include "meter_sim.h"
 #include "no_printers.h"
 #include "progress.h"
+#include "test_programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +297,7 @@ TEST_F(BatchFaultsTest, ASecondBatchOnTheSameFolderStopsBeforeTheLine)
     QByteArray secondErrors;
     const int hook = bus_->OnRequest(QByteArray("\x80\xF5" "7010"), [&] {
         QProcess second;
-        second.start(QStringLiteral(QLM_STAT_PROGRAM), {"batch", "--port", bus_->PortPath(), "--day", "2014-10-14",
+        second.start(QlmStatPath(), {"batch", "--port", bus_->PortPath(), "--day", "2014-10-14",
                                                         "--out", out_, "--addresses", "1-2"});
         ASSERT_TRUE(second.waitForFinished(60000));
         secondCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;

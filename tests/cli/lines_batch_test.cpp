@@ -3,6 +3,7 @@
 
 #include "cli/batch_summary.h"
 #include "sim_program.h"
+#include "test_programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ protected:
             all << "--port" << port;
         all << arguments << "--day" << "2014-10-14" << "--out" << "out" << "--no-history";
         program.setWorkingDirectory(folder_.path());
-        program.start(QStringLiteral(QLM_STAT_PROGRAM), all);
+        program.start(QlmStatPath(), all);
         ASSERT_TRUE(program.waitForStarted());
     }
 
@@ -94,7 +95,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    SimProgram sim_{QStringLiteral(QLM_SIM_PROGRAM)};
+    SimProgram sim_{QlmSimPath()};
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "progress.h"
 #include "qt_printers.h"
 #include "requests_taken.h"
+#include "test_programs.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -57,7 +58,7 @@ protected:
     // Starts qlm-sim and gives its port.
     QString StartSim(const QStringList& arguments)
     {
-        sim_.start(QStringLiteral(QLM_SIM_PROGRAM), arguments);
+        sim_.start(QlmSimPath(), arguments);
         while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
         }
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
@@ -67,7 +68,7 @@ protected:
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
         program.setWorkingDirectory(folder_.path());
-        program.start(QStringLiteral(QLM_STAT_PROGRAM), arguments);
+        program.start(QlmStatPath(), arguments);
         ASSERT_TRUE(program.waitForStarted());
     }
 
@@ -386,7 +387,7 @@ TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
         std::signal(SIGXFSZ, SIG_IGN);
     });
     program.setWorkingDirectory(folder_.path());
-    program.start(QStringLiteral(QLM_STAT_PROGRAM),
+    program.start(QlmStatPath(),
                   {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1"});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 2);

@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "form_fixture.h"
+#include "test_programs.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -66,7 +67,7 @@ TEST(CommandLine, TheProgramAnswersHelpAndUsageErrorsWithoutAWindow)
         SCOPED_TRACE(run.arguments.join(' ').toStdString());
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(QLM_STAT_PROGRAM), run.arguments);
+        program.start(QlmStatPath(), run.arguments);
         ASSERT_TRUE(program.waitForFinished(10000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), run.exitCode);

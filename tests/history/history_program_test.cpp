@@ -5,6 +5,7 @@
 #include "history_fixture.h"
 #include "history_store.h"
 #include "model_reads.h"
+#include "test_programs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -33,7 +34,7 @@ ProgramRun RunHistory(const QStringList& arguments)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QLM_STAT_PROGRAM), QStringList{QStringLiteral("history")} + arguments);
+    program.start(QlmStatPath(), QStringList{QStringLiteral("history")} + arguments);
     ProgramRun run;
     if (!program.waitForFinished(120000))
         return run;

@@ -5,6 +5,7 @@
 #include "history_fixture.h"
 #include "history_store.h"
 #include "model_reads.h"
+#include "test_programs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -217,7 +218,7 @@ TEST_P(HistoryStoreTest, AnHourReadTwiceIsFlaggedOnlyWhenTheAnswersDiffer)
 TEST_P(HistoryStoreTest, TwoProgramsWritingAtOnceLoseNoRead)
 {
     QProcess writer;
-    writer.start(QStringLiteral(QLM_HISTORY_WRITER), {History().Argument(), QStringLiteral("30001")});
+    writer.start(HistoryWriterPath(), {History().Argument(), QStringLiteral("30001")});
     ASSERT_TRUE(writer.waitForStarted());
     ASSERT_EQ(NextLine(writer), "ready") << writer.readAllStandardError().toStdString();
 
@@ -371,7 +372,7 @@ TEST_F(SqliteHistoryTest, ADamagedFileOrOneOfSomethingElseIsRefusedUntouched)
 TEST_F(SqliteHistoryTest, ACopyWhileAnotherProgramWritesHoldsOnlyWholeReads)
 {
     QProcess writer;
-    writer.start(QStringLiteral(QLM_HISTORY_WRITER), {file_, QStringLiteral("30001")});
+    writer.start(HistoryWriterPath(), {file_, QStringLiteral("30001")});
     ASSERT_TRUE(writer.waitForStarted());
     ASSERT_EQ(NextLine(writer), "ready");
     writer.write(QByteArray("\n").repeated(10));

@@ -7,6 +7,7 @@
 #include "history_fixture.h"
 #include "history_store.h"
 #include "model_reads.h"
+#include "test_programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
     // qlm-sim at full speed; gives its port.
     QString StartSim(QStringList arguments = {})
     {
-        sim_.start(QStringLiteral(QLM_SIM_PROGRAM), arguments << QStringLiteral("--baud") << QStringLiteral("0"));
+        sim_.start(QlmSimPath(), arguments << QStringLiteral("--baud") << QStringLiteral("0"));
         while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
         }
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
@@ -57,7 +58,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder_.path());
-        program.start(QStringLiteral(QLM_STAT_PROGRAM), arguments);
+        program.start(QlmStatPath(), arguments);
         EXPECT_TRUE(program.waitForFinished(180000));
         if (errors)
             *errors = program.readAllStandardError();

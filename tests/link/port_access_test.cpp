@@ -1,4 +1,5 @@
 #include "pty_peer.h"
+#include "test_programs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -43,7 +44,7 @@ TEST(PortAccess, ARefusedUserIsToldTheDevicesGroupAndHowToJoinIt)
         ASSERT_EQ(::chmod(device.constData(), c.mode), 0);
 
         QProcess probe;
-        probe.start(QStringLiteral(QLM_PORT_OPEN_PROBE), {QStringLiteral("nobody"), peer.Path()});
+        probe.start(PortOpenProbePath(), {QStringLiteral("nobody"), peer.Path()});
         ASSERT_TRUE(probe.waitForFinished(10000));
         const QString shown = QString::fromUtf8(probe.readAllStandardOutput());
         if (!c.refused) {

@@ -4,6 +4,7 @@
 #include "archive_model.h"
 #include "bcomport.h"
 #include "sim_program.h"
+#include "test_programs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ TEST(SimLines, EachLineIsAModemWithACallOfItsOwn)
 {
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("requests.log"));
-    SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+    SimProgram sim(QlmSimPath());
     const QStringList paths = sim.Start({"--lines", "3", "--modem", "--numbers", "101,102,103", "--dial-delay", "100",
                                          "--baud", "0", "--log", log},
                                         3);
@@ -120,7 +121,7 @@ TEST(SimLines, EachLineIsAModemWithACallOfItsOwn)
 // record an archive request selects on one line is not the other line's.
 TEST(SimLines, EachLineIsABusWithRecordsSelectedOnItsOwn)
 {
-    SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+    SimProgram sim(QlmSimPath());
     const QStringList paths = sim.Start({"--lines", "2", "--address", "1-3", "--baud", "0", "--reply-delay", "0"}, 2);
     ASSERT_EQ(paths.size(), 2) << sim.Errors().toStdString();
     auto ports = OpenPorts(paths);
@@ -167,7 +168,7 @@ TEST(SimLines, EachLineDrawsItsFaultsFromTheFaultSeedPlusItsIndex)
     // Each line's log, untagged, as the lines and the lone runs wrote it.
     const auto run = [&](const QString& name, const QStringList& arguments, int lines) {
         const QString log = folder.filePath(name);
-        SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+        SimProgram sim(QlmSimPath());
         const QStringList paths = sim.Start(arguments + faultArguments + QStringList{"--log", log}, lines);
         EXPECT_EQ(paths.size(), lines) << sim.Errors().toStdString();
         auto ports = OpenPorts(paths);
@@ -210,7 +211,7 @@ TEST(SimLines, TakesOneLinkForEachLine)
     const QString first = folder.filePath(QStringLiteral("first"));
     const QString second = folder.filePath(QStringLiteral("second"));
     {
-        SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+        SimProgram sim(QlmSimPath());
         const QStringList paths = sim.Start({"--lines", "2", "--link", first, "--link", second}, 2);
         ASSERT_EQ(paths.size(), 2) << sim.Errors().toStdString();
         EXPECT_EQ(QFileInfo(first).symLinkTarget(), paths[0]);
@@ -220,7 +221,7 @@ TEST(SimLines, TakesOneLinkForEachLine)
         EXPECT_FALSE(QFileInfo(second).isSymLink());
     }
     QProcess sim;
-    sim.start(QStringLiteral(QLM_SIM_PROGRAM), {"--lines", "3", "--link", first, "--link", second});
+    sim.start(QlmSimPath(), {"--lines", "3", "--link", first, "--link", second});
     ASSERT_TRUE(sim.waitForFinished(10000));
     EXPECT_EQ(sim.exitCode(), 2);
     EXPECT_TRUE(sim.readAllStandardError().contains("--link"));
@@ -232,7 +233,7 @@ TEST(SimLines, TakesOneLinkForEachLine)
 // a bus too: making the bus must not put the default back.
 TEST(SimLines, TheFlowRateGivenIsTheMetersOnABusToo)
 {
-    SimProgram sim(QStringLiteral(QLM_SIM_PROGRAM));
+    SimProgram sim(QlmSimPath());
     const QStringList paths = sim.Start({QStringLiteral("--address"), QStringLiteral("1-3"),
                                          QStringLiteral("--flow-rate"), QStringLiteral("7.5")});
     ASSERT_EQ(paths.size(), 1) << sim.Errors().toStdString();

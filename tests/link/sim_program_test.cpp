@@ -1,5 +1,6 @@
 #include "bcomport.h"
 #include "qt_printers.h"
+#include "test_programs.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ TEST(SimProgram, PrintsItsPortAnswersLogsAndRemovesItsLink)
     const QString link = folder.filePath(QStringLiteral("port"));
     const QString log = folder.filePath(QStringLiteral("requests.log"));
     QProcess sim;
-    sim.start(QStringLiteral(QLM_SIM_PROGRAM),
+    sim.start(QlmSimPath(),
               {QStringLiteral("--link"), link, QStringLiteral("--address"), QStringLiteral("3"), QStringLiteral("--log"),
                log, QStringLiteral("--serial"), QStringLiteral("4711")});
     ASSERT_TRUE(sim.waitForStarted());
@@ -67,7 +68,7 @@ TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QProcess sim;
-        sim.start(QStringLiteral(QLM_SIM_PROGRAM), c.arguments);
+        sim.start(QlmSimPath(), c.arguments);
         ASSERT_TRUE(sim.waitForStarted());
         while (!sim.canReadLine())
             ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
@@ -105,7 +106,7 @@ TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
 TEST(SimProgram, SigusrOneDropsTheCall)
 {
     QProcess sim;
-    sim.start(QStringLiteral(QLM_SIM_PROGRAM), {QStringLiteral("--modem"), QStringLiteral("--dial-delay"), QStringLiteral("0")});
+    sim.start(QlmSimPath(), {QStringLiteral("--modem"), QStringLiteral("--dial-delay"), QStringLiteral("0")});
     ASSERT_TRUE(sim.waitForStarted());
     while (!sim.canReadLine())
         ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
@@ -139,7 +140,7 @@ TEST(SimProgram, LogsEveryAnswerItLoses)
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("requests.log"));
     QProcess sim;
-    sim.start(QStringLiteral(QLM_SIM_PROGRAM), {QStringLiteral("--log"), log, QStringLiteral("--drop"),
+    sim.start(QlmSimPath(), {QStringLiteral("--log"), log, QStringLiteral("--drop"),
                                                 QStringLiteral("1"), QStringLiteral("--fault-seed"), QStringLiteral("7")});
     ASSERT_TRUE(sim.waitForStarted());
     while (!sim.canReadLine())

@@ -1,4 +1,5 @@
 #include "report_fixture.h"
+#include "test_programs.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -44,14 +45,14 @@ static QStringList ReadLines(const QString& path)
 QList<QStringList> ReadTable(const char* table)
 {
     QList<QStringList> rows;
-    for (const QString& line : ReadLines(QStringLiteral(QLM_REPORT_DATA "/%1.tsv").arg(QLatin1String(table))))
+    for (const QString& line : ReadLines((ReportDataPath() + QStringLiteral("/%1.tsv")).arg(QLatin1String(table))))
         rows.append(line.split(QLatin1Char('\t')));
     return rows;
 }
 
 QStringList ReadGoldenPage(const char* name, int page)
 {
-    return ReadLines(QStringLiteral(QLM_REPORT_DATA "/%1.page%2.txt").arg(QLatin1String(name)).arg(page));
+    return ReadLines((ReportDataPath() + QStringLiteral("/%1.page%2.txt")).arg(QLatin1String(name)).arg(page));
 }
 
 ReportInput InputOf(const ReportScenario& scenario, const QList<QStringList>& table)
