@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +39,9 @@ struct BatchTarget {
     QString place;
     QString refused; // why its phone book entry cannot be dialled: it is not called
     int line = -1;   // the only line (its position) that reads it; -1: any line
+    // Later phone book entries of the same number (with other notes): not
+    // called again, each gets a line repeating this call's outcome.
+    QStringList sameNumber = {};
 };
 
 void Complain(Progress& progress, const QString& text)
@@ -59,8 +63,9 @@ bool IsModeText(const QString& entry)
 
 // The calls of the phone book: the program's own (as the window loaded it)
 // or the file given. Empty entries and the link modes are no numbers; a
-// number listed twice is called once. A note after the number stands next
-// to it in the summary. An entry that cannot be dialled stays in the batch,
+// number listed twice is called once, and an entry that repeats it with
+// another note gets a summary line of its own that says so. A note after
+// the number stands next to it in the summary. An entry that cannot be dialled stays in the batch,
 // refused with its message, so the summary says why it was not read.
 QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
 {
@@ -79,9 +84,11 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
         entries = DecodePhoneBook(file.readAll());
     }
     QList<BatchTarget> targets;
-    QStringList numbers;
+    QHash<QString, qsizetype> firstOfNumber;
     const auto known = [&](const QString& key) {
-        return std::any_of(targets.cbegin(), targets.cend(), [&](const BatchTarget& t) { return t.key == key; });
+        return std::any_of(targets.cbegin(), targets.cend(), [&](const BatchTarget& t) {
+            return t.key == key || t.sameNumber.contains(key);
+        });
     };
     for (const QString& entry : entries) {
         if (entry.trimmed().isEmpty() || IsModeText(entry))
@@ -93,9 +100,13 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
             continue;
         }
         const QString key = dial.note.isEmpty() ? dial.number : dial.number + QLatin1Char(' ') + dial.note;
-        if (numbers.contains(dial.number) || known(key))
+        if (known(key))
             continue;
-        numbers.append(dial.number);
+        if (const auto first = firstOfNumber.constFind(dial.number); first != firstOfNumber.cend()) {
+            targets[*first].sameNumber.append(key);
+            continue;
+        }
+        firstOfNumber.insert(dial.number, targets.size());
         targets.append({key, line.address, dial.number, NumberTag(dial.number), {}});
     }
     if (targets.isEmpty())
@@ -134,15 +145,6 @@ struct BatchTally {
     bool notKept = false;
 };
 
-// A meter's table file in the batch's format: the workbook where the CSV
-// would be.
-QString TableFileName(const QString& csvName, TableFormat format)
-{
-    if (format == TableFormat::Csv)
-        return csvName;
-    return csvName.chopped(int(QFileInfo(csvName).suffix().size())) + QStringLiteral("xlsx");
-}
-
 // A read's table, as CSV or as a workbook; never through a symbolic link.
 void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult& read)
 {
@@ -150,7 +152,8 @@ void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult
         WriteOutputFile(path, TableCsv(read));
         return;
     }
-    RefuseLink(path);
+    if (!IsStreamOutput(path))
+        RefuseLink(path);
     SaveWorkbook(path, TableSheet(read));
 }
 
@@ -190,7 +193,7 @@ QStringList KeysOf(const QList<BatchTarget>& targets)
 {
     QStringList keys;
     for (const BatchTarget& target : targets)
-        keys.append(target.key);
+        keys << target.key << target.sameNumber;
     return keys;
 }
 
@@ -213,9 +216,8 @@ bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDi
 void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodSummary& summary, const QDir& out,
                const ArchiveReadResult& read, MeterOutcome& outcome, BatchTally& tally, Progress& progress)
 {
-    const QString file = TableFileName(MeterFileName(outcome.serial, target.place, line.period, line.reverse,
-                                                     summary.FilesOfOthers(target.key)),
-                                       line.format);
+    const QString file = MeterFileName(outcome.serial, target.place, line.period, line.reverse,
+                                       summary.FilesOfOthers(target.key), line.format);
     QString failure;
     if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, read); }, &failure)) {
         outcome.file = file;
@@ -250,6 +252,12 @@ bool EndOne(const ReadCommand& line, const BatchTarget& target, MeterReadResult&
     tally.notKept = tally.notKept || !outcome.notKept.isEmpty();
     progress.MeterEnded(outcome);
     summary.Add(outcome);
+    for (const QString& entry : target.sameNumber) {
+        MeterOutcome same = outcome;
+        same.target = entry;
+        same.sameNumberAs = target.key;
+        summary.Add(same);
+    }
     const bool summaryWritten = Written(progress, [&] { summary.Write(); });
     tally.fileFailed = tally.fileFailed || !summaryWritten;
     tally.allRead = tally.allRead && FullyRead(outcome);
@@ -272,9 +280,12 @@ bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& 
 {
     MeterReadResult result = target.refused.isEmpty() ? window.Read(RequestOf(line, target, line.port))
                                                       : RefusedResult(target);
-    const bool goOn = EndOne(line, target, result, summary, out, history, tally, progress);
+    // Every call ends before the next is dialled, and before the read is
+    // kept: another program's lock on the history never keeps a call up.
     if (line.phoneBook && !result.lineFailed)
-        window.HangUp(); // every call ends before the next is dialled
+        window.HangUp();
+    const bool goOn = EndOne(line, target, result, summary, out, history, tally, progress);
+    QCoreApplication::processEvents(); // a signal that came while the history waited
     return goOn;
 }
 
@@ -303,7 +314,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
         Complain(progress, error.message());
         return UsageExitCode;
     }
-    CommandLineHistory history(location);
+    CommandLineHistory history(location, line.dbTimeoutSeconds);
     MeterReadRequest request;
     request.port = line.port;
     request.link = line.link;
@@ -334,8 +345,11 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     } else if (!result.lineFailed) {
         Complain(progress, NothingAnsweredFilesMessage());
     }
-    const bool kept = KeepRead(history, result, progress).isEmpty();
+    // The call ends before the history is written: another program's lock
+    // on it never keeps a modem call up.
     window.HangUp();
+    const bool kept = KeepRead(history, result, progress).isEmpty();
+    QCoreApplication::processEvents(); // a signal that came while the history waited
     return ExitCodeOf(window.Signal(), result.lineFailed, !written, !kept, FullyRead(result.outcome));
 }
 
@@ -350,7 +364,7 @@ int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
         Complain(progress, error.message());
         return UsageExitCode;
     }
-    CommandLineHistory history(location);
+    CommandLineHistory history(location, line.dbTimeoutSeconds);
     const QDir out(line.outDir);
     const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
     FolderLock lock(line.outDir);
@@ -392,7 +406,7 @@ int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
         Complain(progress, error.message());
         return UsageExitCode;
     }
-    CommandLineHistory history(location);
+    CommandLineHistory history(location, line.dbTimeoutSeconds);
     const QDir out(line.outDir);
     const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
     FolderLock lock(line.outDir);

@@ -8,6 +8,7 @@
 #include "line_pool.h"
 #include "line_reader.h"
 #include "interrupt_watch.h"
+#include "output_clash.h"
 #include "progress.h"
 #include "qt_translations.h"
 #include "read_keeping.h"
@@ -31,6 +32,23 @@ void QuietPlatformMessages(QtMsgType type, const QMessageLogContext& context, co
         return;
     const QString tag = TraceTag();
     std::fprintf(stderr, "%s\n", qUtf8Printable(tag.isEmpty() ? text : QLatin1Char('[') + tag + QStringLiteral("] ") + text));
+}
+
+// Why the outputs of a read cannot be written as asked: one would replace
+// another or the history the read is kept in. Empty when they can.
+QString ReadOutputClash(const ReadCommand& line, const std::optional<HistoryLocation>& history)
+{
+    QList<NamedFile> outputs;
+    if (!line.csvFile.isEmpty())
+        outputs.append({QStringLiteral("--csv"), line.csvFile});
+    if (!line.xlsxFile.isEmpty())
+        outputs.append({QStringLiteral("--xlsx"), line.xlsxFile});
+    if (!line.pdfFile.isEmpty())
+        outputs.append({QStringLiteral("--pdf"), line.pdfFile});
+    QList<NamedFile> guarded;
+    if (history && history->kind == HistoryLocation::Kind::SQLite)
+        guarded = HistoryFilesOf(history->file);
+    return OutputClash(outputs, guarded);
 }
 
 // A batch on several lines: a reader on each, in threads of their own.
@@ -68,10 +86,13 @@ int RunCommandLine(int argc, char* argv[], const ReadCommand& line)
     }
     QCoreApplication::setApplicationName(QStringLiteral("qlm-stat"));
     LoadQtTranslations(*application, QLocale::system()); // the system's reasons in the user's language
-    // A --database that names no usable history is a usage error, told
-    // before any line is opened.
+    // A --database that names no usable history, and an output that would
+    // replace another or the history, are usage errors, told before any
+    // line is opened.
     try {
-        CommandLineHistoryLocation(line);
+        const QString clash = ReadOutputClash(line, CommandLineHistoryLocation(line));
+        if (!clash.isEmpty())
+            throw UsageError(clash);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(error.message()));
         return UsageExitCode;

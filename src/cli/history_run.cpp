@@ -7,6 +7,7 @@
 #include "history_error.h"
 #include "history_location.h"
 #include "history_store.h"
+#include "output_clash.h"
 #include "save_file.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,11 @@ int RunHistoryCommand(int argc, char* argv[], const HistoryCommand& command)
     HistoryLocation location;
     try {
         location = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);
+        if (!command.csvFile.isEmpty() && location.kind == HistoryLocation::Kind::SQLite) {
+            const QString clash = OutputClash({{QStringLiteral("--csv"), command.csvFile}}, HistoryFilesOf(location.file));
+            if (!clash.isEmpty())
+                throw UsageError(clash);
+        }
     } catch (const UsageError& error) {
         Complain(error.message());
         return UsageExitCode;
@@ -57,7 +63,7 @@ int RunHistoryCommand(int argc, char* argv[], const HistoryCommand& command)
 
     QByteArray csv;
     try {
-        HistoryStore store(location);
+        HistoryStore store(location, HistoryStore::Options{command.dbTimeoutSeconds * 1000});
         bool found = true;
         const QList<QStringList> rows = RowsOf(store, command, found);
         if (!found) {

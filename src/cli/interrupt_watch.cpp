@@ -1,5 +1,7 @@
 #include "interrupt_watch.h"
 
+#include "history_wait.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -14,6 +16,8 @@ constexpr int WatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void OnSignal(int number)
 {
+    // A history's statement may be holding this thread: its wait ends now.
+    CancelHistoryWaits();
     const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const auto written = ::write(signalPair[1], &byte, 1);
 }

@@ -65,12 +65,14 @@ void LinePool::Work(int line, const Hooks& hooks)
         if (!job)
             break;
         const MeterReadResult result = reader.Read(job->request);
+        // Every call ends before the next is dialled, and before the read
+        // is kept: another program's lock on the history never keeps it up.
+        if (hangUpBetween_)
+            reader.HangUp();
         bool goOn = false;
         OnMain([&] { goOn = hooks.ended(line, *job, result); });
         if (!goOn)
             break;
-        if (hangUpBetween_)
-            reader.HangUp(); // every call ends before the next is dialled
     }
     {
         QMutexLocker lock(&mutex_);

@@ -13,7 +13,8 @@ std::optional<HistoryLocation> CommandLineHistoryLocation(const ReadCommand& lin
     return line.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(line.database);
 }
 
-CommandLineHistory::CommandLineHistory(std::optional<HistoryLocation> location) : location_(std::move(location))
+CommandLineHistory::CommandLineHistory(std::optional<HistoryLocation> location, int timeoutSeconds)
+    : location_(std::move(location)), timeoutSeconds_(timeoutSeconds)
 {
 }
 
@@ -60,7 +61,7 @@ QString CommandLineHistory::Keep(const MeterReadResult& result)
             return openFailure_;
         if (!store_) {
             try {
-                store_ = std::make_unique<HistoryStore>(*location_);
+                store_ = std::make_unique<HistoryStore>(*location_, HistoryStore::Options{timeoutSeconds_ * 1000});
             } catch (const QlmError& error) {
                 openFailure_ = reason(error);
                 return openFailure_;

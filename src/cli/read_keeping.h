@@ -23,7 +23,8 @@ std::optional<HistoryLocation> CommandLineHistoryLocation(const ReadCommand& lin
 // alone.
 class CommandLineHistory {
 public:
-    explicit CommandLineHistory(std::optional<HistoryLocation> location);
+    // `timeoutSeconds`: how long a statement may wait for another session's lock.
+    CommandLineHistory(std::optional<HistoryLocation> location, int timeoutSeconds);
     ~CommandLineHistory();
     CommandLineHistory(const CommandLineHistory&) = delete;
     CommandLineHistory& operator=(const CommandLineHistory&) = delete;
@@ -35,6 +36,7 @@ public:
 
 private:
     std::optional<HistoryLocation> location_;
+    int timeoutSeconds_;
     std::unique_ptr<HistoryStore> store_;
     QString openFailure_;
 };

@@ -81,8 +81,46 @@ void RefuseLink(const QString& path)
         throw FileError(SaveFailedMessage(path), LinkRefusedReason());
 }
 
+bool IsStreamOutput(const QString& path)
+{
+    struct stat target{};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return false; // nothing there yet (or a dangling link, refused as a link)
+    if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))
+        return true;
+    if (S_ISREG(target.st_mode))
+        return false;
+    if (S_ISSOCK(target.st_mode))
+        throw FileError(SaveFailedMessage(path), QStringLiteral("это сокет; файл в него не пишется"));
+    if (S_ISDIR(target.st_mode))
+        throw FileError(SaveFailedMessage(path), QStringLiteral("это папка"));
+    throw FileError(SaveFailedMessage(path), QStringLiteral("это не обычный файл; он оставлен как есть"));
+}
+
+void WriteIntoStream(const QString& path, const QByteArray& bytes)
+{
+    // A FIFO's open waits for its reader, as a shell's redirection does.
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        FailWith(path, errno);
+    const bool written = WriteAll(fd, bytes);
+    const int error = errno;
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    if (!written)
+        FailWith(path, error);
+    if (!closed)
+        FailWith(path, errno);
+}
+
 void WriteOutputFile(const QString& path, const QByteArray& bytes)
 {
+    if (IsStreamOutput(path)) {
+        WriteIntoStream(path, bytes);
+        return;
+    }
     RefuseLink(path);
     QByteArray temporary;
     const int fd = CreateTemporary(path, temporary);

@@ -10,8 +10,21 @@
 // Writes `bytes` to `path` whole or not at all: into a new file in the same
 // folder, flushed to the disk, then renamed over `path` (a rename replaces
 // a name, it never follows a link). A symbolic link at `path` is refused and
-// left as it is. Raises FileError naming the file, with the reason.
+// left as it is. A stream (see IsStreamOutput) is written into instead.
+// Raises FileError naming the file, with the reason.
 void WriteOutputFile(const QString& path, const QByteArray& bytes);
+
+// True when `path`, followed through links, is a stream: a character device
+// (/dev/null, a terminal, /dev/stdout on one) or a FIFO. A stream is written
+// into, never replaced: a rename would put a regular file in the place of
+// the device. False for a regular file or nothing at all. Raises FileError
+// naming the path for a socket or anything else that is no regular file
+// (a folder, a block device): no output is written there.
+bool IsStreamOutput(const QString& path);
+
+// Writes every byte into the stream at `path` (see IsStreamOutput). Raises
+// FileError naming it, with the system's reason.
+void WriteIntoStream(const QString& path, const QByteArray& bytes);
 
 // True when `path` is a file of its own: a regular file, not a link.
 bool IsPlainFile(const QString& path);

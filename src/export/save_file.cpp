@@ -1,5 +1,6 @@
 #include "save_file.h"
 
+#include "output_file.h"
 #include "qlm_error.h"
 
 #include <QDir>
@@ -7,6 +8,11 @@
 
 void SaveFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    // A device or a FIFO is written into: a rename would replace it.
+    if (IsStreamOutput(path)) {
+        WriteIntoStream(path, bytes);
+        return;
+    }
     QSaveFile file(path);
     const auto fail = [&] {
         const QString reason = file.errorString();

@@ -1,5 +1,6 @@
 #include "table_workbook.h"
 
+#include "output_file.h"
 #include "qlm_error.h"
 
 #include <QDir>
@@ -172,13 +173,32 @@ bool SyncToDisk(const QString& path)
     return synced;
 }
 
+// The whole workbook as bytes, made in a file of the temporary folder
+// (the library writes only to a path).
+QByteArray WorkbookBytes(const QString& path, const WorkbookSheet& sheet)
+{
+    QTemporaryFile part(QDir::temp().filePath(QStringLiteral("qlm-workbook.XXXXXX")));
+    if (!part.open())
+        throw FileError(SaveFailedMessage(path), part.errorString());
+    part.close();
+    const lxw_error written = WriteWorkbook(part.fileName(), sheet);
+    if (written != LXW_NO_ERROR)
+        throw FileError(SaveFailedMessage(path), QString::fromUtf8(lxw_strerror(written)));
+    if (!part.open())
+        throw FileError(SaveFailedMessage(path), part.errorString());
+    return part.readAll();
+}
+
 } // namespace
 
 void SaveWorkbook(const QString& path, const WorkbookSheet& sheet)
 {
-    const auto fail = [&path](const QString& reason) {
-        throw FileError(QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path)), reason);
-    };
+    const auto fail = [&path](const QString& reason) { throw FileError(SaveFailedMessage(path), reason); };
+    // A device or a FIFO is written into: a rename would replace it.
+    if (IsStreamOutput(path)) {
+        WriteIntoStream(path, WorkbookBytes(path, sheet));
+        return;
+    }
     // The library writes only to a path: a fresh file beside the target,
     // renamed over it once whole, so no reader ever sees half a workbook.
     const QFileInfo target(path);

@@ -1,10 +1,13 @@
 #include "history_connection.h"
 
 #include "history_error.h"
+#include "history_wait.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <atomic>
@@ -34,7 +37,7 @@ QString ReasonOf(const QSqlError& error)
     throw HistoryError(HistoryError::Problem::Unavailable, message, reason);
 }
 
-QSqlDatabase OpenSqlite(const HistoryLocation& location, const QString& name, int busyTimeoutMs)
+QSqlDatabase OpenSqlite(const HistoryLocation& location, const QString& name, int timeoutMs)
 {
     const QString folder = QFileInfo(location.file).absolutePath();
     if (!QDir().mkpath(folder))
@@ -43,13 +46,16 @@ QSqlDatabase OpenSqlite(const HistoryLocation& location, const QString& name, in
                            QStringLiteral("папка \"%1\" не создаётся").arg(QDir::toNativeSeparators(folder)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(location.file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutMs));
     if (!db.open())
         FailOpen(db, name, QStringLiteral("Журнал чтений не открывается: \"%1\"").arg(QDir::toNativeSeparators(location.file)));
+    // The driver's busy wait cannot be ended by a signal; this one can.
+    if (void* connection = NativeConnection(db))
+        InstallHistoryBusyWait(connection, timeoutMs);
     return db;
 }
 
-QSqlDatabase OpenPostgres(const HistoryLocation& location, const QString& name)
+QSqlDatabase OpenPostgres(const HistoryLocation& location, const QString& name, int timeoutMs)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     QStringList options;
@@ -79,6 +85,14 @@ QSqlDatabase OpenPostgres(const HistoryLocation& location, const QString& name)
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open())
         FailOpen(db, name, QStringLiteral("Сервер журнала чтений недоступен: %1").arg(location.uri));
+    // Another session's lock or a long transaction holds no statement longer.
+    QSqlQuery limits(db);
+    for (const char* setting : {"lock_timeout", "statement_timeout"}) {
+        if (!limits.exec(QStringLiteral("SET %1 = %2").arg(QLatin1String(setting)).arg(timeoutMs))) {
+            db.close();
+            FailOpen(db, name, QStringLiteral("Сервер журнала чтений недоступен: %1").arg(location.uri));
+        }
+    }
     return db;
 }
 
@@ -90,8 +104,19 @@ QString UniqueHistoryConnectionName()
     return QStringLiteral("qlm-history-%1").arg(next.fetch_add(1));
 }
 
-QSqlDatabase OpenHistoryDatabase(const HistoryLocation& location, const QString& connectionName, int busyTimeoutMs)
+QSqlDatabase OpenHistoryDatabase(const HistoryLocation& location, const QString& connectionName, int timeoutMs)
 {
-    return location.kind == HistoryLocation::Kind::SQLite ? OpenSqlite(location, connectionName, busyTimeoutMs)
-                                                          : OpenPostgres(location, connectionName);
+    return location.kind == HistoryLocation::Kind::SQLite ? OpenSqlite(location, connectionName, timeoutMs)
+                                                          : OpenPostgres(location, connectionName, timeoutMs);
+}
+
+void* NativeConnection(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return nullptr;
+    const QByteArray type = handle.typeName();
+    if (type != "sqlite3*" && type != "PGconn*")
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
 }

@@ -4,6 +4,7 @@
 #include "history_error.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <libpq-fe.h>
@@ -30,8 +31,12 @@ HistoryLocation DefaultHistoryLocation()
 HistoryLocation ParseHistoryLocation(const QString& value)
 {
     HistoryLocation location;
-    const bool server =
-        value.startsWith(QLatin1String("postgresql://")) || value.startsWith(QLatin1String("postgres://"));
+    // libpq's keyword form ("host=db dbname=qlm user=qlm") names a server as
+    // a URI does; taken for a file it would make folders of its keywords.
+    static const QRegularExpression keyword(QStringLiteral("(^|\\s)[A-Za-z_]+\\s*="));
+    const bool keywords = !value.contains(QLatin1String("://")) && keyword.match(value).hasMatch();
+    const bool server = keywords || value.startsWith(QLatin1String("postgresql://"))
+                        || value.startsWith(QLatin1String("postgres://"));
     if (!server) {
         if (value.isEmpty())
             Refuse(QStringLiteral("Не указан журнал чтений"));

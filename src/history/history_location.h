@@ -32,7 +32,9 @@ struct HistoryLocation {
 HistoryLocation DefaultHistoryLocation();
 
 // "postgresql://..." or "postgres://..." is a server, parsed by libpq's
-// PQconninfoParse; anything else without "://" is an SQLite file. Raises
+// PQconninfoParse, and so is libpq's keyword form ("host=db dbname=qlm"):
+// any value without "://" that holds a keyword=value pair; anything else
+// without "://" is an SQLite file. Raises
 // HistoryError (BadLocation) for a URI libpq refuses, for one that carries a
 // password (it would end up in the settings and in messages: it belongs in
 // ~/.pgpass), and for a value the driver cannot pass on.

@@ -13,3 +13,9 @@ HistoryLocation HistoryLocationSetting();
 // The setting's text as stored: empty for the user's own file.
 QString HistoryDatabaseSetting();
 void SetHistoryDatabaseSetting(const QString& value);
+
+// How long a statement of the window's history may wait for another
+// program's lock, in seconds: the setting "history/timeoutSeconds", the
+// command line's default when it is not set.
+int HistoryTimeoutSetting();
+void SetHistoryTimeoutSetting(int seconds);

@@ -69,6 +69,7 @@ HistoryStore::HistoryStore(const HistoryLocation& location, Options options)
         Open();
     } catch (...) {
         prepared_.clear();
+        cancel_.reset();
         if (db_.isValid())
             db_.close();
         db_ = QSqlDatabase();
@@ -80,6 +81,7 @@ HistoryStore::HistoryStore(const HistoryLocation& location, Options options)
 HistoryStore::~HistoryStore()
 {
     prepared_.clear();
+    cancel_.reset();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
@@ -112,6 +114,10 @@ void HistoryStore::Fail(const QString& reason, const QString& code, const QStrin
         default:
             break;
         }
+    } else if (code == QLatin1String("55P03") || code == QLatin1String("57014")) {
+        // Another session's lock outlasted the time-out, or a signal cancelled the wait.
+        problem = Problem::Busy;
+        text = QStringLiteral("Журнал чтений занят другой программой: %1").arg(name);
     } else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || !db_.isOpen()) {
         problem = Problem::Unavailable;
         text = QStringLiteral("Сервер журнала чтений недоступен: %1").arg(name);
@@ -146,7 +152,10 @@ QSqlQuery& HistoryStore::Prepared(const QString& key, const QString& sql)
 
 void HistoryStore::Open()
 {
-    db_ = OpenHistoryDatabase(location_, connectionName_, options_.busyTimeoutMs);
+    db_ = OpenHistoryDatabase(location_, connectionName_, options_.timeoutMs);
+    if (dialect_ == SqlDialect::PostgreSQL)
+        if (void* connection = NativeConnection(db_))
+            cancel_ = std::make_unique<HistoryCancelHandle>(connection);
     const std::optional<SchemaVersion> found = ProbeVersion();
     if (found && found->major != ProgramSchema.major)
         throw HistoryError(Problem::OtherMajor,

@@ -5,6 +5,7 @@
 #include "history/kept_read.h"
 #include "history_location.h"
 #include "history_schema.h"
+#include "history_wait.h"
 
 #include <QHash>
 #include <QList>
@@ -33,7 +34,9 @@ struct HistoryHoursInRange {
 class HistoryStore {
 public:
     struct Options {
-        int busyTimeoutMs = 5000; // SQLite: how long to wait for another writer
+        // How long a statement waits for another session's lock and, on a
+        // server, runs at all (history_wait.h).
+        int timeoutMs = DefaultHistoryTimeoutSeconds * 1000;
     };
 
     // Opens the history, making it (or upgrading its minor) when needed. A
@@ -95,4 +98,5 @@ private:
     QSqlDatabase db_;
     SchemaVersion version_;
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+    std::unique_ptr<HistoryCancelHandle> cancel_; // PostgreSQL: a signal cancels the statement under way
 };

@@ -3,6 +3,7 @@
 #include "history/hours_calendar.h"
 #include "history/journal_texts.h"
 #include "history_error.h"
+#include "history_setting.h"
 #include "history_store.h"
 #include "hours_calendar_view.h"
 #include "save_dialog.h"
@@ -144,7 +145,7 @@ void JournalWindow::ShowHistory(const HistoryLocation& location)
     listing_ = false;
     calendar_->Clear();
     location_->setText(QStringLiteral("Журнал: %1").arg(QDir::toNativeSeparators(location.Name())));
-    store_ = std::make_unique<HistoryStore>(location);
+    store_ = std::make_unique<HistoryStore>(location, HistoryStore::Options{HistoryTimeoutSetting() * 1000});
     try {
         ListMeters(0, 0);
     } catch (...) {

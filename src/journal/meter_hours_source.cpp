@@ -24,7 +24,7 @@ std::optional<std::int64_t> MeterOfSerial(HistoryStore& store, const QString& se
 MeterHoursSource HoursOfMeterInHistory(std::optional<std::int64_t> meterId, const QString& serialBoxText)
 {
     return [meterId, serialBoxText](HourPoint from, HourPoint to) {
-        HistoryStore store(HistoryLocationSetting());
+        HistoryStore store(HistoryLocationSetting(), HistoryStore::Options{HistoryTimeoutSetting() * 1000});
         const std::optional<std::int64_t> meter = meterId ? meterId : MeterOfSerial(store, serialBoxText);
         if (!meter)
             throw QlmError(QStringLiteral("В журнале чтений нет счётчика № %1").arg(serialBoxText.trimmed()));

@@ -105,7 +105,8 @@ protected:
 // them all, its progress tagged with the line each came from.
 TEST_F(LinesBatchTest, ModemsShareThePhoneBookEachNumberDialledOnce)
 {
-    const QStringList ports = StartSim(2, {"--modem", "--numbers", "101,102,103,104,105"});
+    // The modem's own pause before CONNECT is not what is tested here.
+    const QStringList ports = StartSim(2, {"--modem", "--numbers", "101,102,103,104,105", "--dial-delay", "0"});
     QFile book(Path("book.txt"));
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.write("101\r\n102\r\n103\r\n104\r\n105\r\n");

@@ -108,4 +108,53 @@ TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDiall
     EXPECT_EQ(dials, (QList<QByteArray>{"ATDT101\r", "ATDT102\r"}));
 }
 
+// A number listed twice with different notes is called once; the second
+// entry gets a line of its own that says it is the same number, read once,
+// and repeats what that call read.
+TEST_F(PhoneBookBatchTest, ANumberListedTwiceIsCalledOnceAndBothEntriesGetTheirLine)
+{
+    MeterSim modem(1);
+    modem.SetModem(true);
+    modem.SetDialDelay(0);
+    modem.SetNumbers({1}, {QStringLiteral("101"), QStringLiteral("102")});
+    WriteFile(QStringLiteral("book.txt"), "101 \xD0\x9D\xD0\xB0\xD1\x81\xD0\xBE\xD1\x81\xD0\xBD\xD0\xB0\xD1\x8F\r\n" // "Насосная"
+                                          "102\r\n"
+                                          "1-01 \xD1\x81\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\r\n"); // "склад"
+
+    LineReader window(nullptr, 1);
+    window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+                                               "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
+    std::FILE* sink = std::tmpfile();
+    Progress progress(sink);
+    EXPECT_EQ(RunBatch(line, window, progress), 0);
+    std::fclose(sink);
+
+    QFile file(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QStringList> lines;
+    for (const QByteArray& text : file.readAll().split('\n').mid(1)) {
+        if (!text.trimmed().isEmpty())
+            lines.append(SplitCsvLine(QString::fromUtf8(text).trimmed()));
+    }
+    ASSERT_EQ(lines.size(), 3);
+    const QString first = QStringLiteral("101 \u041d\u0430\u0441\u043e\u0441\u043d\u0430\u044f");
+    const QString second = QStringLiteral("101 \u0441\u043a\u043b\u0430\u0434");
+    EXPECT_EQ(lines[0].value(TargetField), first);
+    EXPECT_EQ(lines[0].value(NoteField), QString());
+    EXPECT_EQ(lines[1].value(TargetField), second);
+    EXPECT_EQ(lines[1].value(NoteField), SameNumberNote(first));
+    EXPECT_EQ(lines[1].mid(SerialField, FileField), lines[0].mid(SerialField, FileField));
+    EXPECT_EQ(lines[1].value(StatusField), StatusOk);
+    EXPECT_EQ(lines[2].value(TargetField), QStringLiteral("102"));
+
+    QList<QByteArray> dials;
+    for (const QByteArray& request : RequestsTaken(modem)) {
+        if (request.startsWith("ATD"))
+            dials.append(request);
+    }
+    EXPECT_EQ(dials, (QList<QByteArray>{"ATDT101\r", "ATDT102\r"}));
+}
+
 } // namespace

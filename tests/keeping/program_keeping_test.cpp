@@ -7,7 +7,7 @@
 #include "history_fixture.h"
 #include "history_store.h"
 #include "model_reads.h"
-#include "test_programs.h"
+#include "program_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,50 +24,7 @@ namespace {
 
 const QString NotKept = QStringLiteral("Чтение не сохранено в журнале: ");
 
-// The programs in a folder of their own, with a data folder of their own:
-// the user's own history is XDG_DATA_HOME/qlm-stat/history.sqlite there.
-class ProgramKeepingTest : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-
-    void TearDown() override
-    {
-        if (sim_.state() != QProcess::NotRunning) {
-            sim_.terminate();
-            sim_.waitForFinished(5000);
-        }
-    }
-
-    QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
-    QString OwnHistory() const { return Path(QStringLiteral("data/qlm-stat/history.sqlite")); }
-
-    // qlm-sim at full speed; gives its port.
-    QString StartSim(QStringList arguments = {})
-    {
-        sim_.start(QlmSimPath(), arguments << QStringLiteral("--baud") << QStringLiteral("0"));
-        while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
-        }
-        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
-    }
-
-    int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
-    {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder_.path());
-        program.start(QlmStatPath(), arguments);
-        EXPECT_TRUE(program.waitForFinished(180000));
-        if (errors)
-            *errors = program.readAllStandardError();
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    }
-
-    QTemporaryDir folder_;
-    QProcess sim_;
-};
+class ProgramKeepingTest : public ProgramFixture {};
 
 // The fields and numbers the history keeps against those the meter's
 // archive model sends for the same records.
@@ -234,8 +191,9 @@ TEST_P(UnusableHistoryTest, ReadWritesItsFilesSaysWhyAndExits4)
     const QString port = StartSim();
     ASSERT_FALSE(port.isEmpty());
     QByteArray errors;
+    // A locked history is waited for a second, not the default half minute.
     EXPECT_EQ(RunStat({"read", "--port", port, "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf",
-                       "--database", database},
+                       "--database", database, "--db-timeout", "1"},
                       &errors),
               4);
     const QString text = QString::fromUtf8(errors);
@@ -256,7 +214,7 @@ TEST_P(UnusableHistoryTest, ABatchNotesItOnEveryMetersLineGoesOnAndExits4)
     ASSERT_FALSE(port.isEmpty());
     QByteArray errors;
     EXPECT_EQ(RunStat({"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1-2",
-                       "--database", database},
+                       "--database", database, "--db-timeout", "1"},
                       &errors),
               4);
     EXPECT_EQ(QString::fromUtf8(errors).count(NotKept), 2) << errors.toStdString();

@@ -5,12 +5,14 @@
 #include "form_fixture.h"
 #include "meter_sim.h"
 #include "period_window.h"
+#include "read_keeper.h"
 #include "widgets/string_grid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 #include <memory>
 #include <optional>
@@ -41,6 +43,18 @@ protected:
         hourIndexBefore_ = form_->HourIndex();
         sim_->ClearRequests();
         button->click();
+        WaitForKeeping();
+    }
+
+    // The window writes a read into its history on a thread of its own:
+    // what a test checks of it (or of what the keeper said) is there once
+    // the keeper has settled.
+    void WaitForKeeping() const
+    {
+        if (!form_->Keeper->Keeping())
+            return;
+        QSignalSpy settled(form_->Keeper, &ReadKeeper::Settled);
+        EXPECT_TRUE(settled.wait(120000));
     }
 
     // The bytes a read must have sent: the reconnect's identification, then

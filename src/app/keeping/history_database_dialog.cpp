@@ -3,15 +3,18 @@
 #include "form1.h"
 #include "history_error.h"
 #include "history_location.h"
+#include "history/history_timeout.h"
 #include "history_setting.h"
 #include "widgets/string_grid.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 HistoryDatabaseDialog::HistoryDatabaseDialog(QWidget* parent) : QDialog(parent)
@@ -37,6 +40,14 @@ HistoryDatabaseDialog::HistoryDatabaseDialog(QWidget* parent) : QDialog(parent)
     problem_->setStyleSheet(QStringLiteral("color: #b00000"));
     problem_->hide();
     layout->addWidget(problem_);
+    timeout_ = new QSpinBox(this);
+    timeout_->setObjectName(QStringLiteral("historyTimeout"));
+    timeout_->setRange(1, MaxHistoryTimeoutSeconds);
+    timeout_->setSuffix(QStringLiteral(" с"));
+    timeout_->setValue(HistoryTimeoutSetting());
+    auto* waiting = new QFormLayout;
+    waiting->addRow(QStringLiteral("Ждать журнал, занятый другой программой, не дольше"), timeout_);
+    layout->addLayout(waiting);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &HistoryDatabaseDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &HistoryDatabaseDialog::reject);
@@ -56,6 +67,7 @@ void HistoryDatabaseDialog::accept()
         }
     }
     SetHistoryDatabaseSetting(value);
+    SetHistoryTimeoutSetting(timeout_->value());
     QDialog::accept();
 }
 

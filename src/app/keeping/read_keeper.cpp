@@ -7,7 +7,9 @@
 #include "history_store.h"
 #include "window_read.h"
 
+#include <QDebug>
 #include <QPointer>
+#include <QThread>
 
 ReadKeeper::ReadKeeper(TForm1& form) : QObject(&form), form_(form)
 {
@@ -17,6 +19,40 @@ ReadKeeper::ReadKeeper(TForm1& form) : QObject(&form), form_(form)
         if (self)
             self->HeldChanged(held);
     });
+}
+
+namespace {
+
+// Writes one read into its history; the failure's message, or nothing.
+QString KeepInHistory(const KeptRead& read, const HistoryLocation& location, int timeoutMs, qint64& readId)
+{
+    try {
+        HistoryStore store(location, HistoryStore::Options{timeoutMs});
+        readId = qint64(store.Keep(read));
+        return {};
+    } catch (const QlmError& error) {
+        return QlmError(ReadKeeper::NotKeptText(error.message()), error.detail()).fullText();
+    }
+}
+
+} // namespace
+
+ReadKeeper::~ReadKeeper()
+{
+    // The window is going: what it read is kept all the same; only the
+    // messages go to the terminal.
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+        if (!outcome_->failure.isEmpty())
+            qWarning().noquote() << outcome_->failure;
+    }
+    for (const Job& job : std::as_const(waiting_)) {
+        qint64 readId = -1;
+        const QString failure = KeepInHistory(job.read, job.location, job.timeoutMs, readId);
+        if (!failure.isEmpty())
+            qWarning().noquote() << failure;
+    }
 }
 
 QString ReadKeeper::NotKeptText(const QString& storeMessage)
@@ -32,22 +68,56 @@ void ReadKeeper::HeldChanged(bool held)
         return;
     seenReads_ = form_.S.EndedReads;
     if (keeping_)
-        KeepLastRead();
+        QueueLastRead();
 }
 
-void ReadKeeper::KeepLastRead()
+void ReadKeeper::QueueLastRead()
 {
+    // What the window shows now is the read: taken here, written there.
     try {
         const std::optional<KeptRead> read = KeptReadOfWindow(form_);
         if (!read)
             return;
-        HistoryStore store(HistoryLocationSetting());
-        emit Kept(qint64(store.Keep(*read)));
+        waiting_.append({*read, HistoryLocationSetting(), HistoryTimeoutSetting() * 1000});
     } catch (const QlmError& error) {
         const QlmError notKept(NotKeptText(error.message()), error.detail());
         emit NotKept(notKept.fullText());
         Tell(notKept.fullText());
+        return;
     }
+    if (!worker_)
+        StartNext();
+}
+
+void ReadKeeper::StartNext()
+{
+    const Job job = waiting_.takeFirst();
+    auto outcome = std::make_shared<Outcome>();
+    outcome_ = outcome;
+    worker_ = QThread::create([job, outcome] {
+        outcome->failure = KeepInHistory(job.read, job.location, job.timeoutMs, outcome->readId);
+    });
+    connect(worker_, &QThread::finished, this, &ReadKeeper::Finished);
+    worker_->start();
+}
+
+void ReadKeeper::Finished()
+{
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    const Outcome outcome = *outcome_;
+    outcome_.reset();
+    if (outcome.failure.isEmpty()) {
+        emit Kept(outcome.readId);
+    } else {
+        emit NotKept(outcome.failure);
+        Tell(outcome.failure);
+    }
+    if (!waiting_.isEmpty())
+        StartNext();
+    else
+        emit Settled();
 }
 
 void ReadKeeper::Tell(const QString& text)

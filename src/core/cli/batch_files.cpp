@@ -13,9 +13,10 @@ namespace {
 // stays short.
 constexpr double SerialLimit = 1e8;
 
-QString FileName(const QStringList& parts, const ReadPeriod& period, bool reverse)
+QString FileName(const QStringList& parts, const ReadPeriod& period, bool reverse, TableFormat format)
 {
-    return (parts + QStringList{PeriodTag(period, reverse)}).join(QLatin1Char('_')) + QStringLiteral(".csv");
+    return (parts + QStringList{PeriodTag(period, reverse)}).join(QLatin1Char('_'))
+           + (format == TableFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
 }
 
 } // namespace
@@ -62,11 +63,11 @@ QString NumberTag(const QString& number)
 }
 
 QString MeterFileName(const QString& shownSerial, const QString& placeTag, const ReadPeriod& period, bool reverse,
-                      const QSet<QString>& takenByOthers)
+                      const QSet<QString>& takenByOthers, TableFormat format)
 {
     const QString serial = SerialForName(shownSerial);
     if (serial.isEmpty())
-        return FileName({placeTag}, period, reverse);
-    const QString own = FileName({serial}, period, reverse);
-    return takenByOthers.contains(own) ? FileName({serial, placeTag}, period, reverse) : own;
+        return FileName({placeTag}, period, reverse, format);
+    const QString own = FileName({serial}, period, reverse, format);
+    return takenByOthers.contains(own) ? FileName({serial, placeTag}, period, reverse, format) : own;
 }

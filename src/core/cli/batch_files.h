@@ -33,9 +33,10 @@ QString SerialForName(const QString& shownSerial);
 QString AddressTag(int address);
 QString NumberTag(const QString& number);
 
-// The file of a meter's table: <serial>_<period>.csv for a usable serial
-// number; <serial>_<place>_<period>.csv when another meter of the batch
-// holds that name already (`takenByOthers`); <place>_<period>.csv without a
+// The file of a meter's table in the batch's format: <serial>_<period>.csv
+// (or .xlsx) for a usable serial number; <serial>_<place>_<period>.csv when
+// another meter of the batch holds that name already (`takenByOthers`, the
+// names as written, in the same format); <place>_<period>.csv without a
 // usable serial number.
 QString MeterFileName(const QString& shownSerial, const QString& placeTag, const ReadPeriod& period, bool reverse,
-                      const QSet<QString>& takenByOthers);
+                      const QSet<QString>& takenByOthers, TableFormat format = TableFormat::Csv);

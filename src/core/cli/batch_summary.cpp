@@ -10,6 +10,7 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 const QString NotKeptPrefix = QStringLiteral("чтение не сохранено в журнале");
+const QString SameNumberPrefix = QStringLiteral("тот же номер, что и ");
 const QByteArray LineEnd("\r\n");
 
 QByteArray JoinFields(const QStringList& fields)
@@ -61,9 +62,14 @@ QByteArray SummaryHeading()
 
 QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& period)
 {
+    QStringList note;
+    if (!outcome.sameNumberAs.isEmpty())
+        note.append(SameNumberNote(outcome.sameNumberAs));
+    if (!outcome.notKept.isEmpty())
+        note.append(NotKeptNote(outcome.notKept));
     return {outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
             QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime, period.from, period.to,
-            period.direction, outcome.file, outcome.notKept.isEmpty() ? QString() : NotKeptNote(outcome.notKept)};
+            period.direction, outcome.file, note.join(QStringLiteral("; "))};
 }
 
 QString OneLine(const QString& text)
@@ -80,6 +86,11 @@ QString NotKeptMessage(const QString& storeMessage)
     return QStringLiteral("Чтение не сохранено в журнале: ") + storeMessage;
 }
 
+QString SameNumberNote(const QString& firstEntry)
+{
+    return SameNumberPrefix + QStringLiteral("«%1»: прочитан один раз").arg(firstEntry);
+}
+
 QString NotKeptNote(const QString& reason)
 {
     return NotKeptPrefix + QStringLiteral(": ") + OneLine(reason);
@@ -87,14 +98,28 @@ QString NotKeptNote(const QString& reason)
 
 QStringList SummaryNotes(const QList<QStringList>& lines)
 {
+    // The own note's part that names the entry of the same number, or nothing.
+    const auto sameNumberPart = [](const QStringList& line) {
+        const QString own = line.value(NoteField);
+        if (!own.startsWith(SameNumberPrefix))
+            return QString();
+        const qsizetype end = own.indexOf(QStringLiteral("; "));
+        return end < 0 ? own : own.left(end);
+    };
     QStringList notes;
     for (const QStringList& line : lines) {
         const QString serial = line.value(SerialField);
         QStringList note;
+        const QString sameNumber = sameNumberPart(line);
+        if (!sameNumber.isEmpty())
+            note.append(sameNumber);
         if (!serial.isEmpty() && SerialForName(serial).isEmpty())
             note.append(QStringLiteral("серийный номер не годится для имени файла"));
         QStringList same;
         for (const QStringList& other : lines) {
+            // The lines of one number tell of one call, not of two meters.
+            if (!sameNumber.isEmpty() || !sameNumberPart(other).isEmpty())
+                continue;
             if (!serial.isEmpty() && other.value(SerialField) == serial && other.value(TargetField) != line.value(TargetField))
                 same.append(other.value(TargetField));
         }

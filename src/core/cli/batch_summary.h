@@ -29,6 +29,9 @@ struct MeterOutcome {
     QString notKept;       // why the history could not keep the read; empty when it kept it or was not asked to
     int askedAgain = 0;    // requests written again because their reply stayed out or held no number
     int recheckedRecords = 0; // records asked again because they contradicted the record before
+    // A phone book entry whose number an earlier entry has: the call went to
+    // that entry (its target), read once; this line repeats its outcome.
+    QString sameNumberAs;
 };
 
 // What the meter's line on standard error adds after its records: how many
@@ -77,10 +80,11 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
 // The lines as they go into the file: each line's note made afresh from
 // all the lines (SummaryNotes).
 QByteArray SummaryFile(const QList<QStringList>& lines);
-// The notes of each line: a serial number no file can be named by, and a
-// serial number another meter of the same summary gave too (both lines
-// name the other meter), and, last, a read the history could not keep
-// (that part of a line's own note stays as it was written).
+// The notes of each line: an entry whose number an earlier entry has, a
+// serial number no file can be named by, and a serial number another meter
+// of the same summary gave too (both lines name the other meter; the lines
+// of one number are one meter), and, last, a read the history could not
+// keep (the first and the last part of a line's own note stay as written).
 QStringList SummaryNotes(const QList<QStringList>& lines);
 // The lines of a summary file by their first field (the target), so a
 // resumed batch keeps those of the meters it skips.
@@ -98,6 +102,9 @@ QStringList SplitCsvLine(const QString& line);
 // A text of several lines (a server's reason) on one: each line trimmed,
 // joined by a blank. A summary line and a line of standard error hold no break.
 QString OneLine(const QString& text);
+
+// The note of an entry read as another entry of the same number.
+QString SameNumberNote(const QString& firstEntry);
 
 // The note of a read the history could not keep, and why, on one line.
 QString NotKeptNote(const QString& reason);

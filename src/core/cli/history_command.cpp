@@ -44,7 +44,8 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         static const QStringList known{QStringLiteral("--serial"), QStringLiteral("--from"), QStringLiteral("--to"),
-                                       QStringLiteral("--csv"), QStringLiteral("--database")};
+                                       QStringLiteral("--csv"), QStringLiteral("--database"),
+                                       QStringLiteral("--db-timeout")};
         if (!known.contains(option))
             throw UsageError(QStringLiteral("unknown option %1").arg(option));
         if (seen.contains(option))
@@ -69,6 +70,8 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
             command.to = ParseHistoryHour(option, value, true);
         else if (option == QLatin1String("--csv"))
             command.csvFile = value;
+        else if (option == QLatin1String("--db-timeout"))
+            command.dbTimeoutSeconds = ParseDbTimeout(value);
         else
             command.database = value;
     }
@@ -85,7 +88,7 @@ QString HistoryCommandHelp()
         "The history of reads (no display needed):\n"
         "\n"
         "  qlm-stat history [--serial S [--from DATE] [--to DATE]] [--csv FILE]\n"
-        "                   [--database URI]\n"
+        "                   [--database URI] [--db-timeout S]\n"
         "      With --serial: every hour the history holds for that meter, one CSV\n"
         "      row an hour and direction (the period it covers, the volume and the\n"
         "      operating time, the read they came from). Alone: the meters it holds.\n"
@@ -94,6 +97,8 @@ QString HistoryCommandHelp()
         "      --database     a PostgreSQL URI (postgresql://user@host/db, no password:\n"
         "                     libpq takes it from ~/.pgpass or PGPASSWORD) or an SQLite\n"
         "                     file (default ~/.local/share/qlm-stat/history.sqlite)\n"
+        "      --db-timeout S wait at most S seconds (default 30) for another program's\n"
+        "                     lock on the history\n"
         "  Exit codes: 0 written; 1 no such meter, or FILE could not be written;\n"
         "  2 usage error; 5 the history could not be opened or read.\n");
 }

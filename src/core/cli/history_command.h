@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/history_timeout.h"
 #include "history/hour_point.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct HistoryCommand {
     std::optional<HourPoint> to;   // the last hour wanted
     QString csvFile;               // empty: standard output
     QString database;              // --database as given; empty: the user's own file
+    int dbTimeoutSeconds = DefaultHistoryTimeoutSeconds; // --db-timeout
 };
 
 // True when the arguments (after the program's name) start with "history".

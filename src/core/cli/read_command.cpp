@@ -175,6 +175,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.database = value();
             if (line.database.isEmpty())
                 throw UsageError(QStringLiteral("--database needs a PostgreSQL URI or a file"));
+        } else if (option == QLatin1String("--db-timeout")) {
+            line.dbTimeoutSeconds = ParseDbTimeout(value());
         } else if (!batch && option == QLatin1String("--csv")) {
             line.csvFile = value();
         } else if (!batch && option == QLatin1String("--pdf")) {
@@ -216,6 +218,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         throw UsageError(QStringLiteral("--day or --month is missing"));
     if (line.noHistory && parser.seen.contains(QStringLiteral("--database")))
         throw UsageError(QStringLiteral("--database does not go with --no-history"));
+    if (line.noHistory && parser.seen.contains(QStringLiteral("--db-timeout")))
+        throw UsageError(QStringLiteral("--db-timeout does not go with --no-history"));
     if (batch) {
         if (line.outDir.isEmpty())
             throw UsageError(QStringLiteral("--out is missing"));
@@ -238,7 +242,7 @@ QString ReadCommandHelp()
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
         "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
-        "                [--database URI | --no-history]\n"
+        "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
         "      default 00) or one month (a record a day from day DD, default 01) as the\n"
         "      read buttons do, and writes the table as CSV to FILE or to standard output.\n"
@@ -255,7 +259,8 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
-        "                 [--format csv|xlsx] [--database URI | --no-history] [--wait-ms MS]\n"
+        "                 [--format csv|xlsx] [--database URI | --no-history] [--db-timeout S]\n"
+        "                 [--wait-ms MS]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -285,6 +290,9 @@ QString ReadCommandHelp()
         "      --database URI a PostgreSQL URI (postgresql://user@host/db, no password:\n"
         "                     libpq reads ~/.pgpass) or an SQLite file instead of\n"
         "                     ~/.local/share/qlm-stat/history.sqlite\n"
+        "                     (\"host=... dbname=...\" keywords as libpq takes them, too)\n"
+        "      --db-timeout S wait at most S seconds (default 30) for another program's\n"
+        "                     lock on the history; then the read is not kept\n"
         "      --no-history   keep nothing\n"
         "  A read the history cannot keep is said on standard error (and in the\n"
         "  meter's summary note); the files are written all the same (exit 4).\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/usage_error.h"
+#include "history/history_timeout.h"
 
 #include <QDate>
 #include <QList>
@@ -40,6 +41,8 @@ struct ReadCommand {
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).
     bool noHistory = false;
     QString database;
+    // How long a statement of the history may wait (--db-timeout), seconds.
+    int dbTimeoutSeconds = DefaultHistoryTimeoutSeconds;
 
     // read
     QString csvFile; // empty: standard output

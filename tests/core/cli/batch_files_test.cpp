@@ -49,6 +49,7 @@ struct NameCase {
     bool reverse;
     QSet<QString> taken;
     const char* file;
+    TableFormat format = TableFormat::Csv;
 };
 
 class MeterFileTest : public testing::TestWithParam<NameCase> {};
@@ -56,7 +57,8 @@ class MeterFileTest : public testing::TestWithParam<NameCase> {};
 TEST_P(MeterFileTest, NamesTheMetersTable)
 {
     const NameCase& c = GetParam();
-    EXPECT_EQ(MeterFileName(QString::fromLatin1(c.serial), QString::fromLatin1(c.place), c.period, c.reverse, c.taken),
+    EXPECT_EQ(MeterFileName(QString::fromLatin1(c.serial), QString::fromLatin1(c.place), c.period, c.reverse, c.taken,
+                            c.format),
               QString::fromLatin1(c.file));
 }
 
@@ -74,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NoSerial", "", "tel_89161234567", October, true, {}, "tel_89161234567_2014-10-01_reverse.csv"},
         NameCase{"SerialThatReachesOut", "../../etc/x", "addr03", Day, false, {}, "addr03_2014-10-14T00.csv"},
         NameCase{"SerialOfAnotherNumber", "20101", "tel_102", Day, false, {"20101_2014-10-14T00.csv"},
-                 "20101_tel_102_2014-10-14T00.csv"}),
+                 "20101_tel_102_2014-10-14T00.csv"},
+        NameCase{"Workbook", "20001", "addr01", Day, false, {}, "20001_2014-10-14T00.xlsx", TableFormat::Xlsx},
+        NameCase{"WorkbookOfAnotherMeter", "20001", "addr02", Day, false, {"20001_2014-10-14T00.xlsx"},
+                 "20001_addr02_2014-10-14T00.xlsx", TableFormat::Xlsx},
+        NameCase{"WorkbookBesideAnotherMetersCsv", "20001", "addr02", Day, false, {"20001_2014-10-14T00.csv"},
+                 "20001_2014-10-14T00.xlsx", TableFormat::Xlsx}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaceTagTest, NamesTheAddressOrNumberAndNeverLeavesTheFolder)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "test_programs.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The programs in a folder of their own, with a data folder of their own:
+// the user's own history is XDG_DATA_HOME/qlm-stat/history.sqlite there.
+class ProgramFixture : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+    void TearDown() override
+    {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(5000);
+        }
+    }
+
+    QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+    QString OwnHistory() const { return Path(QStringLiteral("data/qlm-stat/history.sqlite")); }
+
+    // qlm-sim at full speed; gives its port.
+    QString StartSim(QStringList arguments = {})
+    {
+        sim_.start(QlmSimPath(), arguments << QStringLiteral("--baud") << QStringLiteral("0"));
+        while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
+        }
+        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+
+    int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder_.path());
+        program.start(QlmStatPath(), arguments);
+        EXPECT_TRUE(program.waitForFinished(180000));
+        if (errors)
+            *errors = program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    QTemporaryDir folder_;
+    QProcess sim_;
+};
