@@ -214,6 +214,10 @@ std::optional<SchemaVersion> HistoryStore::ProbeVersion()
 void HistoryStore::Begin()
 {
     QSqlQuery query(db_);
+    // The run is ending: no lock is waited for any more (SQLite's busy wait
+    // sees the same at once).
+    if (dialect_ == SqlDialect::PostgreSQL && HistoryWaitsCancelled())
+        query.exec(QStringLiteral("SET lock_timeout = 1"));
     if (!query.exec(BeginWriteStatement(dialect_)))
         Fail(query, QStringLiteral("Журнал чтений не записывается: %1").arg(location_.Name()));
 }

@@ -38,6 +38,9 @@ TEST(HistoryLocationTest, UrisGiveTheirFieldsOneByOne)
         {"postgresql://u@a.example:5432,b.example:5433/db", "a.example,b.example", "5432,5433", "db", "u", {}},
         {"postgresql://u@h/db?sslmode=require&application_name=qlm%20stat&connect_timeout=3", "h", "", "db", "u",
          Options{{"application_name", "qlm stat"}, {"connect_timeout", "3"}, {"sslmode", "require"}}},
+        // libpq's keyword form is a server as well, never a file.
+        {"host=db.example port=5433 user=qlm dbname=qlm", "db.example", "5433", "qlm", "qlm", {}},
+        {"dbname = 'team history' sslmode=require", "", "", "team history", "", Options{{"sslmode", "require"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -78,6 +81,8 @@ TEST(HistoryLocationTest, APasswordOrABadValueIsRefusedWithoutShowingIt)
         {"postgresql://qlm@db.example/qlm?nonsense=s3cr3t-pw", "Адрес сервера журнала чтений не разобран"},
         {"postgresql://qlm@db.example/qlm?application_name=a%3Bs3cr3t-pw", "Адрес сервера журнала чтений: значение application_name"},
         {"mysql://qlm@db.example/s3cr3t-pw", "Адрес журнала чтений \"mysql://"},
+        {"host=db.example user=qlm password=s3cr3t-pw dbname=qlm", "Адрес сервера журнала чтений содержит пароль"},
+        {"history=old.sqlite", "Адрес сервера журнала чтений не разобран"},
         {"", "Не указан журнал чтений"},
     };
     for (const Case& c : cases) {
@@ -88,7 +93,7 @@ TEST(HistoryLocationTest, APasswordOrABadValueIsRefusedWithoutShowingIt)
         } catch (const HistoryError& error) {
             EXPECT_EQ(error.problem(), HistoryError::Problem::BadLocation);
             EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.message))) << error.fullText().toStdString();
-            if (QByteArray(c.value).startsWith("postgres")) {
+            if (QByteArray(c.value).startsWith("postgres") || QByteArray(c.value).contains("password")) {
                 EXPECT_FALSE(error.fullText().contains(QStringLiteral("s3cr3t-pw"))) << error.fullText().toStdString();
             }
         }

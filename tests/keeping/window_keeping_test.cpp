@@ -4,6 +4,7 @@
 #include "history_database_dialog.h"
 #include "history_error.h"
 #include "history_fixture.h"
+#include "history/history_timeout.h"
 #include "history_setting.h"
 #include "history_store.h"
 #include "model_reads.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         SetHistoryDatabaseSetting(QString());
+        SetHistoryTimeoutSetting(DefaultHistoryTimeoutSeconds);
         form_.reset();
         history_.reset();
         ReadFixture::TearDown();
@@ -173,6 +175,36 @@ TEST_P(WindowKeepingTest, AReadStoppedEarlyWithUnansweredRecordsKeepsWhatItHasAn
         ASSERT_TRUE(nulls.next());
         EXPECT_EQ(nulls.value(0).toInt(), 2);
     }
+}
+
+// Another program holds the history locked: the window is free as soon as
+// its read ends, the history is waited for on a thread of its own for the
+// setting's time-out, and then the one message of a read not kept is shown.
+TEST_P(WindowKeepingTest, ALockedHistoryNeverHoldsTheWindow)
+{
+    TForm1& form = Start();
+    HistoryStore made(history_->Location()); // its tables, to be locked
+    SetHistoryTimeoutSetting(1);
+    QSqlQuery lock(history_->Raw());
+    for (const QString& statement : GetParam() == StoreKind::SQLite
+                                        ? QStringList{"BEGIN EXCLUSIVE"}
+                                        : QStringList{"BEGIN", "LOCK TABLE qlm_read IN ACCESS EXCLUSIVE MODE"})
+        ASSERT_TRUE(lock.exec(statement));
+    QSignalSpy notKept(form.Keeper, &ReadKeeper::NotKept);
+    QSignalSpy settled(form.Keeper, &ReadKeeper::Settled);
+    ChooseStart(form, {2014, 10, 14}, 5);
+    form.ButtonS->click();
+
+    EXPECT_TRUE(form.Keeper->Keeping());
+    EXPECT_EQ(notKept.size(), 0);
+    EXPECT_TRUE(form.ButtonS->isEnabled());
+    EXPECT_EQ(form.ButtonS->text(), QStringLiteral("За сутки"));
+    ASSERT_TRUE(settled.wait(60000));
+    ASSERT_EQ(notKept.size(), 1);
+    EXPECT_TRUE(notKept[0][0].toString().startsWith(
+        QStringLiteral("Чтение не сохранено в журнале: Журнал чтений занят другой программой")))
+        << notKept[0][0].toString().toStdString();
+    lock.exec(QStringLiteral("ROLLBACK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WindowKeepingTest, testing::Values(StoreKind::SQLite, StoreKind::PostgreSQL),

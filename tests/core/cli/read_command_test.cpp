@@ -14,7 +14,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
 {
     const ReadCommand line = ParseReadCommand(
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
-             "--xlsx c.xlsx --wait-ms 250"));
+             "--xlsx c.xlsx --wait-ms 250 --db-timeout 5"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
@@ -27,6 +27,8 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
     EXPECT_EQ(line.xlsxFile, QStringLiteral("c.xlsx"));
     EXPECT_EQ(line.waitMs, 250);
+    EXPECT_EQ(line.dbTimeoutSeconds, 5);
+    EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14")).dbTimeoutSeconds, 30);
 }
 
 TEST(CommandLineTest, ReadDefaults)
@@ -122,7 +124,7 @@ TEST(CommandLineTest, HelpNeedsNothingElse)
     EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
     EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
     for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
-                               "--addresses", "--phonebook", "--resume", "--wait-ms"})
+                               "--addresses", "--phonebook", "--resume", "--wait-ms", "--db-timeout"})
         EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
 }
 
@@ -208,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 0", "--wait-ms 0"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 60001", "60001"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 1.5", "1.5"},
+                    UsageCase{"read --port p --day 2014-10-14 --db-timeout 0", "--db-timeout 0"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --db-timeout 3601", "3601"},
+                    UsageCase{"read --port p --day 2014-10-14 --no-history --db-timeout 5", "--no-history"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --wait-ms", "--wait-ms"}));
 
 } // namespace
