@@ -272,16 +272,21 @@ QByteArray TBComPort::Peek()
 
 qsizetype TBComPort::DiscardStale()
 {
+    return TakeStale().size();
+}
+
+QByteArray TBComPort::TakeStale()
+{
     if (!serial_.isOpen())
-        return 0;
+        return {};
     // What the system holds and no event pass has fetched yet is stale too.
     serial_.waitForReadyRead(0);
     if (!serial_.isOpen())
-        return 0;
+        return {};
     const QByteArray stale = serial_.readAll();
     if (!stale.isEmpty())
         Trace("stale", stale.constData(), stale.size());
-    return stale.size();
+    return stale;
 }
 
 void TBComPort::SetRTS(bool on)

@@ -51,6 +51,8 @@ public:
     // that came after their exchange ended belong to no request. Gives how
     // many bytes were dropped.
     qsizetype DiscardStale();
+    // The same, giving the bytes dropped.
+    QByteArray TakeStale();
     // Counts the opens: tells whether the line was closed and opened again
     // since a moment (the line's input was emptied in between).
     int Session() const { return session_; }

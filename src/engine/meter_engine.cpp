@@ -66,6 +66,8 @@ ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
     const std::optional<DialText> dial =
         DialsModem(reach.link) ? std::optional<DialText>(CheckedDialText(reach.link)) : std::nullopt;
     waitTicks = WaitTicks(DirectWaitTicks, reach.waitMs);
+    // A modem's answers may come seconds after the request, a direct line's not.
+    line_->SetReplyLimit(reach.link == NoModem ? LineDelay::DirectLimitMs : LineDelay::ModemLimitMs);
     link_->Close();
     link_->Open(reach.port);
     line_->WaitForTicks(waitTicks); // the line settles

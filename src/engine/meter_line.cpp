@@ -46,7 +46,10 @@ private:
 
 } // namespace
 
-MeterLine::MeterLine(TBComPort& port, QTimer& clock) : port_(port), clock_(clock) {}
+MeterLine::MeterLine(TBComPort& port, QTimer& clock) : port_(port), clock_(clock)
+{
+    elapsed_.start();
+}
 
 void MeterLine::Tick()
 {
@@ -75,10 +78,21 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
                               const std::function<void()>& beforeFirstTry)
 {
     const int session = port_.Session();
+    const int tickMs = std::max(clock_.interval(), 1);
+    const auto ticksOf = [tickMs](qint64 ms) { return int((ms + tickMs - 1) / tickMs); };
+    // What the line learned belongs to its session: a line opened anew, or
+    // another line on the port, is learned anew.
+    if (session != delaySession_) {
+        delay_ = LineDelay();
+        delaySession_ = session;
+        last_ = {};
+        firstMeter_ = -1;
+    }
+    delay_.SetBounds(waitTicks * tickMs, std::max(limitMs_, waitTicks * tickMs));
     // Replies of the last request's tries that may still be on their way
     // must not land in this request's wait and be taken for its answer.
+    earlierDoubtful_ = false;
     EmptyOwedLine(session, waitTicks);
-    port_.DiscardStale();
     if (beforeFirstTry)
         beforeFirstTry();
     // Everything that arrived since the first try is judged: a late answer
@@ -89,16 +103,41 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     const int tries = tries_.TriesFor(session, meter.value_or(-1));
     LineReply reply;
     qint64 lastWrite = 0;
+    qint64 firstWriteMs = 0;
+    qint64 writeMs = 0;
+    bool firstTryWaitedLimit = false;
     do {
+        const int waitMs = delay_.WaitMs();
         port_.Write(request.constData(), int(request.size()));
         ++reply.tries;
         lastWrite = ticks_;
-        WaitForTicks(waitTicks, [&] { return lineGone() || progress().complete; });
+        writeMs = NowMs();
+        if (reply.tries == 1) {
+            firstWriteMs = writeMs;
+            firstTryWaitedLimit = waitMs >= delay_.LimitMs();
+            if (firstMeter_ < 0 && meter) {
+                firstMeter_ = *meter;
+                firstWriteMs_ = writeMs;
+            }
+        }
+        WaitForTicks(ticksOf(waitMs), [&] { return lineGone() || progress().complete; });
         reply.answered = progress().complete;
+        if (!reply.answered && !lineGone())
+            delay_.BackOff();
+        if (reply.tries == 1)
+            delay_.FirstAsked();
     } while (!reply.answered && reply.tries < tries && !lineGone() && !closing_);
+    const qint64 answerMs = NowMs();
     // The CR LF after the field comes within the quiet time.
     if (reply.answered)
         WaitForTicks(QuietTicks + 1, [&] { return lineGone() || progress().ended; });
+    // From writing the request to the whole reply; an answer to a request
+    // written more than once may be any try's, and tells nothing (Karn).
+    if (reply.answered && reply.tries == 1 && !lineGone()) {
+        delay_.Sample(int((progress().ended ? NowMs() : answerMs) - writeMs));
+        qCDebug(lcLink).noquote() << LineDelayText(delay_) << "+-" << delay_.SpreadMs() << "ms, wait"
+                                  << delay_.WaitMs() << "ms";
+    }
 
     reply.bytes = ReadArrived();
     // A reply that came in just as the last wait ended is still an answer.
@@ -110,8 +149,12 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
                                   << (reply.answered ? "answered" : "unanswered");
     // A field that was no answer still tells the meter is there.
     const bool heard = reply.answered || (meter && FindReplyField(reply.bytes, *meter));
-    if (!lineGone())
-        tries_.Ended(session, meter.value_or(-1), reply.tries, reply.answered, heard, lastWrite, waitTicks);
+    if (!lineGone()) {
+        const int owed = OwedTicks(reply.tries, reply.answered, ticksOf(delay_.UpperBoundMs()),
+                                   ticksOf(answerMs - firstWriteMs), waitTicks);
+        tries_.Ended(session, meter.value_or(-1), reply.tries, reply.answered, heard, lastWrite, owed);
+    }
+    last_ = {reply.answered, meter.value_or(-1), need, reply.tries, firstWriteMs, answerMs, firstTryWaitedLimit};
     if (!reply.answered)
         return reply;
     // Two whole tick periods from here: a clock that runs all the time may
@@ -134,17 +177,46 @@ void MeterLine::EmptyOwedLine(int session, int waitTicks)
 {
     const qint64 until = tries_.EmptyUntil(session);
     tries_.Emptied();
-    if (until == 0 || !port_.Connected())
-        return;
-    const qint64 start = ticks_;
-    qint64 lastByte = lastReadTick_;
-    Emptying state = Emptying::Going;
-    WaitForTicks(std::numeric_limits<int>::max(), [&] {
-        if (port_.DiscardStale() > 0)
-            lastByte = ticks_;
-        state = EmptyingAt(ticks_, start, lastByte, until, waitTicks);
-        return state != Emptying::Going || !port_.Connected();
-    });
-    if (state == Emptying::Noise)
-        throw QlmError(LineNoiseMessage());
+    QByteArray discarded;
+    bool afterOwed = false; // bytes came after all that was owed could have
+    if (until != 0 && port_.Connected()) {
+        const qint64 start = ticks_;
+        qint64 lastByte = lastReadTick_;
+        Emptying state = Emptying::Going;
+        WaitForTicks(std::numeric_limits<int>::max(), [&] {
+            const QByteArray stale = port_.TakeStale();
+            if (!stale.isEmpty()) {
+                lastByte = ticks_;
+                discarded += stale;
+                afterOwed = afterOwed || ticks_ > until;
+            }
+            state = EmptyingAt(ticks_, start, lastByte, until, waitTicks);
+            return state != Emptying::Going || !port_.Connected();
+        });
+        if (state == Emptying::Noise)
+            throw QlmError(LineNoiseMessage());
+    }
+    // Whatever came after an answer that owed nothing, or after the time
+    // owed, came before this request was written.
+    const QByteArray late = port_.TakeStale();
+    discarded += late;
+    if (last_.answered && (afterOwed || (until == 0 && !late.isEmpty())))
+        earlierDoubtful_ = true;
+    // A field of the meter comes after its request went unanswered though
+    // the line's first request waited as long as any may, and nothing has
+    // been learned since: the line answers later than can be waited for.
+    if (!delay_.Learned() && firstMeter_ >= 0 && FindReplyField(discarded, firstMeter_)) {
+        const int seen = int(NowMs() - firstWriteMs_);
+        firstMeter_ = -1;
+        throw QlmError(LineTooSlowMessage(seen, delay_.LimitMs()));
+    }
+    // A second answer to a request that was written more than once: the
+    // answer taken was an earlier try's. When that try waited as long as any
+    // may, the line answers later than can be waited for.
+    if (last_.answered && last_.tries > 1 && last_.meter >= 0 && last_.firstTryWaitedLimit
+        && FindReplyField(discarded, last_.meter, last_.need)) {
+        const int seen = int(last_.answerMs - last_.firstWriteMs);
+        last_ = {};
+        throw QlmError(LineTooSlowMessage(seen, delay_.LimitMs()));
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "protocol/exchange_tries.h"
+#include "protocol/line_delay.h"
 #include "protocol/reply_field.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -21,7 +23,11 @@ struct LineReply {
 
 // The line to the meters as the flows use it: the tick clock and its waits,
 // and the exchange of one request for its reply, with its tries, the line
-// emptied of replies still owed and the quiet time after an answer.
+// emptied of replies still owed and the quiet time after an answer. The
+// line learns how long it takes to answer (LineDelay) from its answers: the
+// reply wait and the emptying come from what it learned, the link's own
+// wait their floor; what it learned belongs to the line's session (all
+// meters of a bus share it) and starts anew when the line is opened anew.
 //
 // Every wait pumps the events of the calling thread, so whatever that
 // thread serves (a window's clicks, another line's bytes) runs inside it;
@@ -55,15 +61,26 @@ public:
     // hang-up's pause).
     void SetClosing(bool closing, bool waitsStill = false);
 
-    // Writes `request`, waits up to `waitTicks` ticks for the answer of
-    // `meter` with what `need` asks for, and writes it again while it stays
-    // out, as ExchangeTries allows. Before the first try the line is emptied
-    // of what earlier tries may still owe, then `beforeFirstTry` runs (a
-    // caller that keeps the last answer forgets it there). `meter` empty:
-    // the address is no number and nothing can answer. Raises QlmError when
-    // the line never falls quiet, and the port's errors as they come.
+    // Writes `request`, waits for the answer of `meter` with what `need`
+    // asks for, as long as the line's learned delay allows (never shorter
+    // than `waitTicks`, the link's own wait), and writes it again while it
+    // stays out, as ExchangeTries allows. Before the first try the line is
+    // emptied of what earlier tries may still owe, then `beforeFirstTry`
+    // runs (a caller that keeps the last answer forgets it there). `meter`
+    // empty: the address is no number and nothing can answer. Raises
+    // QlmError when the line never falls quiet or answers later than its
+    // longest wait, and the port's errors as they come.
     LineReply Exchange(const QByteArray& request, std::optional<int> meter, FieldNeed need, int waitTicks,
                        const std::function<void()>& beforeFirstTry = {});
+
+    // The longest reply wait of the link now in use, in milliseconds
+    // (LineDelay::DirectLimitMs or ModemLimitMs); the floor when that is longer.
+    void SetReplyLimit(int limitMs) { limitMs_ = limitMs; }
+    // What the line has learned of its delay in this session.
+    const LineDelay& Delay() const { return delay_; }
+    // Bytes came after the answer of the request before the last one and
+    // before the last one was written: that answer may not have been its own.
+    bool EarlierAnswerDoubtful() const { return earlierDoubtful_; }
 
     // Everything that has arrived and not been read, as much as the line's
     // input holds, read now: a reply that noise pushed back is read whole.
@@ -73,7 +90,19 @@ public:
     int TriesAgain() const { return tries_.TriesAgain(); }
 
 private:
+    // The last exchange, as the emptying before the next one judges it.
+    struct LastExchange {
+        bool answered = false;
+        int meter = -1;
+        FieldNeed need = FieldNeed::Any;
+        int tries = 0;
+        qint64 firstWriteMs = 0;
+        qint64 answerMs = 0;
+        bool firstTryWaitedLimit = false; // its first try waited the longest wait there is
+    };
+
     void EmptyOwedLine(int session, int waitTicks);
+    qint64 NowMs() const { return elapsed_.elapsed(); }
 
     TBComPort& port_;
     QTimer& clock_;
@@ -84,4 +113,13 @@ private:
     int waitDepth_ = 0;       // the clock runs while this is above 0
     bool closing_ = false;
     bool waitsStill_ = false;
+    QElapsedTimer elapsed_;
+    LineDelay delay_;
+    int delaySession_ = -1;
+    int limitMs_ = LineDelay::DirectLimitMs;
+    LastExchange last_;
+    // The session's first request: who was asked and when.
+    int firstMeter_ = -1;
+    qint64 firstWriteMs_ = 0;
+    bool earlierDoubtful_ = false;
 };

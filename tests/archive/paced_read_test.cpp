@@ -50,12 +50,14 @@ TEST_F(PacedReadTest, AMonthAndADayGiveTheRequestsAndCellsOfAnUnpacedRead)
     ExpectReadEnded();
 }
 
-TEST_F(PacedReadTest, AnswersPastTheDeadlineAnswerTheirOwnRequestsAndNeverShiftOntoLaterOnes)
+TEST_F(PacedReadTest, AnswersPastTheLinksOwnWaitAreWaitedForOnceTheLineHasLearnedItsDelay)
 {
     TForm1& form = StartPaced();
     // Each answer 15 ticks after its request, on the window's own clock:
-    // past the deadline of 10, within the next try's wait. A 1 ms tick and
-    // answers sent at once keep the read short; the ticks decide.
+    // past the link's own wait of 10. The line's first request waits as
+    // long as any may, and its answer teaches the line to wait long enough
+    // for every other. A 1 ms tick and answers sent at once keep the read
+    // short; the ticks decide.
     form.Timer_error->setInterval(1);
     sim_->SetBaud(0);
     sim_->SetReplyDelay(0);
@@ -65,18 +67,14 @@ TEST_F(PacedReadTest, AnswersPastTheDeadlineAnswerTheirOwnRequestsAndNeverShiftO
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
-    // Every request twice: the first try's answer comes in the second's wait.
+    // Every request once: each answer comes within the learned wait.
     const std::vector<ExpectedRecord> records = Hours(7008, 25);
-    QList<QByteArray> requests;
-    for (const QByteArray& request : ExpectedRequests(records))
-        requests << request << request;
-    EXPECT_EQ(sim_->Requests(), requests);
+    EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
     for (const ReadRecord& record : form.S.Records)
         EXPECT_TRUE(record.Answered());
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-    // The second try's answer is emptied from the line before the next
-    // request, every time but the last (it comes after the read).
-    EXPECT_EQ(trace.Bytes(QStringLiteral("stale")).split(QLatin1Char(' ')).size(), 11 * (requests.size() / 2 - 1));
+    // No answer was owed by a try, and none came late.
+    EXPECT_TRUE(trace.Bytes(QStringLiteral("stale")).isEmpty()) << trace.Bytes(QStringLiteral("stale")).toStdString();
     ExpectReadEnded();
 }

@@ -2,6 +2,7 @@
 // records missing, a port that vanishes or cannot be opened.
 
 #include "protocol/exchange_tries.h"
+#include "protocol/line_delay.h"
 #include "read_fixture.h"
 
 #include <QTimer>
@@ -51,11 +52,14 @@ TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
     // A wait a request and one more before the next, as a meter that never
     // answers always cost, after the pause that follows the opening; only
-    // the first request's two more tries and its longer emptying (four waits
-    // from its last try) come on top.
+    // the first request's two more tries and its first try's wait, as long
+    // as any may be (the line's first answer would teach it its delay), come
+    // on top.
     const int wait = 10;
     const int always = wait + 26 * 2 * wait - wait;
-    EXPECT_LE(ticks, always + 2 * wait + 2 * wait);
+    const int tick = form.Timer_error->interval();
+    const int longest = (LineDelay::DirectLimitMs + tick - 1) / tick;
+    EXPECT_LE(ticks, always + 2 * wait + (longest - wait));
     ExpectReadEnded();
 }
 

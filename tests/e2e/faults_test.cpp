@@ -131,11 +131,14 @@ const FaultCase Cases[] = {
     // Every answer comes 15 ticks after its request: past its wait, within
     // the next try's. Each is taken for its own request there; none shifts
     // onto a later one.
+    // Replies later than the link's own wait: the line's first request
+    // waits as long as any may, learns the delay from its answer and waits
+    // that long for the rest, so every request is written once.
     {"LateRepliesReadings", Flow::Readings, [](MeterSim&, TForm1&) {},
-     Tried(IdentificationRequests() + ReadingRequests(), 2), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
+     IdentificationRequests() + ReadingRequests(), {}, {{"e1_DATA", "QLM соединился"}, {"Edit1", ""}},
      {Reverse, Forward, Hours, Rate, Percent, ""}, {}, {}, {}, 15},
     {"LateRepliesDayRead", Flow::DayRead, [](MeterSim&, TForm1&) {},
-     Tried(IdentificationRequests() + RecordRequests(SixHours(true)), 2), {},
+     IdentificationRequests() + RecordRequests(SixHours(true)), {},
      {{"e1_DATA", "QLM соединился"}, {"e_DATA", "05:14-10"}}, {}, {}, SixHours(true), "За 05 ч ", 15},
     // Before the meter's own address byte: the address byte of the request,
     // another meter's address and a stray byte. Whatever stands before the

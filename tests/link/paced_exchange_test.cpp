@@ -61,6 +61,10 @@ TEST_F(PacedExchangeTest, AnAnswerComesWholeWithItsLineEndAndTheLineStaysQuietAf
 TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineAnswersItsOwnRequestAndNeverTheNextOnes)
 {
     StartPaced();
+    // The line's first request waits as long as any may: it learns the line
+    // answers at once, and the later ones wait the link's own 10 ticks.
+    Send(kForward, 18);
+    EXPECT_EQ(Field(), QStringLiteral("4321.500"));
     LinkTrace trace;
     // Each answer to the serial number comes 15 ticks after its request, on
     // the window's own clock: past the deadline of 10, within the next
@@ -70,7 +74,7 @@ TEST_F(PacedExchangeTest, AnAnswerPastItsDeadlineAnswersItsOwnRequestAndNeverThe
     EXPECT_EQ(Field(), QStringLiteral(" 12345.0")); // the first try's answer, in the second try's wait
     Send(kDiameter, 18);
     EXPECT_EQ(Field(), QStringLiteral("    50.0")); // the diameter, not the second serial number
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kSerialNumber, kSerialNumber, kDiameter}));
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{kForward, kSerialNumber, kSerialNumber, kDiameter}));
     EXPECT_EQ(trace.Bytes(QStringLiteral("stale")), QStringLiteral("01 20 31 32 33 34 35 2e 30 0d 0a"));
     EXPECT_TRUE(port_.Connected());
 }

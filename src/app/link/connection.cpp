@@ -3,6 +3,7 @@
 
 #include "bcomport.h"
 #include "meter_identity.h"
+#include "meter_line.h"
 #include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
@@ -36,6 +37,8 @@ void TForm1::btnConnectClick()
     const std::optional<DialText> dial =
         DialsModem(link) ? std::optional<DialText>(CheckedDialText(link)) : std::nullopt;
     S.WaitTicks = LinkWaitTicks(10);
+    // A modem's answers may come seconds after the request, a direct line's not.
+    line_->SetReplyLimit(link == NoModem ? LineDelay::DirectLimitMs : LineDelay::ModemLimitMs);
     link_->Open(cbPort->currentText());
     lineOpenedInHandler_ = true;
     WaitForTicks(S.WaitTicks);

@@ -13,7 +13,7 @@ bool ExchangeTries::Silent(int session, int meter) const
 }
 
 void ExchangeTries::Ended(int session, int meter, int tries, bool answered, bool heard, qint64 lastWrite,
-                          int waitTicks)
+                          int owedTicks)
 {
     if (session != session_) {
         session_ = session;
@@ -28,12 +28,16 @@ void ExchangeTries::Ended(int session, int meter, int tries, bool answered, bool
     } else if (tries >= Tries) {
         silentMeter_ = meter;
     }
-    if (answered && tries <= 1) {
-        emptyUntil_ = 0;
-        return;
-    }
-    const int waits = wasSilent && !answered && !heard ? SilentEmptiedWaits : EmptiedWaits;
-    emptyUntil_ = lastWrite + qint64(waits) * waitTicks;
+    emptyUntil_ = owedTicks > 0 ? lastWrite + owedTicks : 0;
+}
+
+int OwedTicks(int tries, bool answered, int upperBound, int answerSinceFirstTry, int waitTicks)
+{
+    if (answered && tries <= 1)
+        return 0;
+    if (!answered)
+        return upperBound;
+    return std::max(upperBound, answerSinceFirstTry + waitTicks);
 }
 
 qint64 ExchangeTries::EmptyUntil(int session) const
@@ -45,7 +49,9 @@ Emptying EmptyingAt(qint64 now, qint64 start, qint64 lastByte, qint64 until, int
 {
     if (now >= until && now - lastByte >= waitTicks)
         return Emptying::Done;
-    if (now - start >= qint64(ExchangeTries::NoiseWaits) * waitTicks)
+    // The time owed is no noise: the line must fall quiet within NoiseWaits
+    // waits after it.
+    if (now - std::max(start, until) >= qint64(ExchangeTries::NoiseWaits) * waitTicks)
         return Emptying::Noise;
     return Emptying::Going;
 }
