@@ -8,6 +8,7 @@
 #include "meter_line.h"
 #include "meter_link.h"
 #include "history_database_dialog.h"
+#include "archive/verify_menu.h"
 #include "qlm_error.h"
 #include "read_keeper.h"
 #include "results_export.h"
@@ -43,6 +44,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     AttachJournal(*this);
     Keeper = new ReadKeeper(*this);
     AttachHistoryDatabaseMenu(*this);
+    AttachVerifyMenu(*this);
     AttachCallClock(*this);
     AttachWatch(*this);
 }

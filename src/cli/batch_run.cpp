@@ -134,6 +134,7 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, c
     request.period = line.period;
     request.stopWhenSilent = true;
     request.waitMs = line.waitMs;
+    request.verify = line.verify;
     return request;
 }
 
@@ -322,6 +323,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     request.reverse = line.reverse;
     request.period = line.period;
     request.waitMs = line.waitMs;
+    request.verify = line.verify;
     progress.MeterStarted(0, 1, QString::number(line.address));
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);

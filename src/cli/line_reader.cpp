@@ -62,6 +62,7 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     period.hour = dayMode ? request.period.hour : 0;
     period.forward = !request.reverse;
     period.startedAt = Now();
+    period.verify = request.verify;
     reading_ = true;
     result.read = engine_->ReadArchive({request.port, request.link, request.address, request.waitMs}, period);
     reading_ = false;
@@ -105,6 +106,7 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
     }
     outcome.askedAgain = result.askedAgain;
     outcome.recheckedRecords = read.facts.recheckedRecords;
+    outcome.lineDelayMs = result.lineDelayMs;
     return outcome;
 }
 

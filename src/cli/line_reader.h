@@ -24,6 +24,8 @@ struct MeterReadRequest {
     bool stopWhenSilent = false;
     // The reply wait raised for a slow line, in milliseconds; -1: the user's setting.
     int waitMs = -1;
+    // Every record's volume and operating time asked twice.
+    bool verify = false;
 };
 
 struct MeterReadResult {

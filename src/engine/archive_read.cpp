@@ -2,6 +2,7 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/pipe_limit.h"
 #include "archive/present_hour.h"
 #include "archive/record_recheck.h"
 #include "archive/row_texts.h"
@@ -13,19 +14,19 @@
 #include "qlm_error.h"
 #include "scope_guard.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const ClearedCells[] = {"", "0", "0", "0", "00", "0"};
 
-// A record's answers to its volume and its operating time, in the order given.
-struct RecordAnswers {
-    QList<std::optional<QString>> volume;
-    QList<std::optional<QString>> time;
-};
-
-std::optional<QString> Answered(bool answered, const std::optional<QString>& field)
+// The answer that stands among a request's answers: the only one, or the
+// one given twice; nothing when none does.
+std::optional<QString> Standing(const QList<std::optional<QString>>& answers)
 {
-    return answered ? field : std::nullopt;
+    if (answers.size() == 1)
+        return answers.first();
+    return StandingAnswerOf(answers).field;
 }
 
 } // namespace
@@ -48,9 +49,14 @@ void ArchiveReader::WriteRow(const RowWrites& writes)
             SetCell(column, writes.row, *writes.cells[column]);
 }
 
-std::optional<QString> ArchiveReader::Ask(const MeterRequest& request)
+std::optional<QString> ArchiveReader::Ask(const MeterRequest& request, int record)
 {
-    return AskMeter(line_, link_, request, request_.meter, request_.waitTicks);
+    std::optional<QString> field = AskMeter(line_, link_, request, request_.meter, request_.waitTicks);
+    if (line_.EarlierAnswerDoubtful() && lastAnswerRecord_ >= 0 && !doubtful_.contains(lastAnswerRecord_))
+        doubtful_.append(lastAnswerRecord_);
+    if (field)
+        lastAnswerRecord_ = record;
+    return field;
 }
 
 void ArchiveReader::Begin(const ArchiveReadRequest& request)
@@ -63,6 +69,10 @@ void ArchiveReader::Begin(const ArchiveReadRequest& request)
     read_.daysInMonth = request.daysInMonth > 0 ? request.daysInMonth
                                                 : DaysInMonthOf(request.start.year(), request.start.month());
     read_.lastRecordNo = -1;
+    answers_.clear();
+    doubtful_.clear();
+    askedAgain_.clear();
+    lastAnswerRecord_ = -1;
     read_.facts.forward = request.forward;
     read_.facts.startedAt = request.startedAt;
     recordDate_ = request.start;
@@ -151,20 +161,27 @@ void ArchiveReader::ReadOneRecord()
         SetCell(0, read_.recordNo + 2,
                 read_.dayMode ? DayRowLabel(read_.recordNo) : MonthRowLabel(read_.shownText));
     read_.records.append(ReadRecord{recordDate_, dayHour_});
+    answers_.append(RecordAnswers{});
+    const int record = int(read_.records.size()) - 1;
     // The answer's value means nothing; that it came is what counts.
-    if (!Ask(PositionRequest(AddressByteOf(request_.meter), IndexDigits(hourIndex_)))) {
+    if (!Ask(PositionRequest(AddressByteOf(request_.meter), IndexDigits(hourIndex_)), record)) {
         ShowUnanswered();
+        CheckRecords();
         return;
     }
     read_.records.last().positioned = true;
     ReadVolume();
     ReadTime();
-    RecheckLastRecord();
+    if (request_.verify)
+        VerifyRecord(record);
+    CheckRecords();
 }
 
 void ArchiveReader::ReadVolume()
 {
-    const std::optional<QString> field = Ask(VolumeRequest(AddressByteOf(request_.meter), request_.forward));
+    const int record = int(read_.records.size()) - 1;
+    const std::optional<QString> field = Ask(VolumeRequest(AddressByteOf(request_.meter), request_.forward), record);
+    answers_.last().volume.append(field);
     if (!field) {
         ShowUnanswered();
         return;
@@ -176,7 +193,10 @@ void ArchiveReader::ReadVolume()
 
 void ArchiveReader::ReadTime()
 {
-    const std::optional<QString> field = Ask(OperatingTimeRequest(AddressByteOf(request_.meter), request_.forward));
+    const int record = int(read_.records.size()) - 1;
+    const std::optional<QString> field =
+        Ask(OperatingTimeRequest(AddressByteOf(request_.meter), request_.forward), record);
+    answers_.last().time.append(field);
     if (!field) {
         ShowUnanswered();
         return;
@@ -188,6 +208,24 @@ void ArchiveReader::ReadTime()
     WriteRow(ApplyRecordTime(read_.sums, time, read_.recordNo, read_.lastRecordNo));
 }
 
+// The record's volume and operating time once more, while it is positioned;
+// two answers that differ call for a third, and what stands is the record's.
+void ArchiveReader::VerifyRecord(int record)
+{
+    const std::uint8_t address = AddressByteOf(request_.meter);
+    RecordAnswers& answers = answers_[record];
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0 || StandingAnswerOf(answers.volume).askAgain)
+            answers.volume.append(Ask(VolumeRequest(address, request_.forward), record));
+        if (round == 0 || StandingAnswerOf(answers.time).askAgain)
+            answers.time.append(Ask(OperatingTimeRequest(address, request_.forward), record));
+    }
+    if (SettleRecord(record))
+        RewriteRecordRows();
+    if (!read_.records[record].Answered())
+        ShowUnanswered();
+}
+
 void ArchiveReader::ShowUnanswered()
 {
     // Stands until the next record's label replaces it.
@@ -195,57 +233,81 @@ void ArchiveReader::ShowUnanswered()
     emit RecordUnanswered();
 }
 
-// A record whose counters contradict the last answered record before it
-// (a volume going back, an operating time growing faster than the hours):
-// both are positioned and asked again; two equal answers stand, three
-// different leave the value unanswered.
-void ArchiveReader::RecheckLastRecord()
+// The records to doubt are asked again: any whose answer came in doubt, and
+// the fewest whose removal leaves every other answered record's counters in
+// order (and within what the pipe can carry). Each is positioned and asked
+// its volume and operating time once more; two answers that differ call for
+// a third; what stands is the record's, and a record asked again is not
+// doubted for its order again (a counter reset stays as the meter says).
+void ArchiveReader::CheckRecords()
 {
-    ReadRecords& records = read_.records;
-    if (records.isEmpty() || !records.last().Answered())
-        return;
-    const qsizetype current = records.size() - 1;
-    qsizetype previous = current - 1;
-    while (previous >= 0 && !records[previous].Answered())
-        --previous;
-    if (previous < 0 || !RecordsContradict(records[previous], records[current]))
-        return;
-    ++read_.facts.recheckedRecords;
-
-    const auto askAgain = [this](const ReadRecord& record, RecordAnswers& answers) {
-        const std::uint8_t address = AddressByteOf(request_.meter);
-        if (!Ask(PositionRequest(address, IndexDigits(HourIndexOf(record.date.month(), record.date.day(), record.hour))))) {
-            answers.volume.append(std::nullopt);
-            answers.time.append(std::nullopt);
-            return;
+    const double pipeLimit = PipeLimitPerHour(request_.diameterMm);
+    for (;;) {
+        QList<bool> confirmed;
+        for (const RecordAnswers& answers : std::as_const(answers_))
+            confirmed.append(answers.volume.size() >= 2 && answers.time.size() >= 2);
+        QList<int> doubted = RecordsOutOfOrder(read_.records, confirmed, pipeLimit);
+        // A record already asked again is not asked for a doubt once more.
+        for (const int record : std::as_const(doubtful_)) {
+            if (!doubted.contains(record) && !confirmed.value(record))
+                doubted.append(record);
         }
-        answers.volume.append(Ask(VolumeRequest(address, request_.forward)));
-        answers.time.append(Ask(OperatingTimeRequest(address, request_.forward)));
-    };
-    const qsizetype asked[] = {previous, current};
-    RecordAnswers answers[2];
-    for (int i = 0; i < 2; ++i) {
-        const ReadRecord record = records[asked[i]];
-        answers[i] = {{Answered(record.volumeAnswered, record.volumeField)},
-                      {Answered(record.timeAnswered, record.timeField)}};
-        askAgain(record, answers[i]);
+        doubtful_.clear();
+        if (doubted.isEmpty())
+            return;
+        std::sort(doubted.begin(), doubted.end());
+        for (const int record : std::as_const(doubted))
+            AskRecordAgain(record);
+        for (const int record : std::as_const(doubted)) {
+            const RecordAnswers& answers = answers_[record];
+            if (StandingAnswerOf(answers.volume).askAgain || StandingAnswerOf(answers.time).askAgain)
+                AskRecordAgain(record);
+        }
+        bool changed = false;
+        for (const int record : std::as_const(doubted))
+            changed = SettleRecord(record) || changed;
+        if (changed)
+            RewriteRecordRows();
+        if (!read_.records.last().Answered())
+            ShowUnanswered();
     }
-    for (int i = 0; i < 2; ++i) {
-        if (StandingAnswerOf(answers[i].volume).askAgain || StandingAnswerOf(answers[i].time).askAgain)
-            askAgain(records[asked[i]], answers[i]);
+}
+
+// Positions the record again and asks its volume and operating time; an
+// unanswered positioning counts as neither answered.
+void ArchiveReader::AskRecordAgain(int record)
+{
+    if (!askedAgain_.contains(record)) {
+        askedAgain_.append(record);
+        read_.facts.recheckedRecords = int(askedAgain_.size());
     }
-    for (int i = 0; i < 2; ++i) {
-        ReadRecord& record = records[asked[i]];
-        const std::optional<QString> volume = StandingAnswerOf(answers[i].volume).field;
-        const std::optional<QString> time = StandingAnswerOf(answers[i].time).field;
-        record.volumeAnswered = volume.has_value();
-        record.volumeField = volume;
-        record.timeAnswered = time.has_value();
-        record.timeField = time;
+    const ReadRecord& placed = read_.records[record];
+    const std::uint8_t address = AddressByteOf(request_.meter);
+    RecordAnswers& answers = answers_[record];
+    if (!Ask(PositionRequest(address, IndexDigits(HourIndexOf(placed.date.month(), placed.date.day(), placed.hour))),
+             record)) {
+        answers.volume.append(std::nullopt);
+        answers.time.append(std::nullopt);
+        return;
     }
-    RewriteRecordRows();
-    if (!records.last().Answered())
-        ShowUnanswered();
+    read_.records[record].positioned = true;
+    answers.volume.append(Ask(VolumeRequest(address, request_.forward), record));
+    answers.time.append(Ask(OperatingTimeRequest(address, request_.forward), record));
+}
+
+// The record's fields become the answers that stand; true when they changed.
+bool ArchiveReader::SettleRecord(int record)
+{
+    ReadRecord& placed = read_.records[record];
+    const std::optional<QString> volume = Standing(answers_[record].volume);
+    const std::optional<QString> time = Standing(answers_[record].time);
+    const bool changed = placed.volumeField != volume || placed.timeField != time
+                         || placed.volumeAnswered != volume.has_value() || placed.timeAnswered != time.has_value();
+    placed.volumeAnswered = volume.has_value();
+    placed.volumeField = volume;
+    placed.timeAnswered = time.has_value();
+    placed.timeField = time;
+    return changed;
 }
 
 // The rows of every record written afresh from the answers that stand.

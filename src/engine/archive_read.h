@@ -28,6 +28,12 @@ struct ArchiveReadRequest {
     int waitTicks = 10;
     int daysInMonth = 0; // of the period's month; 0: the start's month's
     QDateTime startedAt; // the press: no record past this present is asked
+    // Every record's volume and operating time asked twice: two equal
+    // answers stand, otherwise a third decides.
+    bool verify = false;
+    // The meter's pipe in mm, as it answered: bounds what a record may add
+    // to the one before (PipeLimitPerHour); 0 bounds nothing.
+    int diameterMm = 0;
 };
 
 // A read as far as it went: the statistics table's texts, every record
@@ -55,9 +61,11 @@ struct ArchiveRead {
 inline const QString RecordErrorText = QStringLiteral("ошибка");
 
 // Reads a period of the archive on the line, record by record: positions
-// the meter on the record's hour, asks its volume and its operating time,
-// asks a record that contradicts the one before once more, and writes the
-// statistics table as it goes. Each record is told as it is placed and each
+// the meter on the record's hour, asks its volume and its operating time
+// (twice when verifying), asks again the fewest records whose counters are
+// out of order with the rest and any record whose answer came in doubt
+// (bytes after it before the next request), and writes the statistics
+// table as it goes. Each record is told as it is placed and each
 // cell as it is written, so a view can follow; the whole read is a value.
 class ArchiveReader : public QObject {
     Q_OBJECT
@@ -74,6 +82,8 @@ public:
     void ReadAll();
     // The reply wait, once the connect knows the link's.
     void SetWaitTicks(int ticks) { request_.waitTicks = ticks; }
+    // The meter's pipe, once the connect has asked it.
+    void SetDiameter(int mm) { request_.diameterMm = mm; }
     // The read ends after the record under way; one still connecting ends
     // before its first record.
     void Stop();
@@ -103,15 +113,31 @@ private:
     void ReadOneRecord();
     void ReadVolume();
     void ReadTime();
+    void VerifyRecord(int record);
     void ShowUnanswered();
-    void RecheckLastRecord();
+    void CheckRecords();
+    void AskRecordAgain(int record);
+    bool SettleRecord(int record);
     void RewriteRecordRows();
-    std::optional<QString> Ask(const MeterRequest& request);
+    // Asks for the record `record`; a doubt the line raises about the
+    // answer before goes to the record that answer belonged to.
+    std::optional<QString> Ask(const MeterRequest& request, int record);
+
+    // A record's answers to its volume and operating-time requests, in the
+    // order given (nothing for one unanswered).
+    struct RecordAnswers {
+        QList<std::optional<QString>> volume;
+        QList<std::optional<QString>> time;
+    };
 
     MeterLine& line_;
     MeterLink& link_;
     ArchiveReadRequest request_;
     ArchiveRead read_;
+    QList<RecordAnswers> answers_; // by record
+    QList<int> doubtful_;          // records whose answer came in doubt, to ask again
+    QList<int> askedAgain_;        // records asked again, once each in the count
+    int lastAnswerRecord_ = -1;    // the record the last answer belonged to
     QDate recordDate_;
     int dayHour_ = 0;
     int hourIndex_ = 0;

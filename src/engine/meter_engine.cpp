@@ -1,5 +1,6 @@
 #include "meter_engine.h"
 
+#include "archive/pipe_limit.h"
 #include "bcomport.h"
 #include "last_port.h"
 #include "meter_line.h"
@@ -166,6 +167,7 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
         emit Connected(connected);
         if (connected.failure != ReadFailure::DialCancelled) {
             reader_->SetWaitTicks(waitTicks_);
+            reader_->SetDiameter(DiameterMmOf(connected.identity.diameterText));
             reader_->ReadAll();
         }
     } catch (const QlmError& error) {
@@ -175,6 +177,9 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
     }
     result.read = reader_->Read();
     result.askedAgain = line_->TriesAgain() - triesAgainBefore;
+    const LineDelay& delay = line_->Delay();
+    if (delay.Learned() && delay.WaitMs() > delay.FloorMs())
+        result.lineDelayMs = delay.SmoothedMs();
     return result;
 }
 

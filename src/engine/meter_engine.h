@@ -42,6 +42,9 @@ struct ArchiveReadResult {
     MeterIdentity identity;
     ArchiveRead read;
     int askedAgain = 0; // requests written again, beyond each one's first try
+    // The line's learned delay, in ms, when it is longer than the link's own
+    // wait; 0 on a line that answers within it.
+    int lineDelayMs = 0;
 
     // The line could not be opened, or went: nothing more can be read on it.
     bool LineFailed() const { return failure == ReadFailure::PortFailed || failure == ReadFailure::LineLost; }

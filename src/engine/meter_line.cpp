@@ -21,6 +21,9 @@ constexpr int QuietTicks = 2;
 // As much as the line's input holds.
 constexpr int LineBufferBytes = 2048;
 
+// The program's clock ticks every 6 ms.
+constexpr int NominalTickMs = 6;
+
 // Keeps the clock running while at least one wait runs: the first wait to
 // begin starts it, the last one to end stops it, so an idle thread never
 // wakes for a tick.
@@ -88,7 +91,10 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
         last_ = {};
         firstMeter_ = -1;
     }
-    delay_.SetBounds(waitTicks * tickMs, std::max(limitMs_, waitTicks * tickMs));
+    // The limit counts the program's ticks, as every wait of the line does:
+    // 2 s is 334 ticks of 6 ms.
+    const int limitTicks = (limitMs_ + NominalTickMs - 1) / NominalTickMs;
+    delay_.SetBounds(waitTicks * tickMs, std::max(limitTicks, waitTicks) * tickMs);
     // Replies of the last request's tries that may still be on their way
     // must not land in this request's wait and be taken for its answer.
     earlierDoubtful_ = false;
@@ -107,7 +113,7 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     qint64 writeMs = 0;
     bool firstTryWaitedLimit = false;
     do {
-        const int waitMs = delay_.WaitMs();
+        const int waitMs = delay_.WaitMs(reply.tries + 1);
         port_.Write(request.constData(), int(request.size()));
         ++reply.tries;
         lastWrite = ticks_;
@@ -122,8 +128,6 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
         }
         WaitForTicks(ticksOf(waitMs), [&] { return lineGone() || progress().complete; });
         reply.answered = progress().complete;
-        if (!reply.answered && !lineGone())
-            delay_.BackOff();
         if (reply.tries == 1)
             delay_.FirstAsked();
     } while (!reply.answered && reply.tries < tries && !lineGone() && !closing_);

@@ -74,7 +74,8 @@ public:
                        const std::function<void()>& beforeFirstTry = {});
 
     // The longest reply wait of the link now in use, in milliseconds
-    // (LineDelay::DirectLimitMs or ModemLimitMs); the floor when that is longer.
+    // (LineDelay::DirectLimitMs or ModemLimitMs) of the program's 6 ms
+    // clock, counted in its ticks; the floor when that is longer.
     void SetReplyLimit(int limitMs) { limitMs_ = limitMs; }
     // What the line has learned of its delay in this session.
     const LineDelay& Delay() const { return delay_; }

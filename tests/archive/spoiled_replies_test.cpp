@@ -199,6 +199,18 @@ QByteArray TimeText(int minutes)
            + QByteArray::number(minutes % 60).rightJustified(2, '0');
 }
 
+// The meter's volume field a few m³ higher, within what its pipe carries in
+// an hour: the last digit before the point becomes 9, or the one before it
+// when it is 9 already.
+QByteArray AFewCubicMetresMore(QByteArray field)
+{
+    qsizetype at = field.indexOf('.') - 1;
+    if (field[at] == '9')
+        --at;
+    field[at] = '9';
+    return field;
+}
+
 // The same with its last digit changed to `digit`.
 QByteArray LastDigit(QByteArray field, char digit)
 {
@@ -213,6 +225,7 @@ struct RecheckCase {
     std::function<QList<QByteArray>(const ArchiveModel&)> answers; // its first answers; later ones are the meter's own
     std::vector<int> positioned;   // the records positioned, in order
     std::vector<ExpectedRecord> records;
+    int rechecked = 1;             // records asked again
 };
 
 void PrintTo(const RecheckCase& c, std::ostream* out)
@@ -220,28 +233,51 @@ void PrintTo(const RecheckCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// Only the fewest records whose removal leaves the others in order are asked
+// again: the garbled one alone where it is clear which, both where either
+// could be.
 const RecheckCase RecheckCases[] = {
-    {"ALaterVolumeBelowTheEarlierIsAskedAgainWithTheEarlier", 'Q', 7011,
+    {"ALaterVolumeBelowTheEarlierIsAskedAgainAlone", 'Q', 7011,
      [](const ArchiveModel& model) { return QList<QByteArray>{FirstDigit(model.VolumeField(7011, true), '0')}; },
-     {7008, 7009, 7010, 7011, 7010, 7011, 7011, 7012, 7013}, HoursFrom0(6)},
-    // The garbled digit is in the earlier record: its answers differ, the
-    // third stands with the second.
+     {7008, 7009, 7010, 7011, 7011, 7011, 7012, 7013}, HoursFrom0(6)},
+    // Garbled high, it is in order until the next record: either may be
+    // wrong, both are asked again; its answers differ, the third stands
+    // with the second, and no record after them is doubted.
     {"AnEarlierVolumeAboveTheLaterIsAskedAThirdTime", 'Q', 7010,
+     [](const ArchiveModel& model) { return QList<QByteArray>{AFewCubicMetresMore(model.VolumeField(7010, true))}; },
+     {7008, 7009, 7010, 7011, 7010, 7011, 7010, 7012, 7013}, HoursFrom0(6), 2},
+    // Thousands of m³ more in an hour than the one before: more than the
+    // pipe carries, so it is doubted at once, alone.
+    {"AVolumeGrownFarAboveTheOneBeforeIsAskedAgainAtOnce", 'Q', 7010,
      [](const ArchiveModel& model) { return QList<QByteArray>{FirstDigit(model.VolumeField(7010, true), '9')}; },
-     {7008, 7009, 7010, 7011, 7010, 7011, 7010, 7012, 7013}, HoursFrom0(6)},
+     {7008, 7009, 7010, 7010, 7010, 7011, 7012, 7013}, HoursFrom0(6)},
     {"AnOperatingTimeGrownByMoreThanItsHour", 'T', 7011,
      [](const ArchiveModel& model) { return QList<QByteArray>{FirstDigit(model.TimeField(7011, true), '9')}; },
-     {7008, 7009, 7010, 7011, 7010, 7011, 7011, 7012, 7013}, HoursFrom0(6)},
+     {7008, 7009, 7010, 7011, 7011, 7011, 7012, 7013}, HoursFrom0(6)},
     {"AnOperatingTimeGoneBack", 'T', 7012,
      [](const ArchiveModel& model) { return QList<QByteArray>{TimeText(model.OperatingMinutes(7012, true) - 120)}; },
-     {7008, 7009, 7010, 7011, 7012, 7011, 7012, 7012, 7013}, HoursFrom0(6)},
+     {7008, 7009, 7010, 7011, 7012, 7011, 7012, 7012, 7013}, HoursFrom0(6), 2},
+    // The last record, a thousand m³ above the one before it: in order, but
+    // more than the meter's 50 mm pipe can carry in an hour.
+    {"AVolumeGrownByMoreThanThePipeCarries", 'Q', 7013,
+     [](const ArchiveModel& model) {
+         QByteArray volume = model.VolumeField(7013, true);
+         for (char& c : volume) {
+             if (c >= '0' && c <= '8') {
+                 ++c;
+                 break;
+             }
+         }
+         return QList<QByteArray>{volume};
+     },
+     {7008, 7009, 7010, 7011, 7012, 7013, 7013, 7013}, HoursFrom0(6)},
     {"ThreeDifferentVolumesLeaveTheRecordUnanswered", 'Q', 7011,
      [](const ArchiveModel& model) {
          const QByteArray volume = model.VolumeField(7011, true);
          return QList<QByteArray>{FirstDigit(volume, '0'), LastDigit(volume, volume.endsWith('1') ? '2' : '1'),
                                   LastDigit(volume, volume.endsWith('3') ? '4' : '3')};
      },
-     {7008, 7009, 7010, 7011, 7010, 7011, 7011, 7012, 7013}, With(HoursFrom0(6), 7011, true, RecordValues::TimeOnly)},
+     {7008, 7009, 7010, 7011, 7011, 7011, 7012, 7013}, With(HoursFrom0(6), 7011, true, RecordValues::TimeOnly)},
 };
 
 class RecheckTest : public ReadFixture, public testing::WithParamInterface<RecheckCase> {};
@@ -274,7 +310,7 @@ TEST_P(RecheckTest, AGarbledDigitThatKeepsItsFieldsShapeIsFoundByTheCountersOrde
         positioned.push_back({index});
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(positioned));
     ExpectTable(ExpectedTable(c.records, DayLabels(6), QStringLiteral("За 05 ч ")));
-    EXPECT_EQ(form.S.Facts.recheckedRecords, 1);
+    EXPECT_EQ(form.S.Facts.recheckedRecords, c.rechecked);
     EXPECT_TRUE(spoiled->isEmpty());
     ExpectReadEnded();
 }

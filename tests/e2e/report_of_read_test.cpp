@@ -166,10 +166,11 @@ TEST_F(ReportOfReadTest, AMonthReadAcrossTheYearEnd)
     }
     ASSERT_EQ(records.size(), 32u);
     // The simulated meter's archive starts its year again in January: its
-    // counters go back from 31 December to 1 January, so both records are
-    // asked once more and, their answers agreeing, kept.
+    // counters go back from 31 December to 1 January, so 1 January, out of
+    // order with the seventeen records before it, is asked once more and,
+    // its answers agreeing, kept; the records after it follow it in order.
     QList<QByteArray> requests = ExpectedRequests(records);
-    const QList<QByteArray> again = RecordRequests({records[16], records[17]});
+    const QList<QByteArray> again = RecordRequests({records[17]});
     requests = requests.mid(0, 3 + 18 * 3) + again + requests.mid(3 + 18 * 3);
     EXPECT_EQ(sim_->Requests(), requests);
     EXPECT_EQ(form.S.Facts.recheckedRecords, 1);

@@ -215,7 +215,9 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MeterSim sim(1);
-        MeterEngine engine;
+        // A 1 ms tick: a silent meter's first request waits the line's
+        // longest wait, counted in ticks.
+        MeterEngine engine(1);
         const MeterReach reach = c.arrange(sim);
         // The read is given up at its first record, as a batch gives up a silent meter.
         QObject::connect(&engine.Reader(), &ArchiveReader::RecordPlaced, [&engine] { engine.Stop(); });

@@ -64,6 +64,9 @@ TEST_F(SimTest, AnswersAndFaultSwitches)
          QStringLiteral(" 12345.0"), 1},
         {"a missing record", [](MeterSim& s) { s.SetMissingRecords({7008}); }, "\x80\xf5" "7008", std::nullopt, 0},
     };
+    // A 1 ms tick: a line's first request that stays unanswered waits its
+    // longest wait, counted in ticks.
+    clock_.setInterval(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartOnSim();

@@ -4,6 +4,7 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/pipe_limit.h"
 #include "archive/present_hour.h"
 #include "archive/row_texts.h"
 #include "archive/unanswered_records.h"
@@ -15,6 +16,7 @@
 #include "archive_read.h"
 #include "scope_guard.h"
 #include "unanswered_shade.h"
+#include "verify_setting.h"
 #include "widgets/date_picker.h"
 #include "widgets/string_grid.h"
 #include "widgets/up_down.h"
@@ -145,6 +147,8 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     request.waitTicks = S.WaitTicks;
     request.daysInMonth = S.DaysInMonth;
     request.startedAt = now;
+    request.diameterMm = DiameterMmOf(diameter->text());
+    request.verify = VerifyEveryValueSetting();
     reader_->Begin(request);
     reader_->ReadAll();
     TakeReadState();

@@ -65,6 +65,8 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
     QStringList note;
     if (!outcome.sameNumberAs.isEmpty())
         note.append(SameNumberNote(outcome.sameNumberAs));
+    if (outcome.lineDelayMs > 0)
+        note.append(LineDelayNote(outcome.lineDelayMs));
     if (!outcome.notKept.isEmpty())
         note.append(NotKeptNote(outcome.notKept));
     return {outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
@@ -91,6 +93,11 @@ QString SameNumberNote(const QString& firstEntry)
     return SameNumberPrefix + QStringLiteral("«%1»: прочитан один раз").arg(firstEntry);
 }
 
+QString LineDelayNote(int delayMs)
+{
+    return QStringLiteral("задержка линии %1 мс").arg(delayMs);
+}
+
 QString NotKeptNote(const QString& reason)
 {
     return NotKeptPrefix + QStringLiteral(": ") + OneLine(reason);
@@ -109,10 +116,17 @@ QStringList SummaryNotes(const QList<QStringList>& lines)
     QStringList notes;
     for (const QStringList& line : lines) {
         const QString serial = line.value(SerialField);
+        // Said of the read when it ended, not made from the lines: kept as
+        // written, the history's part (reason and all) always last.
+        const QString own = line.value(NoteField);
+        const qsizetype notKept = own.indexOf(NotKeptPrefix);
         QStringList note;
+        for (const QString& part : (notKept >= 0 ? own.left(notKept) : own).split(QStringLiteral("; "))) {
+            const QString kept = part.trimmed();
+            if (kept.startsWith(SameNumberPrefix) || kept.startsWith(QStringLiteral("задержка линии ")))
+                note.append(kept);
+        }
         const QString sameNumber = sameNumberPart(line);
-        if (!sameNumber.isEmpty())
-            note.append(sameNumber);
         if (!serial.isEmpty() && SerialForName(serial).isEmpty())
             note.append(QStringLiteral("серийный номер не годится для имени файла"));
         QStringList same;
@@ -125,10 +139,6 @@ QStringList SummaryNotes(const QList<QStringList>& lines)
         }
         if (!same.isEmpty())
             note.append(QStringLiteral("серийный номер как у ") + same.join(QStringLiteral(", ")));
-        // Said of the read when it ended, not made from the lines: kept
-        // whole, reason and all, and always last.
-        const QString own = line.value(NoteField);
-        const qsizetype notKept = own.indexOf(NotKeptPrefix);
         if (notKept >= 0)
             note.append(own.mid(notKept));
         notes.append(note.join(QStringLiteral("; ")));

@@ -32,6 +32,9 @@ struct MeterOutcome {
     // A phone book entry whose number an earlier entry has: the call went to
     // that entry (its target), read once; this line repeats its outcome.
     QString sameNumberAs;
+    // The line's learned delay, in ms, when it answered slower than the
+    // link's own wait; 0 otherwise.
+    int lineDelayMs = 0;
 };
 
 // What the meter's line on standard error adds after its records: how many
@@ -105,6 +108,8 @@ QString OneLine(const QString& text);
 
 // The note of an entry read as another entry of the same number.
 QString SameNumberNote(const QString& firstEntry);
+// The note of a line slower than the link's own wait: its learned delay.
+QString LineDelayNote(int delayMs);
 
 // The note of a read the history could not keep, and why, on one line.
 QString NotKeptNote(const QString& reason);

@@ -168,6 +168,9 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
+        } else if (option == QLatin1String("--verify")) {
+            flag();
+            line.verify = true;
         } else if (option == QLatin1String("--no-history")) {
             flag();
             line.noHistory = true;
@@ -241,6 +244,7 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
+        "                [--verify]\n"
         "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -250,9 +254,12 @@ QString ReadCommandHelp()
         "      --address N    the meter's address, 1 to 31 (default 1)\n"
         "      --link         direct (default), gprs, or a telephone number to dial\n"
         "      --reverse      the reverse flow (default: forward)\n"
-        "      --wait-ms MS   wait up to MS milliseconds for each reply on a slow line\n"
-        "                     (never less than the link's own 60 ms, or 900 ms through\n"
+        "      --wait-ms MS   wait at least MS milliseconds for each reply (the line\n"
+        "                     learns its delay from its answers; this is the least wait:\n"
+        "                     never less than the link's own 60 ms, or 900 ms through\n"
         "                     a modem; default: the setting link/replyWaitMs)\n"
+        "      --verify       ask every record's volume and operating time twice: two\n"
+        "                     equal answers stand, otherwise a third decides\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --pdf FILE     the report as a PDF file\n"
         "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
@@ -260,7 +267,7 @@ QString ReadCommandHelp()
         "  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
         "                 [--format csv|xlsx] [--database URI | --no-history] [--db-timeout S]\n"
-        "                 [--wait-ms MS]\n"
+        "                 [--wait-ms MS] [--verify]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -283,7 +290,7 @@ QString ReadCommandHelp()
         "      --resume       skip the meters whose own read of this period and\n"
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
-        "      --wait-ms MS   as for read\n"
+        "      --wait-ms MS, --verify  as for read\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"

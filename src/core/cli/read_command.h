@@ -36,6 +36,8 @@ struct ReadCommand {
     bool reverse = false;
     // The reply wait raised for a slow line (--wait-ms); -1: the user's setting.
     int waitMs = -1;
+    // Every record's volume and operating time asked twice (--verify).
+    bool verify = false;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).

@@ -25,16 +25,9 @@ void LineDelay::Sample(int delayMs)
         spread_ = 0.75 * spread_ + 0.25 * std::abs(smoothed_ - sample);
         smoothed_ = 0.875 * smoothed_ + 0.125 * sample;
     }
-    backOff_ = 1;
 }
 
-void LineDelay::BackOff()
-{
-    if (learned_ && WaitMs() < limit_)
-        backOff_ *= 2;
-}
-
-int LineDelay::WaitMs() const
+int LineDelay::WaitMs(int tryNumber) const
 {
     if (!learned_)
         return firstPending_ ? limit_ : floor_;
@@ -42,7 +35,7 @@ int LineDelay::WaitMs() const
     // line that answers as steadily as a clock is not asked again for a
     // millisecond's lateness.
     const double margin = std::max({6.0, smoothed_ / 8, 4 * spread_});
-    const double timeout = (smoothed_ + margin) * backOff_;
+    const double timeout = (smoothed_ + margin) * double(1 << std::clamp(tryNumber - 1, 0, 8));
     return std::clamp(int(std::ceil(timeout)), floor_, limit_);
 }
 

@@ -12,8 +12,9 @@
 // line, 10 s through a modem, or the floor when that is longer). The first
 // request of a line waits up to the limit, so the first sample is taken
 // before any answer is used on a slow line; with no sample yet after it (a
-// silent meter) the wait is the floor. A try that goes unanswered doubles
-// the wait until the next sample (the timer backs off). Milliseconds.
+// silent meter) the wait is the floor. Each try of a request after its
+// first waits twice as long as the one before (the timer backs off), within
+// the limit. Milliseconds.
 class LineDelay {
 public:
     static constexpr int DirectLimitMs = 2000;
@@ -27,8 +28,6 @@ public:
     // The first request's first try has been written and waited for.
     void FirstAsked() { firstPending_ = false; }
     void Sample(int delayMs);
-    // A try went unanswered for a whole wait.
-    void BackOff();
 
     bool Learned() const { return learned_; }
     // The smoothed delay and its spread; 0 before the first sample.
@@ -37,8 +36,8 @@ public:
     int FloorMs() const { return floor_; }
     int LimitMs() const { return limit_; }
 
-    // How long to wait for an answer.
-    int WaitMs() const;
+    // How long to wait for the answer to a request's try `tryNumber` (from 1).
+    int WaitMs(int tryNumber = 1) const;
     // The latest an answer to a request may still come after its last try
     // was written: the emptying after an unanswered request covers it. With
     // no sample (a silent meter) two floors, as long as a silent meter's
@@ -52,7 +51,6 @@ private:
     bool firstPending_ = true;
     double smoothed_ = 0;
     double spread_ = 0;
-    int backOff_ = 1; // the wait's multiplier after unanswered tries
 };
 
 // "задержка линии 820 мс": the learned delay as the trace and a meter's

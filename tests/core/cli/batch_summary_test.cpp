@@ -147,6 +147,25 @@ TEST(SummaryTest, AReadNotKeptIsNotedAndTheNoteSurvivesEveryRewrite)
                              "could not connect Is the server running?"));
 }
 
+// A line slower than the link's own wait says the delay it learned; the
+// note is the read's own and survives every rewrite, before the derived ones.
+TEST(SummaryTest, ASlowLinesDelayIsNotedAndSurvivesEveryRewrite)
+{
+    MeterOutcome slow = Outcome("20001", 25, 25);
+    slow.target = QStringLiteral("1");
+    slow.lineDelayMs = 820;
+    slow.notKept = QStringLiteral("Журнал чтений занят другой программой");
+    MeterOutcome twin = Outcome("20001", 25, 25);
+    twin.target = QStringLiteral("2");
+    const QByteArray first = SummaryFile({SummaryFields(slow, Period), SummaryFields(twin, Period)});
+    const QString expected = QStringLiteral("задержка линии 820 мс; серийный номер как у 2; чтение не сохранено в "
+                                            "журнале: Журнал чтений занят другой программой");
+    EXPECT_EQ(ParseSummary(first).value("1").value(NoteField), expected);
+    const QStringList kept = ParseSummary(first).value("1");
+    EXPECT_EQ(ParseSummary(SummaryFile({kept, SummaryFields(twin, Period)})).value("1").value(NoteField), expected);
+    EXPECT_EQ(ParseSummary(SummaryFile({SummaryFields(twin, Period)})).value("2").value(NoteField), QString());
+}
+
 TEST(SummaryTest, OnlyAReadThatEndedByItselfLeavesAFileToKeep)
 {
     EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", "20001_2014-10-14T00.csv")), QStringLiteral("20001_2014-10-14T00.csv"));

@@ -14,7 +14,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
 {
     const ReadCommand line = ParseReadCommand(
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
-             "--xlsx c.xlsx --wait-ms 250 --db-timeout 5"));
+             "--xlsx c.xlsx --wait-ms 250 --db-timeout 5 --verify"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
@@ -28,6 +28,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_EQ(line.xlsxFile, QStringLiteral("c.xlsx"));
     EXPECT_EQ(line.waitMs, 250);
     EXPECT_EQ(line.dbTimeoutSeconds, 5);
+    EXPECT_TRUE(line.verify);
     EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14")).dbTimeoutSeconds, 30);
 }
 
@@ -124,7 +125,7 @@ TEST(CommandLineTest, HelpNeedsNothingElse)
     EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
     EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
     for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
-                               "--addresses", "--phonebook", "--resume", "--wait-ms", "--db-timeout"})
+                               "--addresses", "--phonebook", "--resume", "--wait-ms", "--db-timeout", "--verify"})
         EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
 }
 

@@ -7,20 +7,18 @@ TEST(LineDelay, TheWaitFollowsTheLinesAnswersBetweenTheFloorAndTheLimit)
 {
     struct Step {
         const char* what;
-        char step;  // 'f' the first request asked, 's' a sample of `ms`, 'b' a try unanswered
+        char step;  // 'f' the first request asked, 's' a sample of `ms`
         int ms;
         int wait;   // the wait after the step
     };
     const Step steps[] = {
         {"the first request waits as long as any may", ' ', 0, 2000},
         {"a silent meter's later requests wait the link's own", 'f', 0, 60},
-        {"an unanswered try learns nothing", 'b', 0, 60},
         {"the first answer, 800 ms: its spread half of it, bounded by the limit", 's', 800, 2000},
         {"a steady line narrows the spread", 's', 800, 2000},
         {"", 's', 800, 1700},
         {"", 's', 800, 1475},
-        {"an unanswered try doubles the wait", 'b', 0, 2000},
-        {"the next answer ends the backing off", 's', 800, 1307},
+        {"", 's', 800, 1307},
     };
     LineDelay delay(60, LineDelay::DirectLimitMs);
     for (const Step& step : steps) {
@@ -28,11 +26,18 @@ TEST(LineDelay, TheWaitFollowsTheLinesAnswersBetweenTheFloorAndTheLimit)
             delay.FirstAsked();
         else if (step.step == 's')
             delay.Sample(step.ms);
-        else if (step.step == 'b')
-            delay.BackOff();
         EXPECT_EQ(delay.WaitMs(), step.wait) << step.what << " (after " << step.step << step.ms << ")";
     }
     EXPECT_EQ(delay.SmoothedMs(), 800);
+    // A request's second try waits twice its first, its third four times,
+    // within the limit.
+    EXPECT_EQ(delay.WaitMs(2), 2000);
+    LineDelay quick(60, LineDelay::DirectLimitMs);
+    for (int i = 0; i < 10; ++i)
+        quick.Sample(100);
+    EXPECT_EQ(quick.WaitMs(1), 116);
+    EXPECT_EQ(quick.WaitMs(2), 231);
+    EXPECT_EQ(quick.WaitMs(3), 461);
 }
 
 TEST(LineDelay, AGoodLineKeepsTheLinksOwnWaitAndASteadyOneAMarginOfAnEighth)
