@@ -178,7 +178,7 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
     result.read = reader_->Read();
     result.askedAgain = line_->TriesAgain() - triesAgainBefore;
     const LineDelay& delay = line_->Delay();
-    if (delay.Learned() && delay.WaitMs() > delay.FloorMs())
+    if (delay.Learned() && delay.SmoothedMs() > delay.FloorMs())
         result.lineDelayMs = delay.SmoothedMs();
     return result;
 }
