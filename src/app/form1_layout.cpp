@@ -5,6 +5,7 @@
 #include "archive_read.h"
 #include "bcomport.h"
 #include "font_substitution.h"
+#include "link/link_choice.h"
 #include "legibility.h"
 #include "form1.h"
 #include "logo.h"
@@ -130,7 +131,7 @@ void TForm1::CreateControls()
                       96);
     telefon = Combo(GroupBox1, "telefon", 8, 22, 138, 22);
     telefon->setMaxVisibleItems(10);
-    telefon->addItems({QStringLiteral("нет модема"), QStringLiteral("модем GPRS(TCP/IP)")});
+    telefon->addItems({DirectLinkText, GprsLinkText});
     telefon->setCurrentIndex(0);
     e1_DATA = Edit(GroupBox1, "e1_DATA", QString(), 8, 60, 138, 22);
 

@@ -35,7 +35,7 @@ namespace {
 struct BatchTarget {
     QString key;
     int address;
-    QString link;
+    LinkChoice link;
     QString place;
     QString refused; // why its phone book entry cannot be dialled: it is not called
     int line = -1;   // the only line (its position) that reads it; -1: any line
@@ -54,11 +54,6 @@ void Complain(Progress& progress, const QString& text)
 QString ErrorText(const QlmError& error)
 {
     return error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail();
-}
-
-bool IsModeText(const QString& entry)
-{
-    return entry == DirectLinkText || entry == GprsLinkText || entry == QStringLiteral("модем GPRS");
 }
 
 // The calls of the phone book: the program's own (as the window loaded it)
@@ -91,12 +86,13 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
         });
     };
     for (const QString& entry : entries) {
-        if (entry.trimmed().isEmpty() || IsModeText(entry))
+        if (entry.trimmed().isEmpty() || IsLinkModeText(entry))
             continue;
-        const DialText dial = ParseDialText(entry);
+        const LinkChoice link = LinkChoiceOf(entry);
+        const DialText& dial = link.dial;
         if (!dial.Dialable()) {
             if (!known(entry.trimmed()))
-                targets.append({entry.trimmed(), line.address, entry, NumberTag(entry.trimmed()), dial.error});
+                targets.append({entry.trimmed(), line.address, link, NumberTag(entry.trimmed()), dial.error});
             continue;
         }
         const QString key = dial.note.isEmpty() ? dial.number : dial.number + QLatin1Char(' ') + dial.note;
@@ -107,7 +103,7 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
             continue;
         }
         firstOfNumber.insert(dial.number, targets.size());
-        targets.append({key, line.address, dial.number, NumberTag(dial.number), {}});
+        targets.append({key, line.address, LinkChoiceOf(dial.number), NumberTag(dial.number), {}});
     }
     if (targets.isEmpty())
         throw UsageError(QStringLiteral("--phonebook: the phone book holds no number"));
@@ -124,7 +120,7 @@ QList<BatchTarget> TargetsOf(const ReadCommand& line)
     return targets;
 }
 
-MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, const QString& port)
+MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, const LineAddress& port)
 {
     MeterReadRequest request;
     request.port = port;
@@ -297,7 +293,7 @@ QList<BatchTarget> BusTargetsOf(const ReadCommand& line)
     QList<BatchTarget> targets;
     for (int port = 0; port < int(line.ports.size()); ++port) {
         for (const int address : line.addresses) {
-            targets.append({line.ports[port] + QLatin1Char(':') + QString::number(address), address, line.link,
+            targets.append({line.ports[port].Text() + QLatin1Char(':') + QString::number(address), address, line.link,
                             QStringLiteral("p%1_").arg(port + 1) + AddressTag(address), {}, port});
         }
     }

@@ -13,8 +13,8 @@
 
 // One read as the command line asks for it.
 struct MeterReadRequest {
-    QString port;
-    QString link = DirectLinkText; // a link mode, or the number to dial with its note
+    LineAddress port;
+    LinkChoice link; // a link mode, or the number to dial with its note
     int address = 1;
     bool reverse = false;
     ReadPeriod period;

@@ -34,9 +34,9 @@ std::optional<KeptRead> KeptReadOfResult(const MeterReadResult& result)
     ended.fromText = read.fromText;
     ended.toText = read.toText;
     ended.serialAnswer = result.read.identity.serialAnswer;
-    ended.port = result.request.port;
+    ended.port = result.request.port.Text();
     ended.address = result.request.address;
-    ended.linkText = result.request.link;
+    ended.link = result.request.link;
     ended.diameterText = result.read.identity.diameterText;
     return KeptReadOf(ended);
 }

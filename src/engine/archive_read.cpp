@@ -6,7 +6,7 @@
 #include "archive/present_hour.h"
 #include "archive/record_recheck.h"
 #include "archive/row_texts.h"
-#include "bcomport.h"
+#include "byte_line.h"
 #include "meter_ask.h"
 #include "meter_line.h"
 #include "protocol/field_parse.h"

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcLink, "qlm.link", QtInfoMsg)
 
 namespace {
 
@@ -42,7 +41,7 @@ void Trace(const char* what, const char* bytes, qint64 count)
 
 } // namespace
 
-TBComPort::TBComPort(QObject* parent) : QObject(parent)
+TBComPort::TBComPort(QObject* parent) : ByteLine(parent)
 {
     connect(&serial_, &QSerialPort::readyRead, this, [this] { emit RxChar(int(serial_.bytesAvailable())); });
     connect(&serial_, &QSerialPort::errorOccurred, this, &TBComPort::OnError);
@@ -132,6 +131,14 @@ void TBComPort::FailOpen(const QString& message)
     serial_.close();
     lostReason_.clear();
     throw QlmError(message, reason);
+}
+
+bool TBComPort::OpenLine(const LineAddress& line)
+{
+    SetPort(line.path);
+    SetStopBits(QSerialPort::OneStop);
+    SetParity(QSerialPort::NoParity);
+    return Open();
 }
 
 bool TBComPort::Open()

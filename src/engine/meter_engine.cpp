@@ -5,9 +5,7 @@
 #include "last_port.h"
 #include "meter_line.h"
 #include "meter_link.h"
-#include "protocol/dial_text.h"
 #include "protocol/reply_wait.h"
-#include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "reply_wait_setting.h"
 
@@ -18,19 +16,6 @@ constexpr int ModemWaitTicks = 150;
 constexpr int DialWaitTicks = 2000;
 constexpr int EscapeWaitTicks = 200;
 
-const QString NoModem = QStringLiteral("нет модема");
-
-// Why the link's text cannot be dialled, when it dials a modem and cannot.
-std::optional<QString> LinkRefusal(const QString& link)
-{
-    try {
-        CheckLinkText(link);
-        return std::nullopt;
-    } catch (const QlmError& error) {
-        return error.fullText();
-    }
-}
-
 } // namespace
 
 QString ArchiveReadResult::FailureText() const
@@ -39,8 +24,10 @@ QString ArchiveReadResult::FailureText() const
     return fixed.isEmpty() ? message : fixed;
 }
 
-MeterEngine::MeterEngine(int tickMs, QObject* parent)
-    : QObject(parent), port_(std::make_unique<TBComPort>())
+MeterEngine::MeterEngine(int tickMs, QObject* parent) : MeterEngine(std::make_unique<TBComPort>(), tickMs, parent) {}
+
+MeterEngine::MeterEngine(std::unique_ptr<ByteLine> port, int tickMs, QObject* parent)
+    : QObject(parent), port_(std::move(port))
 {
     clock_.setInterval(tickMs);
     clock_.setTimerType(Qt::PreciseTimer);
@@ -64,16 +51,16 @@ int MeterEngine::WaitTicks(int linkTicks, int waitMs) const
 ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
 {
     ConnectResult result;
-    const std::optional<DialText> dial =
-        DialsModem(reach.link) ? std::optional<DialText>(CheckedDialText(reach.link)) : std::nullopt;
+    const std::optional<QString> number =
+        reach.link.Dials() ? std::optional<QString>(reach.link.Number()) : std::nullopt;
     waitTicks = WaitTicks(DirectWaitTicks, reach.waitMs);
     // A modem's answers may come seconds after the request, a direct line's not.
-    line_->SetReplyLimit(reach.link == NoModem ? LineDelay::DirectLimitMs : LineDelay::ModemLimitMs);
+    line_->SetReplyLimit(reach.link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
     link_->Close();
-    link_->Open(reach.port);
+    link_->Open(reach.line);
     line_->WaitForTicks(waitTicks); // the line settles
-    if (dial) {
-        const DialResult said = link_->Dial(dial->number, DialWaitTicks);
+    if (number) {
+        const DialResult said = link_->Dial(*number, DialWaitTicks);
         if (said.cancelled) {
             link_->HangUp(EscapeWaitTicks);
             result.failure = ReadFailure::DialCancelled;
@@ -85,7 +72,7 @@ ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
         }
     }
     // Both GPRS links and a dialled modem need the modem's longer reply wait.
-    if (reach.link != NoModem)
+    if (reach.link.ThroughModem())
         waitTicks = WaitTicks(ModemWaitTicks, reach.waitMs);
     result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks);
     return result;
@@ -96,9 +83,8 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
 {
     ConnectResult result;
     bool identified = false;
-    if (DialsModem(reach.link)) {
-        const QString number = CheckedDialText(reach.link).number;
-        if (link_->CallCarries(reach.port, number)) {
+    if (reach.link.Dials()) {
+        if (link_->CallCarries(reach.line.Text(), reach.link.Number())) {
             // The call is up: no dial, only the meter is asked who it is.
             result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks_);
             identified = result.identity.Identified();
@@ -112,7 +98,7 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
     if (result.failure == ReadFailure::None && !result.identity.Identified())
         result.failure = ReadFailure::MeterSilent;
     if (result.identity.Identified())
-        RememberConnectedPort(port_->Port());
+        RememberConnectedPort(port_->Name());
     return result;
 }
 
@@ -128,7 +114,7 @@ ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, boo
 ConnectResult MeterEngine::Connect(const MeterReach& reach)
 {
     ConnectResult result;
-    const std::optional<QString> refused = LinkRefusal(reach.link);
+    const std::optional<QString> refused = reach.link.Refusal();
     if (refused) {
         result.failure = ReadFailure::LinkRefused;
         result.message = *refused;
@@ -150,7 +136,7 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
     ArchiveReadResult result;
     request.meter = reach.meter;
     reader_->Begin(request);
-    const std::optional<QString> refused = LinkRefusal(reach.link);
+    const std::optional<QString> refused = reach.link.Refusal();
     if (refused) {
         // A number that cannot be dialled leaves the line as it is.
         result.failure = ReadFailure::LinkRefused;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "archive_read.h"
+#include "link/line_address.h"
+#include "link/link_choice.h"
 #include "meter_identity.h"
 #include "read_failure.h"
 
@@ -13,13 +15,13 @@
 class MeterLine;
 class MeterLink;
 class QlmError;
-class TBComPort;
+class ByteLine;
 
-// How to reach a meter: the port, the link (a link mode or a number to dial,
-// as the link box holds it) and the meter's number on the line.
+// How to reach a meter: its line, the link over it (a link mode or a
+// number to dial) and the meter's number on the line.
 struct MeterReach {
-    QString port;
-    QString link;
+    LineAddress line;
+    LinkChoice link;
     int meter = 1;
     // The reply wait raised for a slow line, in milliseconds; -1: the user's setting.
     int waitMs = -1;
@@ -52,17 +54,20 @@ struct ArchiveReadResult {
     QString FailureText() const;
 };
 
-// One line to the meters and everything said over it: the port, the clock
-// that ticks its waits, the line, the link, and the archive read. Every
-// call is synchronous and waits by pumping the events of the thread it runs
-// on, so an engine lives on one thread and serves one line.
+// One line to the meters and everything said over it: the byte line (a
+// serial port unless another is given), the clock that ticks its waits,
+// the line, the link, and the archive read. Every call is synchronous and
+// waits by pumping the events of the thread it runs on, so an engine lives
+// on one thread and serves one line.
 class MeterEngine : public QObject {
     Q_OBJECT
 public:
     explicit MeterEngine(int tickMs = 6, QObject* parent = nullptr);
+    // Speaks over `port`, which opens the lines the reaches name.
+    explicit MeterEngine(std::unique_ptr<ByteLine> port, int tickMs = 6, QObject* parent = nullptr);
     ~MeterEngine() override;
 
-    TBComPort& Port() { return *port_; }
+    ByteLine& Port() { return *port_; }
     MeterLine& Line() { return *line_; }
     MeterLink& Link() { return *link_; }
     ArchiveReader& Reader() { return *reader_; }
@@ -97,7 +102,7 @@ private:
     ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const;
 
     QTimer clock_;
-    std::unique_ptr<TBComPort> port_;
+    std::unique_ptr<ByteLine> port_;
     std::unique_ptr<MeterLine> line_;
     std::unique_ptr<MeterLink> link_;
     std::unique_ptr<ArchiveReader> reader_;

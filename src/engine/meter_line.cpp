@@ -1,6 +1,6 @@
 #include "meter_line.h"
 
-#include "bcomport.h"
+#include "byte_line.h"
 #include "protocol/reply_progress.h"
 #include "qlm_error.h"
 
@@ -49,7 +49,7 @@ private:
 
 } // namespace
 
-MeterLine::MeterLine(TBComPort& port, QTimer& clock) : port_(port), clock_(clock)
+MeterLine::MeterLine(ByteLine& port, QTimer& clock) : port_(port), clock_(clock)
 {
     elapsed_.start();
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 class QTimer;
-class TBComPort;
+class ByteLine;
 
 // What one exchange gave: every byte read after its tries, whether the
 // meter's answer was among them, and how many times the request was written.
@@ -36,11 +36,11 @@ struct LineReply {
 // and the line starts it while a wait runs and stops it after the last.
 class MeterLine {
 public:
-    MeterLine(TBComPort& port, QTimer& clock);
+    MeterLine(ByteLine& port, QTimer& clock);
     MeterLine(const MeterLine&) = delete;
     MeterLine& operator=(const MeterLine&) = delete;
 
-    TBComPort& Port() { return port_; }
+    ByteLine& Port() { return port_; }
 
     // One tick of the clock.
     void Tick();
@@ -105,7 +105,7 @@ private:
     void EmptyOwedLine(int session, int waitTicks);
     qint64 NowMs() const { return elapsed_.elapsed(); }
 
-    TBComPort& port_;
+    ByteLine& port_;
     QTimer& clock_;
     ExchangeTries tries_;
     int tickCount_ = 0;

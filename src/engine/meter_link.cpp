@@ -1,6 +1,6 @@
 #include "meter_link.h"
 
-#include "bcomport.h"
+#include "byte_line.h"
 #include "meter_line.h"
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
@@ -22,7 +22,7 @@ QString LinkReachText(LinkReach reach)
 
 MeterLink::MeterLink(MeterLine& line, QObject* parent) : QObject(parent), line_(line)
 {
-    connect(&line_.Port(), &TBComPort::LineLost, this, &MeterLink::Closed);
+    connect(&line_.Port(), &ByteLine::LineLost, this, &MeterLink::Closed);
 }
 
 void MeterLink::SetState(LinkState state)
@@ -47,32 +47,28 @@ void MeterLink::Closed()
     SetState(LinkState::Closed);
 }
 
-void MeterLink::Open(const QString& port)
+void MeterLink::Open(const LineAddress& line)
 {
-    TBComPort& serial = line_.Port();
     reach_ = LinkReach::Unknown;
     SetState(LinkState::Opening);
     OnError closedAgain([this] { Settle(); });
-    serial.SetPort(port);
-    serial.SetStopBits(QSerialPort::OneStop);
-    serial.SetParity(QSerialPort::NoParity);
-    serial.Open();
+    line_.Port().OpenLine(line);
 }
 
 DialResult MeterLink::Dial(const QString& number, int waitTicks, const QDateTime& now)
 {
-    TBComPort& serial = line_.Port();
+    ByteLine& port = line_.Port();
     OnError settled([this] { Settle(); });
     lastDial_ = {};
     const QByteArray command = DialCommand(number);
-    serial.Write(command.constData(), int(command.size()));
+    port.Write(command.constData(), int(command.size()));
     dialCancelled_ = false;
     DialResult& result = lastDial_;
     {
         SetState(LinkState::Dialling);
         ScopeExit dialEnds([this] { Settle(); });
         line_.WaitForTicks(waitTicks, [&] {
-            return dialCancelled_ || !serial.Connected() || DialAnswerEnded(serial.Peek());
+            return dialCancelled_ || !port.Connected() || DialAnswerEnded(port.Peek());
         });
     }
     result.cancelled = dialCancelled_;
@@ -81,8 +77,8 @@ DialResult MeterLink::Dial(const QString& number, int waitTicks, const QDateTime
     result.said = line_.ReadArrived();
     result.answer = DialAnswerOf(result.said);
     if (result.answer == DialAnswer::Connect) {
-        serial.SetRTS(true);
-        call_.Connected(serial.Port(), number, serial.Session(), now);
+        port.CallConnected();
+        call_.Connected(port.Name(), number, port.Session(), now);
     } else
         reach_ = LinkReach::ModemNotConnected;
     return result;
@@ -101,28 +97,28 @@ void MeterLink::EndIdentify(bool answered)
 
 bool MeterLink::CallUp() const
 {
-    const TBComPort& serial = line_.Port();
-    return serial.Connected() && call_.Up(serial.Session());
+    const ByteLine& port = line_.Port();
+    return port.Connected() && call_.Up(port.Session());
 }
 
-bool MeterLink::CallCarries(const QString& port, const QString& number) const
+bool MeterLink::CallCarries(const QString& lineName, const QString& number) const
 {
-    const TBComPort& serial = line_.Port();
-    return serial.Connected() && call_.Carries(port, number, serial.Session());
+    const ByteLine& port = line_.Port();
+    return port.Connected() && call_.Carries(lineName, number, port.Session());
 }
 
 bool MeterLink::HangUp(int pauseTicks)
 {
-    TBComPort& serial = line_.Port();
+    ByteLine& port = line_.Port();
     call_.Ended();
     SetState(LinkState::HangingUp);
     // Whatever happens to the commands, the port is closed after them.
     ScopeExit closed([this] { Settle(); });
     const QByteArray escape = EscapeCommand();
-    serial.Write(escape.constData(), int(escape.size()));
+    port.Write(escape.constData(), int(escape.size()));
     line_.WaitForTicks(pauseTicks);
     const QByteArray hangUp = HangUpCommand();
-    serial.Write(hangUp.constData(), int(hangUp.size()));
+    port.Write(hangUp.constData(), int(hangUp.size()));
     return Close();
 }
 

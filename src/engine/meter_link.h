@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/line_address.h"
 #include "link_state.h"
 #include "protocol/modem_call.h"
 #include "protocol/reply_progress.h"
@@ -32,14 +33,14 @@ public:
     LinkState State() const { return state_; }
     LinkReach Reach() const { return reach_; }
 
-    // Opens `port` at 9600 8N1; the port's errors are raised as they come.
-    // The state stays Opening until the next step begins: the caller lets
-    // the line settle first.
-    void Open(const QString& port);
+    // Opens `line` (a serial port at 9600 8N1); its errors are raised as
+    // they come. The state stays Opening until the next step begins: the
+    // caller lets the line settle first.
+    void Open(const LineAddress& line);
 
     // Dials `number` (a number the dial text allows) and waits up to
     // `waitTicks` for the modem's answer, or until CancelDial. On CONNECT
-    // the modem is told to send (RTS) and the call is up from `now`; on any
+    // the modem is told it may send and the call is up from `now`; on any
     // other end the line stays open with no call.
     DialResult Dial(const QString& number, int waitTicks, const QDateTime& now = QDateTime::currentDateTime());
     // The last dial's result, kept until the next dial.
@@ -55,9 +56,9 @@ public:
 
     // The modem call of the last dial, while it is up on the open line.
     bool CallUp() const;
-    // Up to `number` on `port`, and the meter answered its last request
-    // through it: the next flow can use it without dialling.
-    bool CallCarries(const QString& port, const QString& number) const;
+    // Up to `number` on the line named `lineName`, and the meter answered
+    // its last request through it: the next flow can use it without dialling.
+    bool CallCarries(const QString& lineName, const QString& number) const;
     QDateTime CallSince() const { return call_.Since(); }
     // Whether the meter answered the last request (the call's knowledge).
     void MeterAnswered(bool answered) { call_.MeterAnswered(answered); }

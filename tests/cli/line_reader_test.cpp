@@ -43,7 +43,7 @@ protected:
     MeterReadRequest Request(const ReadPeriod& period) const
     {
         MeterReadRequest request;
-        request.port = sim_->PortPath();
+        request.port = ParseLineAddress(sim_->PortPath());
         request.period = period;
         return request;
     }
@@ -337,7 +337,7 @@ TEST_F(LineReaderTest, APortThatIsNotThereFailsTheLine)
 {
     Start();
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
-    request.port = QDir(Folder()).filePath(QStringLiteral("no-such-port"));
+    request.port = ParseLineAddress(QDir(Folder()).filePath(QStringLiteral("no-such-port")));
     const MeterReadResult result = Reader().Read(request);
     EXPECT_TRUE(result.lineFailed);
     EXPECT_FALSE(result.hasTable);

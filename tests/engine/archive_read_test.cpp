@@ -16,9 +16,15 @@ namespace {
 
 const QString Direct = QStringLiteral("нет модема");
 
+// The meter at address 1 on `port`, reached over the link box's text `link`.
+MeterReach ReachOf(const QString& port, const QString& link)
+{
+    return {ParseLineAddress(port), LinkChoiceOf(link), 1, -1};
+}
+
 class EngineReadTest : public testing::Test {
 protected:
-    MeterReach Reach(const QString& link = Direct) const { return {sim_.PortPath(), link, 1, -1}; }
+    MeterReach Reach(const QString& link = Direct) const { return ReachOf(sim_.PortPath(), link); }
 
     static ArchiveReadRequest Period(bool dayMode, QDate start, int hour = 0)
     {
@@ -189,15 +195,15 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
     };
     const std::vector<Case> cases{
         {"a port that is not there",
-         [](MeterSim&) { return MeterReach{QStringLiteral("/dev/qlm-no-such-port"), Direct, 1, -1}; },
+         [](MeterSim&) { return ReachOf(QStringLiteral("/dev/qlm-no-such-port"), Direct); },
          ReadFailure::PortFailed, {}, true, {}},
         {"a number that cannot be dialled",
-         [](MeterSim& sim) { return MeterReach{sim.PortPath(), QStringLiteral("12x4"), 1, -1}; },
+         [](MeterSim& sim) { return ReachOf(sim.PortPath(), QStringLiteral("12x4")); },
          ReadFailure::LinkRefused, {}, false, {}},
         {"a meter that does not answer",
          [](MeterSim& sim) {
              sim.SetSilent(true);
-             return MeterReach{sim.PortPath(), Direct, 1, -1};
+             return ReachOf(sim.PortPath(), Direct);
          },
          ReadFailure::MeterSilent, QStringLiteral("QLM не соединился"), false,
          QList<QByteArray>(3, QByteArray("\x80\xFA" "N")) + QList<QByteArray>{QByteArray("\x80\xF5" "7008")}},
@@ -206,7 +212,7 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
              sim.SetModem(true);
              sim.SetDialDelay(0);
              sim.SetDialAnswer("NO CARRIER");
-             return MeterReach{sim.PortPath(), QStringLiteral("101"), 1, -1};
+             return ReachOf(sim.PortPath(), QStringLiteral("101"));
          },
          // On a line connected anew the first record is tried three times.
          ReadFailure::ModemNotConnected, QStringLiteral("модем не соединился"), false,

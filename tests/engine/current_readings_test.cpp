@@ -31,7 +31,7 @@ TEST(EngineCurrentReadingsTest, EachReadingIsAskedAndShownWithItsTexts)
         SCOPED_TRACE(c.what);
         LineOnSim on;
         MeterLink link(on.line);
-        link.Open(on.sim.PortPath());
+        link.Open(ParseLineAddress(on.sim.PortPath()));
         on.sim.SetNonNumeric(c.nonNumeric);
         on.sim.SetSilent(c.silent);
         QStringList shown;

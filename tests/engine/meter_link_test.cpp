@@ -33,7 +33,7 @@ protected:
 
 TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
 {
-    link_.Open(sim_.PortPath());
+    link_.Open(ParseLineAddress(sim_.PortPath()));
     EXPECT_EQ(link_.State(), LinkState::Opening);
     const DialResult dial = link_.Dial(QStringLiteral("101"), 2000, QDateTime(QDate(2014, 10, 14), QTime(9, 0)));
     EXPECT_EQ(dial.answer, DialAnswer::Connect);
@@ -70,7 +70,7 @@ TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
 TEST_F(MeterLinkTest, AFailedDialLeavesTheLineOpenWithTheModemNotConnected)
 {
     sim_.SetDialAnswer("NO CARRIER");
-    link_.Open(sim_.PortPath());
+    link_.Open(ParseLineAddress(sim_.PortPath()));
     const DialResult dial = link_.Dial(QStringLiteral("101"), 2000);
     EXPECT_EQ(dial.answer, DialAnswer::Failure);
     EXPECT_EQ(link_.State(), LinkState::Ready);
@@ -82,7 +82,7 @@ TEST_F(MeterLinkTest, AFailedDialLeavesTheLineOpenWithTheModemNotConnected)
 TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 {
     sim_.SetDialDelay(-1); // the modem never answers
-    link_.Open(sim_.PortPath());
+    link_.Open(ParseLineAddress(sim_.PortPath()));
     QTimer::singleShot(0, [this] { link_.CancelDial(); });
     const DialResult dial = link_.Dial(QStringLiteral("101"), 1'000'000);
     EXPECT_TRUE(dial.cancelled);
@@ -91,7 +91,7 @@ TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 
     sim_.SetModem(false);
     sim_.SetSilent(true);
-    link_.Open(sim_.PortPath());
+    link_.Open(ParseLineAddress(sim_.PortPath()));
     link_.BeginIdentify();
     link_.EndIdentify(MeterAnswers(10));
     EXPECT_EQ(link_.Reach(), LinkReach::MeterSilent);
@@ -100,7 +100,7 @@ TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 TEST_F(MeterLinkTest, ALineThatVanishesClosesTheLinkAndAPortThatWillNotOpenLeavesItClosed)
 {
     sim_.SetModem(false);
-    link_.Open(sim_.PortPath());
+    link_.Open(ParseLineAddress(sim_.PortPath()));
     link_.BeginIdentify();
     link_.EndIdentify(MeterAnswers(10));
     sim_.ClosePeer();
@@ -109,7 +109,7 @@ TEST_F(MeterLinkTest, ALineThatVanishesClosesTheLinkAndAPortThatWillNotOpenLeave
     EXPECT_EQ(link_.State(), LinkState::Closed);
     EXPECT_EQ(link_.Reach(), LinkReach::Unknown);
 
-    EXPECT_THROW(link_.Open(QStringLiteral("/dev/no-such-port")), QlmError);
+    EXPECT_THROW(link_.Open(ParseLineAddress(QStringLiteral("/dev/no-such-port"))), QlmError);
     EXPECT_EQ(link_.State(), LinkState::Closed);
 }
 

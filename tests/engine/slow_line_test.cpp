@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString Direct = QStringLiteral("нет модема");
 const QDate Oct14(2014, 10, 14);
 
 // A day from hour 0 that the present cuts after three records.
@@ -53,7 +52,7 @@ TEST_P(LateLineTest, TheLineLearnsItsDelayAndEveryNumberIsTheMeters)
 {
     const int lateMs = GetParam();
     sim_.SetLateBy(lateMs);
-    const ArchiveReadResult result = engine_.ReadArchive({sim_.PortPath(), Direct, 1, -1}, ThreeHours());
+    const ArchiveReadResult result = engine_.ReadArchive({ParseLineAddress(sim_.PortPath()), DirectLink(), 1, -1}, ThreeHours());
     EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
     const std::vector<ExpectedRecord> records = Hours(7008, 3);
     EXPECT_EQ(sim_.Requests(), IdentificationRequests() + RecordRequests(records));
@@ -76,7 +75,7 @@ TEST(TooSlowLineTest, ALineSlowerThanTheLongestWaitEndsTheReadNamingItsDelay)
     // A whole day, long enough for the first late reply to come.
     ArchiveReadRequest day = ThreeHours();
     day.startedAt = QDateTime(Oct14.addDays(2), QTime(0, 0));
-    const ArchiveReadResult result = engine.ReadArchive({sim.PortPath(), Direct, 1, -1}, day);
+    const ArchiveReadResult result = engine.ReadArchive({ParseLineAddress(sim.PortPath()), DirectLink(), 1, -1}, day);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Линия отвечает медленнее, чем ответа можно ждать: ответ "
                                                          "пришёл через 25")))
         << result.message.toStdString();
@@ -92,7 +91,7 @@ class ReaderOnLineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        link_.Open(on_.sim.PortPath());
+        link_.Open(ParseLineAddress(on_.sim.PortPath()));
         on_.line.WaitForTicks(10);
     }
 

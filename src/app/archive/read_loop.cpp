@@ -10,7 +10,7 @@
 #include "archive/unanswered_records.h"
 #include "bcomport.h"
 #include "form1.h"
-#include "protocol/dial_text.h"
+#include "link/link_choice.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "archive_read.h"
@@ -67,7 +67,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     if (Gate().Held())
         return;
     // A number that cannot be dialled leaves the table and the line as they are.
-    CheckLinkText(telefon->currentText());
+    LinkChoiceOf(telefon->currentText()).CheckDialable();
 
     // From here to the end nothing else may use or close the line: the
     // period, direction, link and other flow controls wait; the pressed
@@ -117,7 +117,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // "Стоп" from the start, and a press ends the read before its first
     // record. A press, like closing the window, lowers LastRecordNo to
     // RecordNo (0).
-    if (DialsModem(telefon->currentText()))
+    if (LinkChoiceOf(telefon->currentText()).Dials())
         button->setText(StopCaption);
     S.LastRecordNo = -1;
     Reconnect();

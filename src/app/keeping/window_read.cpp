@@ -21,7 +21,7 @@ std::optional<KeptRead> KeptReadOfWindow(TForm1& form)
     read.serialAnswer = s.SerialAnswer;
     read.port = form.BComPort1->Port();
     read.address = form.MeterNumber();
-    read.linkText = form.telefon->currentText();
+    read.link = LinkChoiceOf(form.telefon->currentText());
     read.diameterText = form.diameter->text();
     return KeptReadOf(read);
 }

@@ -7,7 +7,7 @@
 #include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
-#include "protocol/dial_text.h"
+#include "link/link_choice.h"
 #include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
 #include "scope_guard.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString NoModem = QStringLiteral("нет модема");
-
 constexpr int DialWaitTicks = 2000;
 constexpr int EscapeWaitTicks = 200;
 
@@ -33,18 +31,17 @@ void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
     // A number that cannot be dialled is refused before the line is touched.
-    const QString link = telefon->currentText();
-    const std::optional<DialText> dial =
-        DialsModem(link) ? std::optional<DialText>(CheckedDialText(link)) : std::nullopt;
+    const LinkChoice link = LinkChoiceOf(telefon->currentText());
+    const std::optional<QString> number = link.Dials() ? std::optional<QString>(link.Number()) : std::nullopt;
     S.WaitTicks = LinkWaitTicks(10);
     // A modem's answers may come seconds after the request, a direct line's not.
-    line_->SetReplyLimit(link == NoModem ? LineDelay::DirectLimitMs : LineDelay::ModemLimitMs);
-    link_->Open(cbPort->currentText());
+    line_->SetReplyLimit(link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
+    link_->Open(ParseLineAddress(cbPort->currentText()));
     lineOpenedInHandler_ = true;
     WaitForTicks(S.WaitTicks);
 
-    if (dial) {
-        const DialResult result = link_->Dial(dial->number, DialWaitTicks, Now());
+    if (number) {
+        const DialResult result = link_->Dial(*number, DialWaitTicks, Now());
         if (result.cancelled) {
             // Hang up as Disconnect does, then end the flow that connects.
             btnDisconnectClick();
@@ -59,7 +56,7 @@ void TForm1::btnConnectClick()
         }
         e1_DATA->setText(QStringLiteral("модем соединился"));
         S.WaitTicks = LinkWaitTicks(150);
-    } else if (link != NoModem) {
+    } else if (link.ThroughModem()) {
         // Both GPRS links need the modem's longer reply wait.
         S.WaitTicks = LinkWaitTicks(150);
     }
@@ -216,10 +213,9 @@ bool TForm1::HangUpCall()
 
 void TForm1::Reconnect()
 {
-    const QString link = telefon->currentText();
-    if (DialsModem(link)) {
-        const QString number = CheckedDialText(link).number;
-        if (link_->CallCarries(cbPort->currentText(), number)) {
+    const LinkChoice link = LinkChoiceOf(telefon->currentText());
+    if (link.Dials()) {
+        if (link_->CallCarries(cbPort->currentText(), link.Number())) {
             // The call is up: no dial, only the meter is asked who it is.
             Identify(IdentifyForm::Connect);
             if (!S.SerialAnswer.isEmpty())

@@ -2,7 +2,7 @@
 
 #include "current_readings.h"
 #include "form1.h"
-#include "protocol/dial_text.h"
+#include "link/link_choice.h"
 #include "scope_guard.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@ void TForm1::Button1Click()
 {
     FlowLock flow(gate_);
     // A number that cannot be dialled leaves the line as it is.
-    CheckLinkText(telefon->currentText());
+    LinkChoiceOf(telefon->currentText()).CheckDialable();
     Reconnect();
 
     const auto setButtons = [this](bool enabled) {

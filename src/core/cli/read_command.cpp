@@ -94,18 +94,20 @@ int ParseWaitMs(const QString& value)
     return ms;
 }
 
-QString LinkTextOf(const QString& value)
+LinkChoice ParseLinkOption(const QString& value)
 {
     if (value == QLatin1String("direct"))
-        return DirectLinkText;
+        return DirectLink();
     if (value == QLatin1String("gprs"))
-        return GprsLinkText;
+        return GprsLink();
     // Anything else is dialled, as the link box dials it: a number that
     // cannot be dialled is refused before any line is opened.
-    const DialText dial = ParseDialText(value);
-    if (!dial.Dialable())
-        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(dial.error));
-    return value;
+    LinkChoice link = LinkChoiceOf(value);
+    link.kind = LinkKind::Dialled;
+    link.dial = ParseDialText(value);
+    if (const std::optional<QString> refused = link.Refusal())
+        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(*refused));
+    return link;
 }
 
 ReadCommand ParseReadCommand(const QStringList& arguments)
@@ -148,9 +150,10 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             const QString port = value();
             if (port.isEmpty())
                 throw UsageError(QStringLiteral("--port needs a device path"));
-            if (line.ports.contains(port))
+            const LineAddress address = ParseLineAddress(port);
+            if (line.ports.contains(address))
                 throw UsageError(QStringLiteral("--port %1 is given twice").arg(port));
-            line.ports.append(port);
+            line.ports.append(address);
             line.port = line.ports.first();
         } else if (option == QLatin1String("--day") || option == QLatin1String("--month")) {
             if (havePeriod)
@@ -161,7 +164,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.address = ParseAddress(value());
             haveAddress = true;
         } else if (option == QLatin1String("--link")) {
-            line.link = LinkTextOf(value());
+            line.link = ParseLinkOption(value());
             haveLink = true;
         } else if (option == QLatin1String("--wait-ms")) {
             line.waitMs = ParseWaitMs(value());
@@ -215,7 +218,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         }
     }
 
-    if (line.port.isEmpty())
+    if (line.port.IsEmpty())
         throw UsageError(QStringLiteral("--port is missing"));
     if (!havePeriod)
         throw UsageError(QStringLiteral("--day or --month is missing"));

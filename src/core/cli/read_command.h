@@ -2,6 +2,8 @@
 
 #include "cli/usage_error.h"
 #include "history/history_timeout.h"
+#include "link/line_address.h"
+#include "link/link_choice.h"
 
 #include <QDate>
 #include <QList>
@@ -16,10 +18,6 @@ struct ReadPeriod {
     int hour = 0;
 };
 
-// The link texts of the window's link box.
-inline const QString DirectLinkText = QStringLiteral("нет модема");
-inline const QString GprsLinkText = QStringLiteral("модем GPRS(TCP/IP)");
-
 // How a batch writes each meter's table.
 enum class TableFormat { Csv, Xlsx };
 
@@ -28,11 +26,11 @@ struct ReadCommand {
     Command command = Command::Read;
     bool help = false;
 
-    QString port;      // the first of `ports`
-    QStringList ports; // a batch reads each line at once; a read has one
+    LineAddress port;         // the first of `ports`
+    QList<LineAddress> ports; // a batch reads each line at once; a read has one
     ReadPeriod period;
     int address = 1;
-    QString link = DirectLinkText; // the text for the link box
+    LinkChoice link;
     bool reverse = false;
     // The reply wait raised for a slow line (--wait-ms); -1: the user's setting.
     int waitMs = -1;
@@ -79,9 +77,9 @@ ReadPeriod ParseMonthPeriod(const QString& value);
 // UsageError naming the option and its value.
 int ParseWaitMs(const QString& value);
 
-// The link box text for --link: "direct", "gprs" or a text that can be
-// dialled (a telephone number, optionally with a note after it).
-QString LinkTextOf(const QString& value);
+// The link of --link: "direct", "gprs" or a text that can be dialled (a
+// telephone number, optionally with a note after it).
+LinkChoice ParseLinkOption(const QString& value);
 
 // What `qlm-stat --help` says about the commands.
 QString ReadCommandHelp();

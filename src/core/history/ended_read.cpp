@@ -3,10 +3,7 @@
 #include "archive/hour_index.h"
 #include "archive/row_texts.h"
 #include "cli/batch_files.h"
-#include "cli/read_command.h"
-#include "protocol/dial_text.h"
 #include "protocol/field_parse.h"
-#include "protocol/request_frames.h"
 
 #include <algorithm>
 
@@ -67,14 +64,18 @@ KeptRecord RecordOf(const EndedRead& read, const TableCells& cells, int k)
 
 } // namespace
 
-KeptLink KeptLinkOf(const QString& linkText, QString* dialledNumber)
+KeptLink KeptLinkOf(const LinkChoice& link, QString* dialledNumber)
 {
     if (dialledNumber)
-        dialledNumber->clear();
-    if (!DialsModem(linkText))
-        return linkText == DirectLinkText ? KeptLink::Direct : KeptLink::Gprs;
-    if (dialledNumber)
-        *dialledNumber = ParseDialText(linkText).number;
+        *dialledNumber = link.Dials() ? link.dial.number : QString();
+    switch (link.kind) {
+    case LinkKind::Direct:
+        return KeptLink::Direct;
+    case LinkKind::Gprs:
+        return KeptLink::Gprs;
+    case LinkKind::Dialled:
+        break;
+    }
     return KeptLink::Modem;
 }
 
@@ -92,7 +93,7 @@ std::optional<KeptRead> KeptReadOf(const EndedRead& read)
     kept.meter.serial = serial;
     kept.meter.port = read.port;
     kept.meter.address = read.address;
-    kept.meter.link = KeptLinkOf(read.linkText, &kept.meter.phoneNumber);
+    kept.meter.link = KeptLinkOf(read.link, &kept.meter.phoneNumber);
     kept.meter.diameter = read.diameterText.trimmed();
 
     kept.dayMode = read.dayMode;

@@ -3,6 +3,7 @@
 #include "archive/read_records.h"
 #include "archive/read_table.h"
 #include "history/kept_read.h"
+#include "link/link_choice.h"
 
 #include <QString>
 
@@ -22,13 +23,13 @@ struct EndedRead {
     QString serialAnswer; // the serial number's field; empty when the meter gave none
     QString port;
     int address = 1;
-    QString linkText;     // the link box: a link mode or the number dialled, with its note
+    LinkChoice link;      // a link mode or the number dialled, with its note
     QString diameterText; // the diameter box, blanks and all
 };
 
-// The link of a link box's text, and the number it dials (without its note)
-// for a modem; an empty number otherwise.
-KeptLink KeptLinkOf(const QString& linkText, QString* dialledNumber = nullptr);
+// The link as the history keeps it, and the number it dials (without its
+// note) for a modem; an empty number otherwise.
+KeptLink KeptLinkOf(const LinkChoice& link, QString* dialledNumber = nullptr);
 
 // The read as the history keeps it: every record with the fields as the
 // meter sent them (cut at a zero byte, which ends a field's text) and their

@@ -111,9 +111,3 @@ DialText CheckedDialText(const QString& text)
         throw QlmError(dial.error);
     return dial;
 }
-
-void CheckLinkText(const QString& link)
-{
-    if (DialsModem(link))
-        CheckedDialText(link);
-}

@@ -27,8 +27,3 @@ DialText ParseDialText(const QString& text);
 // The number to dial for a text of the link box; raises QlmError with the
 // message of ParseDialText when it cannot be dialled.
 DialText CheckedDialText(const QString& text);
-
-// Raises as CheckedDialText when the link box's text dials a modem (it is
-// none of the link modes) and cannot be dialled: checked before a flow
-// touches the line.
-void CheckLinkText(const QString& link);

@@ -76,12 +76,6 @@ MeterRequest ReadingRequest(std::uint8_t addressByte, int index)
     return ValueRequest(addressByte, char('0' + index), kValueReplyBytes);
 }
 
-bool DialsModem(const QString& link)
-{
-    return link != QStringLiteral("нет модема") && link != QStringLiteral("модем GPRS(TCP/IP)")
-           && link != QStringLiteral("модем GPRS");
-}
-
 QByteArray DialCommand(const QString& number)
 {
     Q_ASSERT(number.size() <= DialNumberLength);

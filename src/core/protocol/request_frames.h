@@ -41,9 +41,6 @@ MeterRequest OperatingTimeRequest(std::uint8_t addressByte, bool forward);
 MeterRequest ReadingRequest(std::uint8_t addressByte, int index);
 
 // Modem commands, sent without an address byte.
-// Whether connecting dials a GSM modem: the link box holds a telephone number,
-// that is none of "нет модема", "модем GPRS(TCP/IP)" and "модем GPRS" exactly.
-bool DialsModem(const QString& link);
 // "ATDT", the number and CR: a number ParseDialText gave (dialling
 // characters only, at most 12), so nothing but the number reaches the modem.
 QByteArray DialCommand(const QString& number);

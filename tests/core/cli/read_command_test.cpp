@@ -16,12 +16,12 @@ TEST(CommandLineTest, ReadTakesEveryOption)
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
              "--xlsx c.xlsx --wait-ms 250 --db-timeout 5 --verify"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
-    EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(line.port.Text(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
     EXPECT_EQ(line.period.start, QDate(2014, 10, 14));
     EXPECT_EQ(line.period.hour, 5);
     EXPECT_EQ(line.address, 7);
-    EXPECT_EQ(line.link, QStringLiteral("89161234567"));
+    EXPECT_EQ(line.link.text, QStringLiteral("89161234567"));
     EXPECT_TRUE(line.reverse);
     EXPECT_EQ(line.csvFile, QStringLiteral("a.csv"));
     EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
@@ -38,7 +38,7 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_FALSE(line.period.dayMode);
     EXPECT_EQ(line.period.start, QDate(2015, 2, 1));
     EXPECT_EQ(line.address, 1);
-    EXPECT_EQ(line.link, QStringLiteral("нет модема"));
+    EXPECT_EQ(line.link.text, QStringLiteral("нет модема"));
     EXPECT_FALSE(line.reverse);
     EXPECT_TRUE(line.csvFile.isEmpty());
     EXPECT_TRUE(line.xlsxFile.isEmpty());
@@ -87,11 +87,16 @@ TEST(CommandLineTest, BatchOverABusAndOverThePhoneBook)
 
 TEST(CommandLineTest, LinkTexts)
 {
-    EXPECT_EQ(LinkTextOf(QStringLiteral("direct")), QStringLiteral("нет модема"));
-    EXPECT_EQ(LinkTextOf(QStringLiteral("gprs")), QStringLiteral("модем GPRS(TCP/IP)"));
-    EXPECT_EQ(LinkTextOf(QStringLiteral("+7916,123")), QStringLiteral("+7916,123"));
-    // Dialled as the link box dials it: the note is the window's to drop.
-    EXPECT_EQ(LinkTextOf(QStringLiteral("8 (916) 123-45-67 Иванов")), QStringLiteral("8 (916) 123-45-67 Иванов"));
+    EXPECT_EQ(ParseLinkOption(QStringLiteral("direct")).text, QStringLiteral("нет модема"));
+    EXPECT_EQ(ParseLinkOption(QStringLiteral("direct")).kind, LinkKind::Direct);
+    EXPECT_EQ(ParseLinkOption(QStringLiteral("gprs")).text, QStringLiteral("модем GPRS(TCP/IP)"));
+    EXPECT_EQ(ParseLinkOption(QStringLiteral("gprs")).kind, LinkKind::Gprs);
+    EXPECT_EQ(ParseLinkOption(QStringLiteral("+7916,123")).text, QStringLiteral("+7916,123"));
+    // Dialled as the link box dials it: the note is shown, never dialled.
+    const LinkChoice noted = ParseLinkOption(QStringLiteral("8 (916) 123-45-67 Иванов"));
+    EXPECT_EQ(noted.text, QStringLiteral("8 (916) 123-45-67 Иванов"));
+    EXPECT_EQ(noted.kind, LinkKind::Dialled);
+    EXPECT_EQ(noted.Number(), QStringLiteral("89161234567"));
 }
 
 TEST(CommandLineTest, ALinkThatCannotBeDialledIsAUsageError)
@@ -110,7 +115,7 @@ TEST(CommandLineTest, ALinkThatCannotBeDialledIsAUsageError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         try {
-            LinkTextOf(c.value);
+            ParseLinkOption(c.value);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& error) {
             EXPECT_TRUE(error.message().startsWith(QStringLiteral("--link ") + c.value + QStringLiteral(": ")))

@@ -55,7 +55,7 @@ EndedRead DayRead()
     read.serialAnswer = QStringLiteral("20017.00");
     read.port = QStringLiteral("/dev/ttyUSB0");
     read.address = 7;
-    read.linkText = QStringLiteral("нет модема");
+    read.link = DirectLink();
     read.diameterText = QStringLiteral("   50");
     return read;
 }
@@ -200,7 +200,7 @@ TEST(EndedReadTest, TheLinkAndTheNumberDialledWithoutItsNote)
     };
     for (const Case& c : cases) {
         EndedRead read = DayRead();
-        read.linkText = QString::fromUtf8(c.text);
+        read.link = LinkChoiceOf(QString::fromUtf8(c.text));
         const std::optional<KeptRead> kept = KeptReadOf(read);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->meter.link, c.link) << c.text;

@@ -105,12 +105,3 @@ TEST(DialText, CheckedTextsRaiseTheMessage)
         EXPECT_EQ(error.message(), TooLong(QStringLiteral("1234567890123456")));
     }
 }
-
-TEST(DialText, TheLinkModesAreNotDialled)
-{
-    for (const char* mode : {"нет модема", "модем GPRS(TCP/IP)", "модем GPRS"})
-        EXPECT_NO_THROW(CheckLinkText(QString::fromUtf8(mode))) << mode;
-    EXPECT_NO_THROW(CheckLinkText(QStringLiteral("101 Иванов")));
-    EXPECT_THROW(CheckLinkText(QStringLiteral("модем GPRS ")), QlmError);
-    EXPECT_THROW(CheckLinkText(QString()), QlmError);
-}

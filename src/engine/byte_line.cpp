@@ -1,0 +1,3 @@
+#include "byte_line.h"
+
+Q_LOGGING_CATEGORY(lcLink, "qlm.link", QtInfoMsg)
