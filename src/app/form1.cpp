@@ -5,6 +5,7 @@
 #include "call_clock.h"
 #include "chart_menu.h"
 #include "journal_menu.h"
+#include "meter_engine.h"
 #include "meter_line.h"
 #include "meter_link.h"
 #include "history_database_dialog.h"
@@ -56,6 +57,10 @@ TForm1::~TForm1()
     // its text as chosen) must run no handler on a window half gone.
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    QObject::disconnect(link_, nullptr, this, nullptr);
+    QObject::disconnect(reader_, nullptr, this, nullptr);
+    // The engine goes before the port and the clock it speaks and waits by.
+    engine_.reset();
 }
 
 void TForm1::ConnectEvents()

@@ -24,6 +24,7 @@ class QPrinter;
 class QRadioButton;
 class QTimer;
 class ArchiveReader;
+class MeterEngine;
 class MeterLine;
 class MeterLink;
 class ReadKeeper;
@@ -286,7 +287,9 @@ private:
     void ShowClosingToLine();
 
     FlowGate gate_;
-    std::unique_ptr<MeterLine> line_;
+    // The engine on the window's port and clock, and its parts the handlers use.
+    std::unique_ptr<MeterEngine> engine_;
+    MeterLine* line_ = nullptr;
     MeterLink* link_ = nullptr;
     // The archive read of the read buttons, on the window's line.
     ArchiveReader* reader_ = nullptr;

@@ -9,6 +9,7 @@
 #include "legibility.h"
 #include "form1.h"
 #include "logo.h"
+#include "meter_engine.h"
 #include "meter_line.h"
 #include "meter_link.h"
 #include "widgets/date_picker.h"
@@ -244,8 +245,9 @@ void TForm1::CreateControls()
 
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
-    line_ = std::make_unique<MeterLine>(*BComPort1, *Timer_error);
-    link_ = new MeterLink(*line_, this);
+    engine_ = std::make_unique<MeterEngine>(*BComPort1, *Timer_error);
+    line_ = &engine_->Line();
+    link_ = &engine_->Link();
     link_->setObjectName(QStringLiteral("MeterLink"));
-    reader_ = new ArchiveReader(*line_, *link_, this);
+    reader_ = &engine_->Reader();
 }

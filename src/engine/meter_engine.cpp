@@ -3,6 +3,7 @@
 #include "archive/pipe_limit.h"
 #include "bcomport.h"
 #include "last_port.h"
+#include "link_waits.h"
 #include "meter_line.h"
 #include "meter_link.h"
 #include "protocol/reply_wait.h"
@@ -11,10 +12,6 @@
 
 namespace {
 
-constexpr int DirectWaitTicks = 10;
-constexpr int ModemWaitTicks = 150;
-constexpr int DialWaitTicks = 2000;
-constexpr int EscapeWaitTicks = 200;
 
 } // namespace
 
@@ -27,14 +24,20 @@ QString ArchiveReadResult::FailureText() const
 MeterEngine::MeterEngine(int tickMs, QObject* parent) : MeterEngine(std::make_unique<TBComPort>(), tickMs, parent) {}
 
 MeterEngine::MeterEngine(std::unique_ptr<ByteLine> port, int tickMs, QObject* parent)
-    : QObject(parent), port_(std::move(port))
+    : MeterEngine(*port, ownClock_, parent)
 {
-    clock_.setInterval(tickMs);
-    clock_.setTimerType(Qt::PreciseTimer);
-    line_ = std::make_unique<MeterLine>(*port_, clock_);
+    ownPort_ = std::move(port);
+    ownClock_.setInterval(tickMs);
+    ownClock_.setTimerType(Qt::PreciseTimer);
+    connect(&ownClock_, &QTimer::timeout, this, [this] { line_->Tick(); });
+}
+
+MeterEngine::MeterEngine(ByteLine& port, QTimer& clock, QObject* parent)
+    : QObject(parent), port_(&port), clock_(&clock)
+{
+    line_ = std::make_unique<MeterLine>(*port_, *clock_);
     link_ = std::make_unique<MeterLink>(*line_);
     reader_ = std::make_unique<ArchiveReader>(*line_, *link_);
-    connect(&clock_, &QTimer::timeout, this, [this] { line_->Tick(); });
 }
 
 MeterEngine::~MeterEngine()
@@ -45,7 +48,7 @@ MeterEngine::~MeterEngine()
 
 int MeterEngine::WaitTicks(int linkTicks, int waitMs) const
 {
-    return ::ReplyWaitTicks(linkTicks, waitMs >= 0 ? waitMs : ReplyWaitSettingMs(), clock_.interval());
+    return ::ReplyWaitTicks(linkTicks, waitMs >= 0 ? waitMs : ReplyWaitSettingMs(), clock_->interval());
 }
 
 ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)

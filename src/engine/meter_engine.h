@@ -65,13 +65,17 @@ public:
     explicit MeterEngine(int tickMs = 6, QObject* parent = nullptr);
     // Speaks over `port`, which opens the lines the reaches name.
     explicit MeterEngine(std::unique_ptr<ByteLine> port, int tickMs = 6, QObject* parent = nullptr);
+    // Speaks over a port and waits by a clock that its owner keeps (a
+    // window's own controls), both outliving the engine; the owner ticks
+    // the line (Line().Tick()) on every tick of the clock.
+    MeterEngine(ByteLine& port, QTimer& clock, QObject* parent = nullptr);
     ~MeterEngine() override;
 
     ByteLine& Port() { return *port_; }
     MeterLine& Line() { return *line_; }
     MeterLink& Link() { return *link_; }
     ArchiveReader& Reader() { return *reader_; }
-    int TickMs() const { return clock_.interval(); }
+    int TickMs() const { return clock_->interval(); }
     // The reply wait of the last connect's link, in ticks.
     int ReplyWaitTicks() const { return waitTicks_; }
 
@@ -101,8 +105,10 @@ private:
     ConnectResult ConnectAnew(const MeterReach& reach, int& waitTicks);
     ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const;
 
-    QTimer clock_;
-    std::unique_ptr<ByteLine> port_;
+    std::unique_ptr<ByteLine> ownPort_;
+    QTimer ownClock_;
+    ByteLine* port_;
+    QTimer* clock_;
     std::unique_ptr<MeterLine> line_;
     std::unique_ptr<MeterLink> link_;
     std::unique_ptr<ArchiveReader> reader_;

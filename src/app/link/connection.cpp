@@ -7,6 +7,7 @@
 #include "meter_link.h"
 #include "form1.h"
 #include "last_port.h"
+#include "link_waits.h"
 #include "link/link_choice.h"
 #include "protocol/reply_progress.h"
 #include "protocol/request_frames.h"
@@ -20,20 +21,13 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-constexpr int DialWaitTicks = 2000;
-constexpr int EscapeWaitTicks = 200;
-
-} // namespace
-
 void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
     // A number that cannot be dialled is refused before the line is touched.
     const LinkChoice link = LinkChoiceOf(telefon->currentText());
     const std::optional<QString> number = link.Dials() ? std::optional<QString>(link.Number()) : std::nullopt;
-    S.WaitTicks = LinkWaitTicks(10);
+    S.WaitTicks = LinkWaitTicks(DirectWaitTicks);
     // A modem's answers may come seconds after the request, a direct line's not.
     line_->SetReplyLimit(link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
     link_->Open(ParseLineAddress(cbPort->currentText()));
@@ -55,10 +49,10 @@ void TForm1::btnConnectClick()
             return;
         }
         e1_DATA->setText(QStringLiteral("модем соединился"));
-        S.WaitTicks = LinkWaitTicks(150);
+        S.WaitTicks = LinkWaitTicks(ModemWaitTicks);
     } else if (link.ThroughModem()) {
         // Both GPRS links need the modem's longer reply wait.
-        S.WaitTicks = LinkWaitTicks(150);
+        S.WaitTicks = LinkWaitTicks(ModemWaitTicks);
     }
     SetEnabled(btnConnect, false);
     SetEnabled(cbPort, false);

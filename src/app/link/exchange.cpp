@@ -1,18 +1,16 @@
 #include "bcomport.h"
 #include "form1.h"
 #include "last_port.h"
+#include "meter_engine.h"
 #include "meter_line.h"
 #include "meter_link.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
-#include "protocol/reply_wait.h"
-#include "reply_wait_setting.h"
 #include "protocol/request_frames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -73,6 +71,5 @@ void TForm1::BComPort1RxChar()
 
 int TForm1::LinkWaitTicks(int linkTicks) const
 {
-    const int raisedMs = ReplyWaitMs >= 0 ? ReplyWaitMs : ReplyWaitSettingMs();
-    return ReplyWaitTicks(linkTicks, raisedMs, Timer_error->interval());
+    return engine_->WaitTicks(linkTicks, ReplyWaitMs);
 }
