@@ -25,6 +25,12 @@ public:
     using QlmError::QlmError;
 };
 
+// The line never falls quiet: no answer can be told from the noise on it.
+class LineNoiseError : public QlmError {
+public:
+    using QlmError::QlmError;
+};
+
 // A file that cannot be read or written.
 class FileError : public QlmError {
 public:

@@ -108,8 +108,7 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
 ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const
 {
     if (port_->Connected())
-        return error.message() == ReadFailureText(ReadFailure::LineNoisy) ? ReadFailure::LineNoisy
-                                                                           : ReadFailure::Fault;
+        return dynamic_cast<const LineNoiseError*>(&error) ? ReadFailure::LineNoisy : ReadFailure::Fault;
     // Opened for this read (or a call it used) and gone since: lost under it.
     return port_->Session() != sessionBefore || recordsRead ? ReadFailure::LineLost : ReadFailure::PortFailed;
 }

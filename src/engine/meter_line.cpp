@@ -198,7 +198,7 @@ void MeterLine::EmptyOwedLine(int session, int waitTicks)
             return state != Emptying::Going || !port_.Connected();
         });
         if (state == Emptying::Noise)
-            throw QlmError(LineNoiseMessage());
+            throw LineNoiseError(LineNoiseMessage());
     }
     // Whatever came after an answer that owed nothing, or after the time
     // owed, came before this request was written.
