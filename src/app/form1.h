@@ -46,8 +46,9 @@ public:
 
 // The main window. Controls keep the names of the window model (each is also
 // its objectName); handlers keep the names of their control and event, and
-// call one another directly. Handler bodies live beside the code of their
-// subsystem: src/link, src/archive, src/report, src/phonebook.
+// call one another directly. Handler bodies live in the folder of their
+// subsystem under src/app (link, archive, report, phone book, export, chart,
+// journal, keeping); the subsystems' own code is in the libraries of src/.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -144,7 +145,7 @@ public:
     QTimer* Timer_error;
     TBComPort* BComPort1;
 
-    // Meter link (src/link).
+    // Meter link (app/link).
     void btnConnectClick();
     void btnDisconnectClick();
     void e_NomerChange();
@@ -201,7 +202,7 @@ public:
     // handler began on an open line or opened one.
     void ShowLineAfterError(bool lineWasUp);
 
-    // Archive statistics (src/archive).
+    // Archive statistics (app/archive).
     void DateTimePicker1Change();
     void DateTimePicker1CloseUp();
     void godChange();
@@ -238,7 +239,7 @@ public:
     // A record's request went unanswered.
     void ShowRecordError();
 
-    // Printed report (src/report).
+    // Printed report (app/report).
     void Button2Click();
     void printerallChange();
     void printerallClick();
@@ -264,12 +265,12 @@ public:
     // The print system's destinations, kept while the printer box is edited.
     std::shared_ptr<class DestinationCache> PrinterDestinations;
 
-    // The report as a PDF file and the table for other programs (src/export).
+    // The report as a PDF file and the table for other programs (app/export).
     ResultsExport* Export;
-    // Every read that ends goes into the history of reads (src/keeping).
+    // Every read that ends goes into the history of reads (app/keeping).
     ReadKeeper* Keeper;
 
-    // Phone book (src/phonebook).
+    // Phone book (app/phonebook).
     void telefonDblClick();
     void teleknigaClick();
     void StartupPhoneBook();
