@@ -277,11 +277,6 @@ QByteArray TBComPort::Peek()
     return serial_.peek(serial_.bytesAvailable());
 }
 
-qsizetype TBComPort::DiscardStale()
-{
-    return TakeStale().size();
-}
-
 QByteArray TBComPort::TakeStale()
 {
     if (!serial_.isOpen())

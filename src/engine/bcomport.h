@@ -49,10 +49,8 @@ public:
     // the port is closed.
     QByteArray Peek() override;
     // Drops what has arrived and not been read, tracing it as stale: bytes
-    // that came after their exchange ended belong to no request. Gives how
-    // many bytes were dropped.
-    qsizetype DiscardStale();
-    // The same, giving the bytes dropped.
+    // that came after their exchange ended belong to no request. Gives the
+    // bytes dropped.
     QByteArray TakeStale() override;
     // Counts the opens: tells whether the line was closed and opened again
     // since a moment (the line's input was emptied in between).

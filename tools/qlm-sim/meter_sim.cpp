@@ -106,6 +106,8 @@ MeterSim::MeterSim(int address, std::uint64_t seed, QObject* parent)
 MeterSim::~MeterSim()
 {
     ClosePeer();
+    if (slaveFd_ >= 0)
+        ::close(slaveFd_);
     if (!linkPath_.isEmpty() && QFileInfo(linkPath_).isSymLink())
         QFile::remove(linkPath_);
 }
@@ -303,9 +305,10 @@ void MeterSim::ClosePeer()
     held_.clear();
     if (masterFd_ >= 0)
         ::close(masterFd_);
-    if (slaveFd_ >= 0)
-        ::close(slaveFd_);
-    masterFd_ = slaveFd_ = -1;
+    masterFd_ = -1;
+    // The simulator's own end of the terminal stays open until it goes: the
+    // terminal's number stays taken, so a pseudo-terminal made meanwhile
+    // (another test's meter) cannot get the vanished port's path.
 }
 
 bool MeterSim::SetLogFile(const QString& path)

@@ -102,8 +102,10 @@ LinkChoice ParseLinkOption(const QString& value)
         return GprsLink();
     // Anything else is dialled, as the link box dials it: a number that
     // cannot be dialled is refused before any line is opened.
-    LinkChoice link = LinkChoiceOf(value);
+    // A link mode's own text is no number here: "нет модема" is refused.
+    LinkChoice link;
     link.kind = LinkKind::Dialled;
+    link.text = value;
     link.dial = ParseDialText(value);
     if (const std::optional<QString> refused = link.Refusal())
         BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(*refused));
