@@ -1,26 +1,21 @@
 #include "last_port.h"
 
-#include <QSettings>
+#include "program_settings.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("link/lastPort");
 
-QSettings Settings()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
-}
-
 } // namespace
 
 QString LastConnectedPort()
 {
-    return Settings().value(kKey).toString();
+    return ProgramSettings().value(kKey).toString();
 }
 
 void RememberConnectedPort(const QString& path)
 {
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     if (path.isEmpty())
         settings.remove(kKey);
     else

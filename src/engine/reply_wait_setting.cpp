@@ -2,29 +2,24 @@
 
 #include "protocol/reply_wait.h"
 
-#include <QSettings>
+#include "program_settings.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("link/replyWaitMs");
-
-QSettings Settings()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
-}
 
 } // namespace
 
 int ReplyWaitSettingMs()
 {
     bool ok = false;
-    const int ms = Settings().value(kKey).toInt(&ok);
+    const int ms = ProgramSettings().value(kKey).toInt(&ok);
     return ok && ms >= 0 && ms <= MaxReplyWaitMs ? ms : 0;
 }
 
 void SetReplyWaitSettingMs(int ms)
 {
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     if (ms <= 0)
         settings.remove(kKey);
     else

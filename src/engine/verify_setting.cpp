@@ -1,26 +1,21 @@
 #include "verify_setting.h"
 
-#include <QSettings>
+#include "program_settings.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("archive/verifyEveryValue");
 
-QSettings Settings()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
-}
-
 } // namespace
 
 bool VerifyEveryValueSetting()
 {
-    return Settings().value(kKey, false).toBool();
+    return ProgramSettings().value(kKey, false).toBool();
 }
 
 void SetVerifyEveryValueSetting(bool on)
 {
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     if (on)
         settings.setValue(kKey, true);
     else

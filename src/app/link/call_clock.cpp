@@ -1,10 +1,10 @@
 #include "call_clock.h"
 
 #include "form1.h"
+#include "program_settings.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 double IdleHangUpMinutes()
 {
-    const QSettings settings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
+    const QSettings settings = ProgramSettings();
     bool ok = false;
     const double minutes = settings.value(QLatin1String(IdleHangUpKey)).toDouble(&ok);
     return ok && std::isfinite(minutes) ? minutes : DefaultIdleHangUpMinutes;

@@ -33,7 +33,6 @@ struct LinkChoice {
     void CheckDialable() const;
     // The number dialled; raises as CheckDialable.
     QString Number() const;
-    bool operator==(const LinkChoice& other) const { return kind == other.kind && text == other.text; }
 };
 
 LinkChoice DirectLink();
