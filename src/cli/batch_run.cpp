@@ -270,22 +270,6 @@ MeterReadResult RefusedResult(const BatchTarget& target)
     return result;
 }
 
-// Reads one meter, keeps the read and writes its table and the summary.
-// False when the batch cannot go on: the line or the summary failed.
-bool ReadOne(const ReadCommand& line, const BatchTarget& target, PeriodSummary& summary, const QDir& out,
-             LineReader& window, CommandLineHistory& history, BatchTally& tally, Progress& progress)
-{
-    MeterReadResult result = target.refused.isEmpty() ? window.Read(RequestOf(line, target, line.port))
-                                                      : RefusedResult(target);
-    // Every call ends before the next is dialled, and before the read is
-    // kept: another program's lock on the history never keeps a call up.
-    if (line.phoneBook && !result.lineFailed)
-        window.HangUp();
-    const bool goOn = EndOne(line, target, result, summary, out, history, tally, progress);
-    QCoreApplication::processEvents(); // a signal that came while the history waited
-    return goOn;
-}
-
 // Every port a bus of its own: each address on each, known by its port and
 // address, its file named by the port's position where the address names it.
 QList<BatchTarget> BusTargetsOf(const ReadCommand& line)
@@ -353,11 +337,20 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
 
 int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
 {
+    LinePool pool(window, line.phoneBook);
+    return RunBatch(line, pool, progress);
+}
+
+int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
+{
+    // One line reads the batch's meters in their order, as the summary lists
+    // them; several read them at once.
+    const bool severalLines = pool.Lines() > 1;
     QList<BatchTarget> targets;
     std::optional<HistoryLocation> location;
     try {
         location = CommandLineHistoryLocation(line);
-        targets = TargetsOf(line);
+        targets = severalLines && !line.phoneBook ? BusTargetsOf(line) : TargetsOf(line);
     } catch (const UsageError& error) {
         Complain(progress, error.message());
         return UsageExitCode;
@@ -367,6 +360,8 @@ int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
     const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
     FolderLock lock(line.outDir);
     PeriodSummary summary(summaryPath, KeysOf(targets), SummaryPeriodOf(line.period, line.reverse));
+    if (severalLines)
+        summary.OrderByEnd();
     try {
         // All before the line is opened: nothing is read in vain.
         PrepareFolder(line, lock, summaryPath);
@@ -377,52 +372,17 @@ int RunBatch(const ReadCommand& line, LineReader& window, Progress& progress)
         return UsageExitCode;
     }
 
-    BatchTally tally;
-    for (qsizetype i = 0; i < targets.size(); ++i) {
-        const BatchTarget& target = targets[i];
-        QCoreApplication::processEvents(); // a signal between two meters
-        if (window.Interrupted())
-            break;
-        progress.MeterStarted(int(i), int(targets.size()), target.key);
-        if (line.resume && KeptFromBefore(summary, target, out, tally, progress))
-            continue;
-        if (!ReadOne(line, target, summary, out, window, history, tally, progress) || window.Interrupted())
-            break;
+    // Each of several lines' progress is tagged with the line; the run's own,
+    // and a line alone, go untagged.
+    std::vector<std::unique_ptr<Progress>> taggedProgress;
+    std::vector<Progress*> lineProgress{&progress};
+    if (severalLines) {
+        lineProgress.clear();
+        for (int i = 0; i < pool.Lines(); ++i) {
+            taggedProgress.push_back(std::make_unique<Progress>(stderr, LinePool::Tag(i)));
+            lineProgress.push_back(taggedProgress.back().get());
+        }
     }
-    window.HangUp();
-    return ExitCodeOf(window.Signal(), tally.lineFailed, tally.fileFailed, tally.notKept, tally.allRead);
-}
-
-int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
-{
-    QList<BatchTarget> targets;
-    std::optional<HistoryLocation> location;
-    try {
-        location = CommandLineHistoryLocation(line);
-        targets = line.phoneBook ? TargetsOf(line) : BusTargetsOf(line);
-    } catch (const UsageError& error) {
-        Complain(progress, error.message());
-        return UsageExitCode;
-    }
-    CommandLineHistory history(location, line.dbTimeoutSeconds);
-    const QDir out(line.outDir);
-    const QString summaryPath = out.filePath(SummaryFileName(line.period, line.reverse));
-    FolderLock lock(line.outDir);
-    PeriodSummary summary(summaryPath, KeysOf(targets), SummaryPeriodOf(line.period, line.reverse));
-    summary.OrderByEnd();
-    try {
-        PrepareFolder(line, lock, summaryPath);
-        if (line.resume)
-            summary.Load();
-    } catch (const QlmError& error) {
-        Complain(progress, ErrorText(error));
-        return UsageExitCode;
-    }
-
-    // Each line's progress is tagged with the line; the run's own goes untagged.
-    std::vector<std::unique_ptr<Progress>> lineProgress;
-    for (int i = 0; i < int(line.ports.size()); ++i)
-        lineProgress.push_back(std::make_unique<Progress>(stderr, LinePool::Tag(i)));
     BatchTally tally;
     QList<bool> taken(targets.size(), false);
     bool summaryFailed = false;
@@ -432,11 +392,12 @@ int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
     hooks.next = [&](int lineIndex) -> std::optional<LineJob> {
         Progress& its = *lineProgress[std::size_t(lineIndex)];
         for (qsizetype i = 0; i < targets.size(); ++i) {
-            if (pool.Interrupted() || summaryFailed)
-                return std::nullopt;
             const BatchTarget& target = targets[i];
             if (taken[i] || (target.line >= 0 && target.line != lineIndex))
                 continue;
+            pool.BetweenMeters(); // a signal between two meters
+            if (pool.Interrupted() || summaryFailed)
+                return std::nullopt;
             taken[i] = true;
             its.MeterStarted(int(i), int(targets.size()), target.key);
             if (line.resume && KeptFromBefore(summary, target, out, tally, its))
@@ -444,6 +405,7 @@ int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
             if (!target.refused.isEmpty()) {
                 MeterReadResult refused = RefusedResult(target);
                 summaryFailed = !EndOne(line, target, refused, summary, out, history, tally, its);
+                pool.BetweenMeters();
                 continue;
             }
             return LineJob{RequestOf(line, target, line.ports[lineIndex]), int(i)};
@@ -455,6 +417,7 @@ int RunBatchOnLines(const ReadCommand& line, LinePool& pool, Progress& progress)
         const bool goOn = EndOne(line, targets[job.target], result, summary, out, history, tally,
                                  *lineProgress[std::size_t(lineIndex)]);
         summaryFailed = summaryFailed || (!goOn && !result.lineFailed);
+        pool.BetweenMeters(); // a signal that came while the history waited
         return goOn && !pool.Interrupted();
     };
     hooks.record = [&](int lineIndex, int record, int asked, const QString& label) {

@@ -62,7 +62,7 @@ int RunOnLines(const ReadCommand& line, Progress& progress)
         std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(notYet));
         return UsageExitCode;
     }
-    return RunBatchOnLines(line, pool, progress);
+    return RunBatch(line, pool, progress);
 }
 
 } // namespace

@@ -14,15 +14,29 @@ LinePool::LinePool(int lines, int tickMs, bool hangUpBetween)
 {
 }
 
+LinePool::LinePool(LineReader& reader, bool hangUpBetween)
+    : lines_(1), tickMs_(0), hangUpBetween_(hangUpBetween), callersReader_(&reader)
+{
+    Now = [&reader] { return reader.Now(); };
+}
+
 LinePool::~LinePool() = default;
 
 void LinePool::OnMain(const std::function<void()>& call)
 {
-    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    if (callersReader_)
+        call(); // a pool of one reads on the main thread itself
+    else
+        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
 }
 
 void LinePool::Run(const Hooks& hooks)
 {
+    if (callersReader_) {
+        ReadMeters(0, *callersReader_, hooks);
+        callersReader_->HangUp();
+        return;
+    }
     QEventLoop loop;
     int running = lines_;
     std::vector<std::unique_ptr<QThread>> threads;
@@ -59,6 +73,16 @@ void LinePool::Work(int line, const Hooks& hooks)
     }
     if (signal_ != 0)
         reader.Interrupt(signal_);
+    ReadMeters(line, reader, hooks);
+    {
+        QMutexLocker lock(&mutex_);
+        readers_[std::size_t(line)] = nullptr;
+    }
+    reader.HangUp();
+}
+
+void LinePool::ReadMeters(int line, LineReader& reader, const Hooks& hooks)
+{
     for (;;) {
         std::optional<LineJob> job;
         OnMain([&] { job = hooks.next(line); });
@@ -74,15 +98,20 @@ void LinePool::Work(int line, const Hooks& hooks)
         if (!goOn)
             break;
     }
-    {
-        QMutexLocker lock(&mutex_);
-        readers_[std::size_t(line)] = nullptr;
-    }
-    reader.HangUp();
+}
+
+void LinePool::BetweenMeters()
+{
+    if (callersReader_)
+        QCoreApplication::processEvents();
 }
 
 void LinePool::Interrupt(int number)
 {
+    if (callersReader_) {
+        callersReader_->Interrupt(number);
+        return;
+    }
     int none = 0;
     signal_.compare_exchange_strong(none, number);
     QMutexLocker lock(&mutex_);
@@ -91,4 +120,9 @@ void LinePool::Interrupt(int number)
     for (LineReader* reader : readers_)
         if (reader)
             QMetaObject::invokeMethod(reader, [reader, number] { reader->Interrupt(number); }, Qt::QueuedConnection);
+}
+
+int LinePool::Signal() const
+{
+    return callersReader_ ? callersReader_->Signal() : signal_.load();
 }
