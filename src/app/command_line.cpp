@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "cli/usage_error.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -11,34 +13,19 @@ CommandLine Usage(QString problem)
     if (problem.endsWith(QLatin1Char('.')))
         problem.chop(1);
     return {CommandLine::Action::Usage, {},
-            kProgram + QStringLiteral(": ") + problem
-                + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat read|batch|history --help)")};
+            kProgram + QStringLiteral(": ") + problem + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat ")
+                + SubcommandNames() + QStringLiteral(" --help)")};
 }
 
-// `qlm-stat read ...` and `qlm-stat batch ...`.
-CommandLine ParseRead(const QStringList& arguments)
+// `qlm-stat NAME ...`, NAME a row of the table.
+CommandLine ParseSubcommand(const Subcommand& subcommand, const QStringList& arguments)
 {
     try {
         CommandLine command;
-        command.read = ParseReadCommand(arguments);
-        command.action = command.read.help ? CommandLine::Action::Help : CommandLine::Action::Read;
-        if (command.read.help)
-            command.text = ReadCommandHelp();
-        return command;
-    } catch (const UsageError& error) {
-        return Usage(error.message());
-    }
-}
-
-// `qlm-stat history ...`.
-CommandLine ParseHistory(const QStringList& arguments)
-{
-    try {
-        CommandLine command;
-        command.history = ParseHistoryCommand(arguments);
-        command.action = command.history.help ? CommandLine::Action::Help : CommandLine::Action::History;
-        if (command.history.help)
-            command.text = HistoryCommandHelp();
+        command.subcommand = subcommand.parse(arguments);
+        command.action = command.subcommand.help ? CommandLine::Action::Help : CommandLine::Action::Run;
+        if (command.subcommand.help)
+            command.text = subcommand.help();
         return command;
     } catch (const UsageError& error) {
         return Usage(error.message());
@@ -49,10 +36,8 @@ CommandLine ParseHistory(const QStringList& arguments)
 
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
-    if (IsReadCommand(arguments.mid(1, 1)))
-        return ParseRead(arguments.mid(1));
-    if (IsHistoryCommand(arguments.mid(1, 1)))
-        return ParseHistory(arguments.mid(1));
+    if (const Subcommand* subcommand = FindSubcommand(arguments.value(1)))
+        return ParseSubcommand(*subcommand, arguments.mid(1));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Statistics, current readings and reports of the QLM-A water flow meter."));
@@ -72,7 +57,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         // parser cannot name the program itself.
         return {CommandLine::Action::Help, {},
                 parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram) + QLatin1Char('\n')
-                    + ReadCommandHelp() + QLatin1Char('\n') + HistoryCommandHelp()};
+                    + SubcommandsHelp()};
     if (!parser.positionalArguments().isEmpty())
         return Usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     if (parser.values(port).size() > 1)

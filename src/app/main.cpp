@@ -1,7 +1,6 @@
+#include "cli/usage_error.h"
 #include "command_line.h"
-#include "command_line_run.h"
 #include "form1.h"
-#include "history_run.h"
 #include "qt_translations.h"
 
 #include <QApplication>
@@ -24,10 +23,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(command.text));
         return UsageExitCode;
     }
-    if (command.action == CommandLine::Action::Read)
-        return RunCommandLine(argc, argv, command.read);
-    if (command.action == CommandLine::Action::History)
-        return RunHistoryCommand(argc, argv, command.history);
+    // A subcommand runs on the application its row names; none is the window's.
+    if (command.action == CommandLine::Action::Run)
+        return RunSubcommand(command.subcommand, argc, argv);
 
     QApplication application(argc, argv);
     LoadQtTranslations(application, QLocale::system());

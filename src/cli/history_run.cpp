@@ -10,8 +10,6 @@
 #include "output_clash.h"
 #include "save_file.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <limits>
 
@@ -43,11 +41,8 @@ QList<QStringList> RowsOf(HistoryStore& store, const HistoryCommand& command, bo
 
 } // namespace
 
-int RunHistoryCommand(int argc, char* argv[], const HistoryCommand& command)
+int RunHistoryCommand(const HistoryCommand& command)
 {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("qlm-stat"));
-
     HistoryLocation location;
     try {
         location = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);

@@ -20,7 +20,9 @@ struct HistoryCommand {
     int dbTimeoutSeconds = DefaultHistoryTimeoutSeconds; // --db-timeout
 };
 
-// True when the arguments (after the program's name) start with "history".
+// True when the arguments (after the program's name) start with "history":
+// the parse's own check; the command line finds its subcommand in its table
+// (src/cli/subcommands.cpp).
 bool IsHistoryCommand(const QStringList& arguments);
 
 // The arguments after the program's name, "history" first. Raises UsageError

@@ -47,12 +47,12 @@ struct Parser {
     }
 };
 
-} // namespace
-
 bool IsReadCommand(const QStringList& arguments)
 {
     return !arguments.isEmpty() && (arguments[0] == QLatin1String("read") || arguments[0] == QLatin1String("batch"));
 }
+
+} // namespace
 
 ReadPeriod ParseDayPeriod(const QString& value)
 {

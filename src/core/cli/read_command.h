@@ -58,11 +58,7 @@ struct ReadCommand {
     TableFormat format = TableFormat::Csv;
 };
 
-// True when the arguments (after the program's name) start with a command
-// of the command line, "read" or "batch".
-bool IsReadCommand(const QStringList& arguments);
-
-// The arguments after the program's name, the command first. Raises
+// The arguments after the program's name, "read" or "batch" first. Raises
 // UsageError for an unknown or repeated option, a missing or bad value,
 // options that exclude each other and a missing required option; with
 // --help anywhere only the command is checked.
@@ -81,5 +77,6 @@ int ParseWaitMs(const QString& value);
 // telephone number, optionally with a note after it).
 LinkChoice ParseLinkOption(const QString& value);
 
-// What `qlm-stat --help` says about the commands.
+// The help of read and batch: `qlm-stat read --help`, and `qlm-stat --help`
+// after the window's options.
 QString ReadCommandHelp();
