@@ -39,7 +39,6 @@ int main(int argc, char** argv)
     form.show();
     form.BComPort1->SetPort(port);
     form.BComPort1->Open();
-    form.S.WaitTicks = 10;
     form.WaitForTicks(20); // settle
 
     std::vector<double> walls;

@@ -12,6 +12,7 @@
 #include "archive_model.h"
 #include "bench_support.h"
 #include "form1.h"
+#include "meter_line.h"
 #include "protocol/field_parse.h"
 #include "protocol/reply_field.h"
 #include "widgets/date_picker.h"
@@ -152,7 +153,7 @@ ReadFigures MonthRead(const QString& simProgram, const QStringList& faults, cons
     form.DateTimePicker1->SetDate(QDate(2014, 10, 1));
     form.Guard([&] { form.DateTimePicker1CloseUp(); });
 
-    const int triesBefore = form.TriesAgain();
+    const int triesBefore = form.Line().TriesAgain();
     QElapsedTimer clock;
     clock.start();
     form.ButtonM->click();
@@ -165,7 +166,7 @@ ReadFigures MonthRead(const QString& simProgram, const QStringList& faults, cons
     figures.unanswered = int(std::count_if(form.S.Records.cbegin(), form.S.Records.cend(),
                                            [](const ReadRecord& r) { return !r.Answered(); }));
     figures.differingCells = DifferingCells(form, ArchiveModel(1));
-    figures.askedAgain = form.TriesAgain() - triesBefore;
+    figures.askedAgain = form.Line().TriesAgain() - triesBefore;
     figures.rechecked = form.S.Facts.recheckedRecords;
     return figures;
 }

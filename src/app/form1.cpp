@@ -57,8 +57,9 @@ TForm1::~TForm1()
     // its text as chosen) must run no handler on a window half gone.
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
-    QObject::disconnect(link_, nullptr, this, nullptr);
-    QObject::disconnect(reader_, nullptr, this, nullptr);
+    QObject::disconnect(engine_.get(), nullptr, this, nullptr);
+    QObject::disconnect(&engine_->Link(), nullptr, this, nullptr);
+    QObject::disconnect(&engine_->Reader(), nullptr, this, nullptr);
     // The engine goes before the port and the clock it speaks and waits by.
     engine_.reset();
 }
@@ -71,19 +72,7 @@ void TForm1::ConnectEvents()
     connect(Timer_error, &QTimer::timeout, this, on(&TForm1::Timer_errorTimer));
     connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
     connect(BComPort1, &TBComPort::LineLost, this, on(&TForm1::BComPort1LineLost));
-    connect(link_, &MeterLink::StateChanged, this, &TForm1::ShowLinkState);
-    // The read's progress, shown as it comes: inside the read's handler.
-    connect(reader_, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
-    connect(reader_, &ArchiveReader::RecordPlaced, this,
-            [this](int record, int, int hourIndex) { ShowPlacedRecord(record, hourIndex); });
-    connect(reader_, &ArchiveReader::RecordUnanswered, this, [this] {
-        TakeReadState();
-        ShowRecordError();
-    });
-    connect(reader_, &ArchiveReader::TimeAnswered, this, [this](const QString& hours, const QString& minutes) {
-        edit_C1->setText(hours);
-        edit_M1->setText(minutes);
-    });
+    ConnectEngine();
 
     connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));
     connect(btnDisconnect, &QPushButton::clicked, this, on(&TForm1::btnDisconnectClick));
@@ -130,6 +119,40 @@ void TForm1::ConnectEvents()
     connect(telekniga, &QPushButton::clicked, this, on(&TForm1::teleknigaClick));
 }
 
+void TForm1::ConnectEngine()
+{
+    engine_->SetAddressSource([this] { return MeterNumber(); });
+    engine_->SetPresent([this] { return Now(); });
+    // The connect's steps and the read's progress, shown as they come:
+    // inside the handler that runs them.
+    connect(&engine_->Link(), &MeterLink::StateChanged, this, &TForm1::ShowLinkState);
+    connect(engine_.get(), &MeterEngine::LineOpened, this, [this] { lineOpenedInHandler_ = true; });
+    connect(engine_.get(), &MeterEngine::Dialled, this, [this](DialAnswer answer) {
+        e1_DATA->setText(answer == DialAnswer::Connect ? QStringLiteral("модем соединился")
+                                                       : LinkReachText(LinkReach::ModemNotConnected));
+    });
+    connect(engine_.get(), &MeterEngine::LinkReady, this, &TForm1::ShowLinkReady);
+    connect(engine_.get(), &MeterEngine::MeterAnswered, this, &TForm1::ShowMeterAnswered);
+    connect(engine_.get(), &MeterEngine::MeterSilent, this, &TForm1::ShowMeterUnidentified);
+    connect(engine_.get(), &MeterEngine::DiameterAnswered, this, [this](const QString& text) {
+        S.NumberText = text;
+        diameter->setText(text);
+    });
+    connect(engine_.get(), &MeterEngine::ArchiveStateAnswered, this, &TForm1::ShowArchiveState);
+    ArchiveReader* reader = &engine_->Reader();
+    connect(reader, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
+    connect(reader, &ArchiveReader::RecordPlaced, this,
+            [this](int record, int, int hourIndex) { ShowPlacedRecord(record, hourIndex); });
+    connect(reader, &ArchiveReader::RecordUnanswered, this, [this] {
+        TakeReadState();
+        ShowRecordError();
+    });
+    connect(reader, &ArchiveReader::TimeAnswered, this, [this](const QString& hours, const QString& minutes) {
+        edit_C1->setText(hours);
+        edit_M1->setText(minutes);
+    });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The filter sees the double click before the box's own disabled check:
@@ -151,7 +174,7 @@ void TForm1::Guard(const std::function<void()>& handler)
 {
     if (guardDepth_++ == 0)
         lineOpenedInHandler_ = false;
-    const bool lineWasOpen = BComPort1->Connected();
+    const bool lineWasOpen = engine_->Port().Connected();
     try {
         handler();
     } catch (const FlowCancelled&) {
@@ -182,13 +205,13 @@ void TForm1::HangUpAtClose()
     });
     Guard([this] {
         FlowLock flow(gate_);
-        HangUpCall();
+        engine_->Disconnect();
     });
 }
 
 void TForm1::ShowClosingToLine()
 {
-    line_->SetClosing(closing_, hangingUpAtClose_);
+    Line().SetClosing(closing_, hangingUpAtClose_);
 }
 
 void TForm1::ShowError(const QString& text)
@@ -211,23 +234,22 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // A modem call is billed: it ends with the program, here when no
     // handler runs, else once the flow under way has returned.
-    if (guardDepth_ == 0 && !line_->Waiting() && !closing_ && CallUp())
+    if (guardDepth_ == 0 && !Line().Waiting() && !closing_ && CallUp())
         Guard([this] {
             // Its pause lets events in; nothing may use the line meanwhile.
             FlowLock flow(gate_);
-            HangUpCall();
+            engine_->Disconnect();
         });
     // A flow under way stops after its current step, as "Стоп" stops a read;
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.
     closing_ = true;
     ShowClosingToLine();
-    if (gate_.Held() || line_->Waiting()) {
+    if (gate_.Held() || Line().Waiting()) {
         S.LastRecordNo = S.RecordNo;
         if (S.Reading)
             S.Facts.end = ReadEnd::Stopped;
-        if (reader_->Reading())
-            reader_->Stop();
+        engine_->StopRead();
     }
     event->accept();
 }

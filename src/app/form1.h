@@ -23,7 +23,6 @@ class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
 class QTimer;
-class ArchiveReader;
 class MeterEngine;
 class MeterLine;
 class MeterLink;
@@ -33,7 +32,10 @@ class TBComPort;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
+struct ConnectResult;
+struct MeterReach;
 struct ReportInput;
+struct SerialAnswer;
 struct ReportPage;
 
 // A button that also carries one integer, the way the window keeps the
@@ -74,7 +76,7 @@ public:
     void WaitForTicks(int limit, const std::function<bool()>& done = {});
     void Timer_errorTimer();
     // The line to the meter: its clock, its waits and its exchanges.
-    MeterLine& Line() { return *line_; }
+    MeterLine& Line();
 
     // Shows an error as the guard does: a message box, or the test's recorder.
     void ShowError(const QString& text);
@@ -164,35 +166,40 @@ public:
     PortList Ports;
     int MeterNumber() const;
     std::uint8_t AddressByte() const;
-    // Requests written again since start-up, beyond each one's first try.
-    int TriesAgain() const;
     // The reply wait raised for a slow line, in milliseconds: -1 takes the
     // user's setting (reply_wait_setting.h); the command line's --wait-ms sets it.
     int ReplyWaitMs = -1;
-    // The reply wait of a link whose own is `linkTicks`, raised as above.
-    int LinkWaitTicks(int linkTicks) const;
-    enum class IdentifyForm { Connect, AddressChange };
-    void Identify(IdentifyForm form);
-    // The modem is dialling: Disconnect now ends the dial at once, hangs
-    // up and cancels the flow that connects (FlowCancelled).
-    bool Dialling() const;
+    // The line, the link and the meter's address as the boxes give them;
+    // the address is asked of its box at each request.
+    MeterReach ReachInBoxes() const;
+    // The engine that speaks to the meter, on the window's port and clock.
+    MeterEngine& Engine() { return *engine_; }
+    // The link to the meter: the port opened, the modem dialled and hung up.
+    MeterLink& Link();
     // The link's state as the window shows it: "модем соединяется" and
     // Disconnect usable while the modem dials.
     void ShowLinkState(LinkState state);
-    // The link to the meter: the port opened, the modem dialled and hung up.
-    MeterLink& Link() { return *link_; }
-    void IdentifyDiameter();
+    // The steps of a connect and an identification, as the engine tells them.
+    void ShowLinkReady();
+    void ShowMeterAnswered(const SerialAnswer& serial);
     // The serial number went unanswered: the identification texts of no meter.
     void ShowMeterUnidentified();
+    void ShowArchiveState(const QString& text);
+    // What a connect came to, beyond its steps: a dial that Disconnect
+    // cancelled hangs up as Disconnect does and ends the flow that connects
+    // (FlowCancelled); a modem that did not connect leaves Disconnect alone
+    // usable; an error is raised with its message.
+    void ShowConnect(const ConnectResult& result);
+    // The window as after Disconnect.
+    void ShowDisconnected();
+    // Raises an error that the engine reported as a result, when there is one.
+    static void ThrowFailure(const QString& message, const QString& detail);
     // The reconnect at the start of a read, of the current readings and of
     // the watch: a modem call that is up to the number in the link box
     // carries on with the identification alone; when the meter does not
     // answer it, the call is hung up and dialled again once. Otherwise the
     // line is closed and connected again, as btnConnectClick connects.
-    void Reconnect();
-    // "+++", the pause, "ATH" and the line closed, as Disconnect does,
-    // without its texts. Gives Close's result.
-    bool HangUpCall();
+    ConnectResult Reconnect();
     // The modem call of the last Connect, while it is up on the open line.
     bool CallUp() const;
     // "звонок 02:35" while a call is up; empty otherwise.
@@ -287,13 +294,12 @@ private:
     // Tells the line how the window's closing stands.
     void ShowClosingToLine();
 
+    // The engine's signals, shown as they come.
+    void ConnectEngine();
+
     FlowGate gate_;
-    // The engine on the window's port and clock, and its parts the handlers use.
+    // The engine on the window's port and clock.
     std::unique_ptr<MeterEngine> engine_;
-    MeterLine* line_ = nullptr;
-    MeterLink* link_ = nullptr;
-    // The archive read of the read buttons, on the window's line.
-    ArchiveReader* reader_ = nullptr;
     // Disconnect was enabled for the dial under way.
     bool dialShown_ = false;
     bool closing_ = false;

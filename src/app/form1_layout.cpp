@@ -2,16 +2,12 @@
 // text and state, range, position, size, colour and font. No signal is
 // connected here, so building the window runs no handler.
 
-#include "archive_read.h"
 #include "bcomport.h"
 #include "font_substitution.h"
-#include "link/link_choice.h"
 #include "legibility.h"
 #include "form1.h"
 #include "logo.h"
 #include "meter_engine.h"
-#include "meter_line.h"
-#include "meter_link.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
 #include "widgets/string_grid.h"
@@ -246,8 +242,4 @@ void TForm1::CreateControls()
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
     engine_ = std::make_unique<MeterEngine>(*BComPort1, *Timer_error);
-    line_ = &engine_->Line();
-    link_ = &engine_->Link();
-    link_->setObjectName(QStringLiteral("MeterLink"));
-    reader_ = &engine_->Reader();
 }

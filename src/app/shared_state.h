@@ -25,8 +25,6 @@ struct HistoryReadInTable {
 // tag of the hidden button `Arhiv` and `RecordDate` in the hidden picker
 // `DateTimePicker2`, so they are not here.
 struct SharedState {
-    int WaitTicks = 0;   // reply wait of every exchange: 10 direct, 150 modem
-
     bool Reading = false;
     bool DayMode = false;
     int RecordNo = 0;

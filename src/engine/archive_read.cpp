@@ -111,6 +111,7 @@ void ArchiveReader::ReadAll()
         reading_ = false;
         read_.toText = PeriodText(read_.shownText);
     });
+    emit RecordsBegin();
     try {
         for (;;) {
             if (read_.recordNo <= read_.lastRecordNo) {

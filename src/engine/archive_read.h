@@ -82,6 +82,8 @@ public:
     void ReadAll();
     // The reply wait, once the connect knows the link's.
     void SetWaitTicks(int ticks) { request_.waitTicks = ticks; }
+    // The meter's address, once the connect has found it.
+    void SetMeter(int meter) { request_.meter = meter; }
     // The meter's pipe, once the connect has asked it.
     void SetDiameter(int mm) { request_.diameterMm = mm; }
     // The read ends after the record under way; one still connecting ends
@@ -97,6 +99,8 @@ public:
     int RecordHour() const { return dayHour_; }
 
 signals:
+    // The read got past its connect: its records are read from now on.
+    void RecordsBegin();
     // A record is placed: its number from 0, the records the period holds,
     // and its hour index.
     void RecordPlaced(int record, int planned, int hourIndex);

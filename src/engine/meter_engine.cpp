@@ -2,6 +2,7 @@
 
 #include "archive/pipe_limit.h"
 #include "bcomport.h"
+#include "current_readings.h"
 #include "last_port.h"
 #include "link_waits.h"
 #include "meter_line.h"
@@ -9,11 +10,9 @@
 #include "protocol/reply_wait.h"
 #include "qlm_error.h"
 #include "reply_wait_setting.h"
+#include "scope_guard.h"
 
-namespace {
-
-
-} // namespace
+#include <exception>
 
 QString ArchiveReadResult::FailureText() const
 {
@@ -51,24 +50,70 @@ int MeterEngine::WaitTicks(int linkTicks, int waitMs) const
     return ::ReplyWaitTicks(linkTicks, waitMs >= 0 ? waitMs : ReplyWaitSettingMs(), clock_->interval());
 }
 
-ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
+int MeterEngine::Address() const
+{
+    return addressSource_ ? addressSource_() : meter_;
+}
+
+std::optional<QString> MeterEngine::AskDiameterShown()
+{
+    const std::optional<QString> diameter = AskDiameter(*line_, *link_, Address(), waitTicks_);
+    if (diameter)
+        emit DiameterAnswered(*diameter);
+    return diameter;
+}
+
+MeterIdentity MeterEngine::IdentifySteps(IdentifyForm form)
+{
+    MeterIdentity identity;
+    link_->BeginIdentify();
+    const int errorsBefore = std::uncaught_exceptions();
+    ScopeExit identified([&] {
+        if (std::uncaught_exceptions() > errorsBefore)
+            link_->BreakOffIdentify();
+        else
+            link_->EndIdentify(identity.Identified());
+    });
+    const std::optional<SerialAnswer> serial = AskSerialNumber(*line_, *link_, Address(), waitTicks_);
+    if (!serial) {
+        emit MeterSilent();
+        return identity;
+    }
+    identity.serialAnswer = serial->field;
+    identity.serialText = serial->text;
+    RememberConnectedPort(port_->Name());
+    emit MeterAnswered(*serial);
+    if (const std::optional<QString> diameter = AskDiameterShown())
+        identity.diameterText = *diameter;
+    identity.archiveText = AskArchiveState(*line_, *link_, Address(), waitTicks_);
+    emit ArchiveStateAnswered(identity.archiveText);
+    if (form == IdentifyForm::AddressChange && identity.archiveText != NoArchiveText) {
+        if (const std::optional<QString> diameter = AskDiameterShown())
+            identity.diameterText = *diameter;
+    }
+    return identity;
+}
+
+ConnectResult MeterEngine::ConnectAnewSteps(const MeterReach& reach)
 {
     ConnectResult result;
     const std::optional<QString> number =
         reach.link.Dials() ? std::optional<QString>(reach.link.Number()) : std::nullopt;
-    waitTicks = WaitTicks(DirectWaitTicks, reach.waitMs);
+    waitTicks_ = WaitTicks(DirectWaitTicks, reach.waitMs);
     // A modem's answers may come seconds after the request, a direct line's not.
     line_->SetReplyLimit(reach.link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
     link_->Close();
     link_->Open(reach.line);
-    line_->WaitForTicks(waitTicks); // the line settles
+    emit LineOpened();
+    line_->WaitForTicks(waitTicks_); // the line settles
     if (number) {
-        const DialResult said = link_->Dial(*number, DialWaitTicks);
+        const DialResult said = link_->Dial(*number, DialWaitTicks, now_());
         if (said.cancelled) {
             link_->HangUp(EscapeWaitTicks);
             result.failure = ReadFailure::DialCancelled;
             return result;
         }
+        emit Dialled(said.answer);
         if (said.answer != DialAnswer::Connect) {
             result.failure = ReadFailure::ModemNotConnected;
             return result;
@@ -76,8 +121,9 @@ ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach, int& waitTicks)
     }
     // Both GPRS links and a dialled modem need the modem's longer reply wait.
     if (reach.link.ThroughModem())
-        waitTicks = WaitTicks(ModemWaitTicks, reach.waitMs);
-    result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks);
+        waitTicks_ = WaitTicks(ModemWaitTicks, reach.waitMs);
+    emit LinkReady();
+    result.identity = IdentifySteps(IdentifyForm::Connect);
     return result;
 }
 
@@ -89,7 +135,7 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
     if (reach.link.Dials()) {
         if (link_->CallCarries(reach.line.Text(), reach.link.Number())) {
             // The call is up: no dial, only the meter is asked who it is.
-            result.identity = IdentifyMeter(*line_, *link_, reach.meter, waitTicks_);
+            result.identity = IdentifySteps(IdentifyForm::Connect);
             identified = result.identity.Identified();
         }
         // A call still up under a silent meter must not take a dial command.
@@ -97,11 +143,7 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
             link_->HangUp(EscapeWaitTicks);
     }
     if (!identified)
-        result = ConnectAnew(reach, waitTicks_);
-    if (result.failure == ReadFailure::None && !result.identity.Identified())
-        result.failure = ReadFailure::MeterSilent;
-    if (result.identity.Identified())
-        RememberConnectedPort(port_->Name());
+        result = ConnectAnewSteps(reach);
     return result;
 }
 
@@ -113,30 +155,60 @@ ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, boo
     return port_->Session() != sessionBefore || recordsRead ? ReadFailure::LineLost : ReadFailure::PortFailed;
 }
 
-ConnectResult MeterEngine::Connect(const MeterReach& reach)
+ConnectResult MeterEngine::Guarded(const std::function<ConnectResult()>& steps)
 {
     ConnectResult result;
-    const std::optional<QString> refused = reach.link.Refusal();
-    if (refused) {
-        result.failure = ReadFailure::LinkRefused;
-        result.message = *refused;
-        return result;
-    }
     const int sessionBefore = port_->Session();
     try {
-        result = ConnectSteps(reach);
+        result = steps();
     } catch (const QlmError& error) {
         result.failure = FailureOf(error, sessionBefore, false);
         result.message = error.message();
         result.detail = error.detail();
+        return result;
     }
+    if (result.failure == ReadFailure::None && !result.identity.Identified())
+        result.failure = ReadFailure::MeterSilent;
     return result;
+}
+
+ConnectResult MeterEngine::ConnectTo(const MeterReach& reach, ConnectResult (MeterEngine::*steps)(const MeterReach&))
+{
+    // A number that cannot be dialled leaves the line as it is.
+    if (const std::optional<QString> refused = reach.link.Refusal()) {
+        ConnectResult result;
+        result.failure = ReadFailure::LinkRefused;
+        result.message = *refused;
+        return result;
+    }
+    meter_ = reach.meter;
+    return Guarded([&] { return (this->*steps)(reach); });
+}
+
+ConnectResult MeterEngine::Connect(const MeterReach& reach)
+{
+    return ConnectTo(reach, &MeterEngine::ConnectSteps);
+}
+
+ConnectResult MeterEngine::ConnectAnew(const MeterReach& reach)
+{
+    return ConnectTo(reach, &MeterEngine::ConnectAnewSteps);
+}
+
+ConnectResult MeterEngine::Identify(IdentifyForm form)
+{
+    return Guarded([&] {
+        ConnectResult result;
+        result.identity = IdentifySteps(form);
+        return result;
+    });
 }
 
 ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadRequest request)
 {
     ArchiveReadResult result;
     request.meter = reach.meter;
+    meter_ = reach.meter;
     reader_->Begin(request);
     const std::optional<QString> refused = reach.link.Refusal();
     if (refused) {
@@ -146,16 +218,23 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
         result.read = reader_->Read();
         return result;
     }
+    readUnderWay_ = true;
+    ScopeExit readEnds([this] { readUnderWay_ = false; });
     const int sessionBefore = port_->Session();
     const int triesAgainBefore = line_->TriesAgain();
     try {
-        const ConnectResult connected = ConnectSteps(reach);
+        ConnectResult connected = ConnectSteps(reach);
+        if (connected.failure == ReadFailure::None && !connected.identity.Identified())
+            connected.failure = ReadFailure::MeterSilent;
         result.failure = connected.failure;
         result.identity = connected.identity;
         emit Connected(connected);
         if (connected.failure != ReadFailure::DialCancelled) {
             reader_->SetWaitTicks(waitTicks_);
             reader_->SetDiameter(DiameterMmOf(connected.identity.diameterText));
+            // The records go to the address of the read's start.
+            if (!reader_->Stopped())
+                reader_->SetMeter(Address());
             reader_->ReadAll();
         }
     } catch (const QlmError& error) {
@@ -173,15 +252,41 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
 
 void MeterEngine::Stop()
 {
-    if (link_->State() == LinkState::Dialling)
-        link_->CancelDial();
+    CancelDial();
     reader_->Stop();
+}
+
+void MeterEngine::StopRead()
+{
+    if (readUnderWay_)
+        reader_->Stop();
+}
+
+bool MeterEngine::Dialling() const
+{
+    return link_->State() == LinkState::Dialling;
+}
+
+void MeterEngine::CancelDial()
+{
+    if (Dialling())
+        link_->CancelDial();
 }
 
 void MeterEngine::HangUp()
 {
-    // As Disconnect hangs up: the modem's escape and hang-up go out on any
-    // open line, a direct one too, where no modem hears them.
     if (port_->Connected())
-        link_->HangUp(EscapeWaitTicks);
+        Disconnect();
+}
+
+bool MeterEngine::Disconnect()
+{
+    // The modem's escape and hang-up go out on any line, a direct one too,
+    // where no modem hears them.
+    return link_->HangUp(EscapeWaitTicks);
+}
+
+std::optional<QString> MeterEngine::AskReading(int index)
+{
+    return ::AskReading(*line_, *link_, Address(), index, waitTicks_);
 }

@@ -4,13 +4,17 @@
 #include "link/line_address.h"
 #include "link/link_choice.h"
 #include "meter_identity.h"
+#include "protocol/reply_progress.h"
 #include "read_failure.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class MeterLine;
 class MeterLink;
@@ -83,26 +87,74 @@ public:
     // (-1: the user's setting).
     int WaitTicks(int linkTicks, int waitMs) const;
 
+    // Where each request goes: the address this gives when the request is
+    // written (a window's address box, which the user may change during a
+    // wait). Without one, the reach's meter.
+    void SetAddressSource(std::function<int()> source) { addressSource_ = std::move(source); }
+    // The present a call is up from; the machine's clock unless given.
+    void SetPresent(std::function<QDateTime()> now) { now_ = std::move(now); }
+
     // Connects to the meter: a modem call that is up to the same number and
     // carries reads is used as it is; otherwise the line is closed, opened
     // and left to settle, the modem dials, and the meter is identified. A
     // meter that stays silent through a call that was up is dialled again once.
     ConnectResult Connect(const MeterReach& reach);
+    // Connects afresh whatever is up: the line closed and opened again, a
+    // dial, the identification.
+    ConnectResult ConnectAnew(const MeterReach& reach);
+    // Asks the meter on the open line who it is, with the reply wait of the
+    // last connect. An address change asks the diameter once more after an
+    // answered archive state.
+    ConnectResult Identify(IdentifyForm form);
     // Connects and reads the period; the read's request gives the period,
     // the direction and the present. Never raises: a failure is in the result.
     ArchiveReadResult ReadArchive(const MeterReach& reach, ArchiveReadRequest request);
+    // A read is under way (connecting or reading its records).
+    bool ReadUnderWay() const { return readUnderWay_; }
     // The read under way ends after its record; a dial ends at once.
     void Stop();
+    // The read under way ends after its record, or before its first when
+    // it is still connecting; a dial goes on to its end.
+    void StopRead();
+    // The modem dials: CancelDial ends the dial at once, and the connect
+    // that dials hangs up.
+    bool Dialling() const;
+    void CancelDial();
     // "+++", the pause and "ATH" when a call is up, and the line closed.
     void HangUp();
+    // The same on any line, a closed one too: the port's errors are raised
+    // (a closed line fails the first write). Gives the port's Close result.
+    bool Disconnect();
+
+    // Asks the meter for current reading `index`: its field as answered,
+    // none when the answer stayed out. The port's errors are raised.
+    std::optional<QString> AskReading(int index);
 
 signals:
     // Connecting is over and the records begin (or not, when it failed).
     void Connected(const ConnectResult& result);
+    // The steps of a connect, as they come: the line opened; the modem's
+    // dial ended (not cancelled); the link is up and the meter is to be
+    // identified.
+    void LineOpened();
+    void Dialled(DialAnswer answer);
+    void LinkReady();
+    // The steps of an identification: the serial number answered (or
+    // not), the diameter answered, the archive's state (its text, possibly
+    // empty).
+    void MeterAnswered(const SerialAnswer& serial);
+    void MeterSilent();
+    void DiameterAnswered(const QString& text);
+    void ArchiveStateAnswered(const QString& text);
 
 private:
+    ConnectResult ConnectTo(const MeterReach& reach, ConnectResult (MeterEngine::*steps)(const MeterReach&));
+    ConnectResult Guarded(const std::function<ConnectResult()>& steps);
     ConnectResult ConnectSteps(const MeterReach& reach);
-    ConnectResult ConnectAnew(const MeterReach& reach, int& waitTicks);
+    ConnectResult ConnectAnewSteps(const MeterReach& reach);
+    MeterIdentity IdentifySteps(IdentifyForm form);
+    std::optional<QString> AskDiameterShown();
+    int Address() const;
     ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const;
 
     std::unique_ptr<ByteLine> ownPort_;
@@ -113,4 +165,9 @@ private:
     std::unique_ptr<MeterLink> link_;
     std::unique_ptr<ArchiveReader> reader_;
     int waitTicks_ = 10;
+    // The reach under way: its meter, when no address source is given.
+    int meter_ = 1;
+    std::function<int()> addressSource_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    bool readUnderWay_ = false;
 };

@@ -1,13 +1,10 @@
 #include "meter_identity.h"
 
 #include "meter_ask.h"
-#include "meter_link.h"
 #include "number_text.h"
 #include "protocol/field_parse.h"
-#include "scope_guard.h"
 
 #include <cmath>
-#include <exception>
 
 QString WholeNumberText(double value)
 {
@@ -42,26 +39,4 @@ QString AskArchiveState(MeterLine& line, MeterLink& link, int meter, int waitTic
     if (!state)
         return NoArchiveText;
     return ParseStrictNumber(*state) == 0 ? WithArchiveText : QString();
-}
-
-MeterIdentity IdentifyMeter(MeterLine& line, MeterLink& link, int meter, int waitTicks)
-{
-    MeterIdentity identity;
-    link.BeginIdentify();
-    const int errorsBefore = std::uncaught_exceptions();
-    ScopeExit identified([&] {
-        if (std::uncaught_exceptions() > errorsBefore)
-            link.BreakOffIdentify();
-        else
-            link.EndIdentify(identity.Identified());
-    });
-    const std::optional<SerialAnswer> serial = AskSerialNumber(line, link, meter, waitTicks);
-    if (!serial)
-        return identity;
-    identity.serialAnswer = serial->field;
-    identity.serialText = serial->text;
-    if (const std::optional<QString> diameter = AskDiameter(line, link, meter, waitTicks))
-        identity.diameterText = *diameter;
-    identity.archiveText = AskArchiveState(line, link, meter, waitTicks);
-    return identity;
 }

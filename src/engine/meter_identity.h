@@ -42,8 +42,6 @@ std::optional<SerialAnswer> AskSerialNumber(MeterLine& line, MeterLink& link, in
 std::optional<QString> AskDiameter(MeterLine& line, MeterLink& link, int meter, int waitTicks);
 QString AskArchiveState(MeterLine& line, MeterLink& link, int meter, int waitTicks);
 
-// Asks the meter numbered `meter` its serial number and, when it gives one,
-// its diameter and its archive's state. The link is Identifying meanwhile
-// and knows afterwards whether the meter answered. The port's errors are
-// raised as they come (the link then tells nothing of the meter).
-MeterIdentity IdentifyMeter(MeterLine& line, MeterLink& link, int meter, int waitTicks);
+// The two identifications: a connect's, and an address change's on the
+// open line, which asks the diameter again after an answered archive state.
+enum class IdentifyForm { Connect, AddressChange };

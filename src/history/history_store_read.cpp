@@ -57,7 +57,7 @@ std::optional<HistoryMeter> HistoryStore::MeterBySerial(const QString& serial)
 {
     KeptMeter key;
     key.serial = serial;
-    const QList<HistoryMeter> meters = MetersWhere(MeterIdentity(key));
+    const QList<HistoryMeter> meters = MetersWhere(MeterKey(key));
     return meters.isEmpty() ? std::nullopt : std::optional<HistoryMeter>(meters.first());
 }
 

@@ -57,7 +57,7 @@ QList<std::int64_t> HistoryStore::KeepAll(const QList<KeptRead>& reads)
 std::int64_t HistoryStore::MeterIdFor(const KeptMeter& meter)
 {
     const QString failure = QStringLiteral("Чтение не записано в журнал чтений: %1").arg(location_.Name());
-    const QString key = MeterIdentity(meter);
+    const QString key = MeterKey(meter);
     QSqlQuery& insert = Prepared(QStringLiteral("meter-insert"),
                                  QStringLiteral("INSERT INTO qlm_meter (meter_key, link_kind) VALUES (?, ?) "
                                                 "ON CONFLICT (meter_key) DO NOTHING"));

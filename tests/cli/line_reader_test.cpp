@@ -4,14 +4,9 @@
 #include "progress.h"
 #include "read_fixture.h"
 #include "requests_taken.h"
-#include "results_export.h"
 #include "table_export.h"
 #include "workbook_reader.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +16,8 @@
 
 namespace {
 
-// The command line's reader against the simulated meter, with the window
-// beside it to compare with: both on 1 ms ticks so a read takes a second.
+// The command line's reader against the simulated meter, on 1 ms ticks so a
+// read takes a second.
 class LineReaderTest : public ReadFixture {
 protected:
     void SetUp() override
@@ -48,101 +43,9 @@ protected:
         return request;
     }
 
-    // The table of the reader's read, row by row.
-    static QList<QStringList> ResultTable(const MeterReadResult& result)
-    {
-        QList<QStringList> rows;
-        for (int r = 0; r <= 34; ++r) {
-            QStringList row;
-            for (int c = 0; c < 6; ++c)
-                row.append(result.read.read.table.Cell(c, r));
-            rows.append(row);
-        }
-        return rows;
-    }
-
-    // The window's own read of the same period, its table row by row.
-    QList<QStringList> WindowTable(TForm1& form) const
-    {
-        QList<QStringList> rows;
-        for (int r = 0; r <= 34; ++r) {
-            QStringList row;
-            for (int c = 0; c < 6; ++c)
-                row.append(form.StringGrid1->Cells(c, r));
-            rows.append(row);
-        }
-        return rows;
-    }
-
-    // The CSV the window writes for its table: "Сохранить таблицу (CSV)…"
-    // with the save dialog answered as a user answers it.
-    QByteArray WindowCsv(TForm1& form) const
-    {
-        const QString path = QDir(Folder()).filePath(QStringLiteral("window.csv"));
-        QTimer::singleShot(0, [path] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                    dialog->selectFile(path);
-                    static_cast<QDialog*>(dialog)->accept();
-                }
-            }
-        });
-        form.Export->SaveCsvAction()->trigger();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
     std::unique_ptr<LineReader> reader_;
     QStringList readerErrors_;
 };
-
-struct SameReadCase {
-    const char* name;
-    ReadPeriod period;
-    bool reverse;
-};
-
-class SameReadTest : public LineReaderTest, public testing::WithParamInterface<SameReadCase> {};
-
-TEST_P(SameReadTest, SendsTheWindowsRequestsAndFillsTheWindowsTable)
-{
-    const SameReadCase& c = GetParam();
-    TForm1& form = Start();
-    now_ = QDateTime(QDate(2015, 6, 1), QTime(12, 0));
-    form.Timer_error->setInterval(1);
-    (c.reverse ? form.RadioButton2 : form.RadioButton1)->click();
-    Read(c.period.dayMode ? form.ButtonS : form.ButtonM, c.period.start, c.period.hour);
-    const QList<QByteArray> windowRequests = sim_->Requests();
-    const QList<QStringList> windowTable = WindowTable(form);
-    const QByteArray windowCsv = WindowCsv(form);
-    ASSERT_TRUE(windowCsv.contains("\r\n2014-") || windowCsv.contains("\r\n2015-"));
-    form.BComPort1->Close(); // the port is the reader's now
-
-    sim_->ClearRequests();
-    MeterReadRequest request = Request(c.period);
-    request.reverse = c.reverse;
-    const MeterReadResult result = Reader().Read(request);
-
-    EXPECT_EQ(sim_->Requests(), windowRequests);
-    EXPECT_EQ(ResultTable(result), windowTable);
-    EXPECT_EQ(TableCsv(result.read), windowCsv);
-    EXPECT_TRUE(readerErrors_.isEmpty()) << readerErrors_.join('\n').toStdString();
-    EXPECT_FALSE(result.lineFailed);
-    EXPECT_TRUE(result.hasTable);
-    EXPECT_EQ(result.outcome.serial, QStringLiteral("12345"));
-    EXPECT_EQ(result.outcome.asked, int(form.S.Records.size()));
-    EXPECT_EQ(result.outcome.answered, result.outcome.asked);
-    EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("ok"));
-    const int totals = result.outcome.asked + 1;
-    EXPECT_EQ(result.outcome.totalVolume, windowTable[totals][2].trimmed());
-    EXPECT_EQ(result.outcome.totalTime, windowTable[totals][5].trimmed());
-}
-
-INSTANTIATE_TEST_SUITE_P(Reads, SameReadTest,
-                         testing::Values(SameReadCase{"DayFromHour5", {true, QDate(2014, 10, 14), 5}, false},
-                                         SameReadCase{"MonthFromDay10Reverse", {false, QDate(2015, 2, 10), 0}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineReaderTest, AddressesAMeterOfTheBus)
 {

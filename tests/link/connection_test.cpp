@@ -1,6 +1,7 @@
 // Connecting, dialling, identifying, changing the address and disconnecting,
 // through the real window against the simulated meter on a pseudo-terminal.
 
+#include "meter_engine.h"
 #include "meter_link.h"
 #include "bcomport.h"
 #include "form_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(ConnectionTest, DirectLineIdentifiesTheMeter)
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral(" 1235"));
     EXPECT_EQ(form.diameter->text(), QStringLiteral("   50"));
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
-    EXPECT_EQ(form.S.WaitTicks, 10);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 10);
     // Serial number, diameter, archive state: the exact bytes on the line.
     EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"),
                                                    QByteArray("\x80\xF5" "0000")}));
@@ -199,7 +200,7 @@ TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
     form.btnConnect->click();
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));
-    EXPECT_EQ(form.S.WaitTicks, 10);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 10);
     ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
 }
 
@@ -228,7 +229,7 @@ TEST_F(ConnectionTest, TheDialCarriesTheNumberAndNothingElse)
         // The meter's three requests follow; no other modem command.
         EXPECT_EQ(sim_->Requests().size(), 4);
         EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-        EXPECT_EQ(form.S.WaitTicks, 150);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
         form_.reset();
     }
 }
@@ -261,13 +262,13 @@ TEST_F(ConnectionTest, ATextThatCannotBeDialledIsRefusedBeforeTheLineOpens)
         TForm1& form = Start();
         FastTicks();
         sim_->SetModem(true);
-        const int waitTicks = form.S.WaitTicks;
+        const int waitTicks = form.Engine().ReplyWaitTicks();
         form.telefon->setEditText(c.telephone);
         form.btnConnect->click();
         ASSERT_EQ(errors_.size(), 1);
         EXPECT_EQ(errors_[0], c.message);
         EXPECT_EQ(RequestsTaken(*sim_), QList<QByteArray>());
-        EXPECT_EQ(form.S.WaitTicks, waitTicks);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), waitTicks);
         EXPECT_EQ(form.telefon->currentText(), c.telephone);
         ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
         errors_.clear();
@@ -286,7 +287,7 @@ TEST_F(ConnectionTest, ModemThatAnswersConnects)
     form.btnConnect->click();
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("модем соединяется"), QStringLiteral("модем соединился"),
                                      QStringLiteral("QLM соединился")}));
-    EXPECT_EQ(form.S.WaitTicks, 150);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
     ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
@@ -314,7 +315,7 @@ TEST_F(ConnectionTest, ModemThatDoesNotAnswerLeavesTheLineOpenWithoutIdentifying
         ExpectState("modem did not answer", true, false, false, true, false, QStringLiteral("модем не соединился"),
                     form);
         EXPECT_EQ(sim_->Requests().size(), 1); // the dial only
-        EXPECT_EQ(form.S.WaitTicks, 10);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), 10);
         EXPECT_TRUE(errors_.isEmpty());
         form_.reset();
     }
@@ -380,7 +381,7 @@ TEST_F(ConnectionTest, GprsLinksWaitLikeAModemWithoutDialling)
         sim_->SetModem(false);
         form.telefon->setEditText(QString::fromUtf8(link));
         form.btnConnect->click();
-        EXPECT_EQ(form.S.WaitTicks, 150);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
         EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
         EXPECT_EQ(sim_->Requests().size(), 3);
         form_.reset();
@@ -407,7 +408,7 @@ TEST_F(ConnectionTest, TheUsersSettingRaisesTheReplyWaitForASlowLine)
         form.telefon->setEditText(QString::fromUtf8(c.link));
         form.btnConnect->click();
         EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-        EXPECT_EQ(form.S.WaitTicks, c.waitTicks);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), c.waitTicks);
         EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
         form_.reset();
     }

@@ -1,6 +1,7 @@
 // The modem dial ends on the modem's answer, and Disconnect cancels it; a
 // read that reconnects through the modem can be stopped while it dials.
 
+#include "meter_engine.h"
 #include "meter_link.h"
 #include "read_fixture.h"
 #include "requests_taken.h"
@@ -84,7 +85,7 @@ TEST_F(DialTest, AModemThatConnectsAfterOneSecondIsConnectedThen)
     EXPECT_LT(DialTicks(), 1000);
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
-    EXPECT_EQ(form.S.WaitTicks, 150);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
 }
 
 TEST_F(DialTest, AFailureWordEndsTheDialAtOnce)
@@ -103,7 +104,7 @@ TEST_F(DialTest, AFailureWordEndsTheDialAtOnce)
         EXPECT_TRUE(form.BComPort1->Connected());
         EXPECT_TRUE(form.btnDisconnect->isEnabled());
         EXPECT_FALSE(form.btnConnect->isEnabled());
-        EXPECT_EQ(form.S.WaitTicks, 10);
+        EXPECT_EQ(form.Engine().ReplyWaitTicks(), 10);
         form_.reset();
     }
 }
@@ -191,7 +192,7 @@ TEST_F(DialTest, AModemThatEchoesItsCommandsConnectsAndTheReadWaitsAsThroughAMod
     EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
     // The window's variable keeps the first 8 characters: here the echo.
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("ATDT8900"));
-    EXPECT_EQ(form.S.WaitTicks, 150);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
     const std::vector<ExpectedRecord> records = Hours(7008, 3);
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("ATDT89001234567\r")} + ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(3), QStringLiteral("За 02 ч ")));

@@ -2,6 +2,7 @@
 // simulated meter on a pseudo-terminal, and a CUPS server of the test's own
 // that takes the printed report.
 
+#include "meter_engine.h"
 #include "private_cups.h"
 #include "read_fixture.h"
 
@@ -108,7 +109,7 @@ TEST_F(RoadTest, OneDayInReverseThroughTheModemToAOnePageReport)
     QList<QByteArray> requests{QByteArray("ATDT89001234567\r")};
     requests += ExpectedRequests(Hours(7008, 25), false);
     EXPECT_EQ(sim_->Requests(), requests);
-    EXPECT_EQ(form.S.WaitTicks, 150);
+    EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     ExpectTable(ExpectedTable(Hours(7008, 25), DayLabels(25), QStringLiteral("За 24 ч "), false));
     ExpectReadEnded();

@@ -8,12 +8,10 @@
 #include "archive/present_hour.h"
 #include "archive/row_texts.h"
 #include "archive/unanswered_records.h"
-#include "bcomport.h"
+#include "meter_engine.h"
 #include "form1.h"
 #include "link/link_choice.h"
-#include "protocol/request_frames.h"
 #include "qlm_error.h"
-#include "archive_read.h"
 #include "scope_guard.h"
 #include "unanswered_shade.h"
 #include "verify_setting.h"
@@ -57,8 +55,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         // after the record it is reading.
         S.LastRecordNo = S.RecordNo;
         S.Facts.end = ReadEnd::Stopped;
-        if (reader_->Reading())
-            reader_->Stop();
+        engine_->StopRead();
         return;
     }
     // While a read holds the gate its own button is the only read button
@@ -115,51 +112,54 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
 
     // Through a dialled modem the reconnect takes seconds: the button says
     // "Стоп" from the start, and a press ends the read before its first
-    // record. A press, like closing the window, lowers LastRecordNo to
-    // RecordNo (0).
+    // record.
     if (LinkChoiceOf(telefon->currentText()).Dials())
         button->setText(StopCaption);
-    S.LastRecordNo = -1;
-    Reconnect();
-    if (S.LastRecordNo == S.RecordNo || Closing())
-        return;
 
     // The period starts at record 0 of this read, whatever e_DATA showed at
     // the press (a status word of the connect, the last label of a read).
     const QDate firstDate = DateTimePicker2->Date();
-    const int meter = MeterNumber();
-    S.PeriodFromText = PeriodText(HourIndexLabel(HourIndexOf(firstDate.month(), firstDate.day(), S.DayHour)));
-    recordsRead = true;
-
-    button->setText(StopCaption);
-    S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
-    S.Facts.planned = S.LastRecordNo + 1;
-    S.Sums = ReadSums{};
-    S.Reading = true;
-    // The engine reads the records; the window shows each as it is placed
-    // and every cell as it is written (ShowPlacedRecord, SetTableCell).
+    const QString fromText = PeriodText(HourIndexLabel(HourIndexOf(firstDate.month(), firstDate.day(), S.DayHour)));
+    // The engine connects and reads the records; the window shows the
+    // connect's steps, each record as it is placed and every cell as it is
+    // written (ShowPlacedRecord, SetTableCell).
+    const QMetaObject::Connection begins = connect(&engine_->Reader(), &ArchiveReader::RecordsBegin, this, [&] {
+        S.PeriodFromText = fromText;
+        recordsRead = true;
+        button->setText(StopCaption);
+        S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
+        S.Facts.planned = S.LastRecordNo + 1;
+        S.Sums = ReadSums{};
+        S.Reading = true;
+    });
+    ScopeExit disconnected([begins] { QObject::disconnect(begins); });
     ArchiveReadRequest request;
     request.dayMode = dayMode;
     request.start = DateTimePicker2->Date();
     request.hour = S.DayHour;
     request.forward = S.Facts.forward;
-    request.meter = meter;
-    request.waitTicks = S.WaitTicks;
     request.daysInMonth = S.DaysInMonth;
     request.startedAt = now;
-    request.diameterMm = DiameterMmOf(diameter->text());
     request.verify = VerifyEveryValueSetting();
-    reader_->Begin(request);
-    reader_->ReadAll();
-    TakeReadState();
-    S.Reading = false;
-    ++S.FinishedReads;
-    S.RecordNo = 0;
+    const ArchiveReadResult result = engine_->ReadArchive(ReachInBoxes(), request);
+    if (result.read.totalsWritten) {
+        TakeReadState();
+        S.Reading = false;
+        ++S.FinishedReads;
+        S.RecordNo = 0;
+    }
+    // The connect's end as a connect shows it: a dial Disconnect cancelled
+    // ends the read, an error is shown.
+    ConnectResult connected;
+    connected.failure = result.failure;
+    connected.message = result.message;
+    connected.detail = result.detail;
+    ShowConnect(connected);
 }
 
 void TForm1::TakeReadState()
 {
-    const ArchiveRead& read = reader_->Read();
+    const ArchiveRead& read = engine_->Reader().Read();
     S.Records = read.records;
     S.Facts = read.facts;
     S.Sums = read.sums;
@@ -170,9 +170,9 @@ void TForm1::ShowPlacedRecord(int record, int hourIndex)
 {
     TakeReadState();
     S.RecordNo = record;
-    const QDate date = reader_->RecordDate();
+    const QDate date = engine_->Reader().RecordDate();
     DateTimePicker2->SetDate(date);
-    S.DayHour = std::uint16_t(reader_->RecordHour());
+    S.DayHour = std::uint16_t(engine_->Reader().RecordHour());
     S.RecordYear = std::uint16_t(date.year());
     SetHourIndex(hourIndex);
     ShowHourIndex();

@@ -1,7 +1,8 @@
 #include "window_read.h"
 
-#include "bcomport.h"
+#include "byte_line.h"
 #include "form1.h"
+#include "meter_engine.h"
 #include "history/ended_read.h"
 #include "widgets/string_grid.h"
 
@@ -19,7 +20,7 @@ std::optional<KeptRead> KeptReadOfWindow(TForm1& form)
     read.fromText = s.PeriodFromText;
     read.toText = s.PeriodToText;
     read.serialAnswer = s.SerialAnswer;
-    read.port = form.BComPort1->Port();
+    read.port = form.Engine().Port().Name();
     read.address = form.MeterNumber();
     read.link = LinkChoiceOf(form.telefon->currentText());
     read.diameterText = form.diameter->text();

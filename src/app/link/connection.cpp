@@ -2,109 +2,72 @@
 // identifying the meter, changing its address and disconnecting.
 
 #include "bcomport.h"
-#include "meter_identity.h"
-#include "meter_line.h"
-#include "meter_link.h"
+#include "meter_engine.h"
+#include "protocol/modem_call.h"
 #include "form1.h"
-#include "last_port.h"
-#include "link_waits.h"
 #include "link/link_choice.h"
-#include "protocol/reply_progress.h"
-#include "protocol/request_frames.h"
+#include "meter_link.h"
+#include "qlm_error.h"
 #include "scope_guard.h"
 #include "widgets/up_down.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <exception>
-#include <optional>
 #include <utility>
+
+MeterReach TForm1::ReachInBoxes() const
+{
+    // The address is asked of the box at each request (SetAddressSource).
+    return MeterReach{ParseLineAddress(cbPort->currentText()), LinkChoiceOf(telefon->currentText()), 1, ReplyWaitMs};
+}
 
 void TForm1::btnConnectClick()
 {
     FlowLock flow(gate_);
     // A number that cannot be dialled is refused before the line is touched.
-    const LinkChoice link = LinkChoiceOf(telefon->currentText());
-    const std::optional<QString> number = link.Dials() ? std::optional<QString>(link.Number()) : std::nullopt;
-    S.WaitTicks = LinkWaitTicks(DirectWaitTicks);
-    // A modem's answers may come seconds after the request, a direct line's not.
-    line_->SetReplyLimit(link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
-    link_->Open(ParseLineAddress(cbPort->currentText()));
-    lineOpenedInHandler_ = true;
-    WaitForTicks(S.WaitTicks);
+    LinkChoiceOf(telefon->currentText()).CheckDialable();
+    ShowConnect(engine_->ConnectAnew(ReachInBoxes()));
+}
 
-    if (number) {
-        const DialResult result = link_->Dial(*number, DialWaitTicks, Now());
-        if (result.cancelled) {
-            // Hang up as Disconnect does, then end the flow that connects.
-            btnDisconnectClick();
-            throw FlowCancelled();
-        }
-        if (result.answer != DialAnswer::Connect) {
-            e1_DATA->setText(LinkReachText(LinkReach::ModemNotConnected));
-            SetEnabled(btnConnect, false);
-            SetEnabled(cbPort, false);
-            SetEnabled(btnDisconnect, true);
-            return;
-        }
-        e1_DATA->setText(QStringLiteral("модем соединился"));
-        S.WaitTicks = LinkWaitTicks(ModemWaitTicks);
-    } else if (link.ThroughModem()) {
-        // Both GPRS links need the modem's longer reply wait.
-        S.WaitTicks = LinkWaitTicks(ModemWaitTicks);
+void TForm1::ShowConnect(const ConnectResult& result)
+{
+    switch (result.failure) {
+    case ReadFailure::DialCancelled:
+        // Hung up as Disconnect does; the flow that connects ends.
+        ShowDisconnected();
+        throw FlowCancelled();
+    case ReadFailure::ModemNotConnected:
+        SetEnabled(btnConnect, false);
+        SetEnabled(cbPort, false);
+        SetEnabled(btnDisconnect, true);
+        return;
+    default:
+        ThrowFailure(result.message, result.detail);
     }
+}
+
+void TForm1::ThrowFailure(const QString& message, const QString& detail)
+{
+    if (!message.isEmpty())
+        throw QlmError(message, detail);
+}
+
+void TForm1::ShowLinkReady()
+{
     SetEnabled(btnConnect, false);
     SetEnabled(cbPort, false);
     SetEnabled(btnDisconnect, true);
     SetEnabled(e_Nomer, true);
-    Identify(IdentifyForm::Connect);
 }
 
-void TForm1::Identify(IdentifyForm form)
+void TForm1::ShowMeterAnswered(const SerialAnswer& serial)
 {
-    const bool addressChange = form == IdentifyForm::AddressChange;
-    S.SerialAnswer.clear();
-    link_->BeginIdentify();
-    const int errorsBefore = std::uncaught_exceptions();
-    ScopeExit identified([this, errorsBefore] {
-        if (std::uncaught_exceptions() > errorsBefore)
-            link_->BreakOffIdentify();
-        else
-            link_->EndIdentify(!S.SerialAnswer.isEmpty());
-    });
-
-    // Each request goes to the address the box shows when it is written.
-    const std::optional<SerialAnswer> serial = AskSerialNumber(*line_, *link_, MeterNumber(), S.WaitTicks);
-    if (!serial) {
-        ShowMeterUnidentified();
-        if (addressChange)
-            SetEnabled(UpDown1, true);
-        return;
-    }
     e1_DATA->setText(LinkReachText(LinkReach::MeterAnswered));
-    RememberConnectedPort(BComPort1->Port());
-    S.SerialAnswer = serial->field;
-    S.NumberText = serial->text;
+    S.SerialAnswer = serial.field;
+    S.NumberText = serial.text;
     nomerqlm->setText(S.NumberText);
-
     diameter->setText(QStringLiteral(" ")); // until this meter gives its own
-    IdentifyDiameter();
-    SetHourIndex(0);
-    S.RecordNo = 0;
-
-    const QString archive = AskArchiveState(*line_, *link_, MeterNumber(), S.WaitTicks);
-    if (!archive.isEmpty())
-        e_DATA->setText(archive);
-    if (archive == NoArchiveText) {
-        if (addressChange)
-            SetEnabled(UpDown1, true);
-        return;
-    }
-    if (addressChange) {
-        IdentifyDiameter();
-        SetEnabled(UpDown1, true);
-    }
 }
 
 void TForm1::ShowMeterUnidentified()
@@ -116,14 +79,12 @@ void TForm1::ShowMeterUnidentified()
     e_DATA->setText(QStringLiteral(" "));
 }
 
-void TForm1::IdentifyDiameter()
+void TForm1::ShowArchiveState(const QString& text)
 {
-    // No answer, or no number: what the box shows stays.
-    const std::optional<QString> value = AskDiameter(*line_, *link_, MeterNumber(), S.WaitTicks);
-    if (!value)
-        return;
-    S.NumberText = *value;
-    diameter->setText(S.NumberText);
+    SetHourIndex(0);
+    S.RecordNo = 0;
+    if (!text.isEmpty())
+        e_DATA->setText(text);
 }
 
 void TForm1::e_NomerChange()
@@ -150,7 +111,9 @@ void TForm1::e_NomerChange()
             addressSetByProgram_ = false;
         }
         identified = e_Nomer->text();
-        Identify(IdentifyForm::AddressChange);
+        const ConnectResult result = engine_->Identify(IdentifyForm::AddressChange);
+        ThrowFailure(result.message, result.detail);
+        SetEnabled(UpDown1, true);
         // Typed meanwhile: the address in the box is the one to identify.
     } while (e_Nomer->text() != identified);
 }
@@ -158,19 +121,15 @@ void TForm1::e_NomerChange()
 void TForm1::UpDown1MouseUp()
 {
     FlowLock flow(gate_);
-    if (link_->Close())
-        btnConnectClick();
+    btnConnectClick();
     e_Nomer->setText(QString::number(UpDown1->Position()));
-}
-
-bool TForm1::Dialling() const
-{
-    return link_->State() == LinkState::Dialling;
 }
 
 void TForm1::ShowLinkState(LinkState state)
 {
     // Disconnect stays usable while the modem dials; nothing else does.
+    if (state == LinkState::Identifying)
+        S.SerialAnswer.clear(); // until this meter gives its own
     const bool dialling = state == LinkState::Dialling;
     if (dialling)
         e1_DATA->setText(QStringLiteral("модем соединяется"));
@@ -182,61 +141,48 @@ void TForm1::ShowLinkState(LinkState state)
 
 void TForm1::btnDisconnectClick()
 {
-    if (Dialling()) {
+    if (engine_->Dialling()) {
         // The dial ends at once and hangs up itself, outside this click.
-        link_->CancelDial();
+        engine_->CancelDial();
         btnDisconnect->setEnabled(false);
         return;
     }
     // Its wait lets events in; nothing may open or use the line meanwhile.
     FlowLock flow(gate_);
-    if (HangUpCall()) {
-        SetEnabled(btnConnect, true);
-        SetEnabled(cbPort, true);
-        SetEnabled(btnDisconnect, false);
-        SetEnabled(e_Nomer, false);
-        e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
-        e_DATA->setText(QStringLiteral(" "));
-    }
+    if (engine_->Disconnect())
+        ShowDisconnected();
 }
 
-bool TForm1::HangUpCall()
+void TForm1::ShowDisconnected()
 {
-    return link_->HangUp(EscapeWaitTicks);
+    SetEnabled(btnConnect, true);
+    SetEnabled(cbPort, true);
+    SetEnabled(btnDisconnect, false);
+    SetEnabled(e_Nomer, false);
+    e1_DATA->setText(QStringLiteral("COM_порт закрыт"));
+    e_DATA->setText(QStringLiteral(" "));
 }
 
-void TForm1::Reconnect()
+ConnectResult TForm1::Reconnect()
 {
-    const LinkChoice link = LinkChoiceOf(telefon->currentText());
-    if (link.Dials()) {
-        if (link_->CallCarries(cbPort->currentText(), link.Number())) {
-            // The call is up: no dial, only the meter is asked who it is.
-            Identify(IdentifyForm::Connect);
-            if (!S.SerialAnswer.isEmpty())
-                return;
-        }
-        // The call may still be up under a silent meter: a dial command must
-        // not go into it, so it is hung up before the dial.
-        if (CallUp())
-            HangUpCall();
-    }
-    if (link_->Close())
-        btnConnectClick();
+    ConnectResult result = engine_->Connect(ReachInBoxes());
+    ShowConnect(result);
+    return result;
 }
 
 bool TForm1::CallUp() const
 {
-    return link_->CallUp();
+    return engine_->Link().CallUp();
 }
 
 QString TForm1::CallText() const
 {
-    return CallUp() ? CallDurationText(link_->CallSince().secsTo(Now())) : QString();
+    return CallUp() ? CallDurationText(engine_->Link().CallSince().secsTo(Now())) : QString();
 }
 
 void TForm1::ShowLineAfterError(bool lineWasUp)
 {
-    if (BComPort1->Connected() || closing_)
+    if (engine_->Port().Connected() || closing_)
         return;
     // Connect and the port box come back, so another port can be chosen.
     SetEnabled(btnConnect, true);

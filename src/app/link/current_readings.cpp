@@ -2,6 +2,7 @@
 
 #include "current_readings.h"
 #include "form1.h"
+#include "meter_engine.h"
 #include "link/link_choice.h"
 #include "scope_guard.h"
 
@@ -31,7 +32,7 @@ void TForm1::Button1Click()
     setButtons(false);
 
     for (const CurrentReading& reading : CurrentReadings()) {
-        const std::optional<QString> field = AskReading(*line_, *link_, MeterNumber(), reading.index, S.WaitTicks);
+        const std::optional<QString> field = engine_->AskReading(reading.index);
         if (!field) {
             Edit1->setText(ReadingsUnansweredText);
             setButtons(true);

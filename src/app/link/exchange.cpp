@@ -3,7 +3,6 @@
 #include "last_port.h"
 #include "meter_engine.h"
 #include "meter_line.h"
-#include "meter_link.h"
 #include "number_text.h"
 #include "protocol/reply_field.h"
 #include "protocol/request_frames.h"
@@ -49,14 +48,9 @@ std::uint8_t TForm1::AddressByte() const
     return AddressByteOf(MeterNumber());
 }
 
-int TForm1::TriesAgain() const
-{
-    return line_->TriesAgain();
-}
-
 void TForm1::BComPort1LineLost()
 {
-    if (gate_.Held() || line_->Waiting()) {
+    if (gate_.Held() || Line().Waiting()) {
         lineLostInFlow_ = true;
         return;
     }
@@ -67,9 +61,4 @@ void TForm1::BComPort1RxChar()
 {
     // The exchange looks at what has arrived after every pass of its wait
     // and reads it there; nothing is read on arrival.
-}
-
-int TForm1::LinkWaitTicks(int linkTicks) const
-{
-    return engine_->WaitTicks(linkTicks, ReplyWaitMs);
 }

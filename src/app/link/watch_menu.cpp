@@ -1,10 +1,9 @@
 #include "watch_menu.h"
 
-#include "bcomport.h"
-#include "current_readings.h"
+#include "byte_line.h"
 #include "form1.h"
 #include "live_watch.h"
-#include "meter_link.h"
+#include "meter_engine.h"
 #include "protocol/request_frames.h"
 #include "save_dialog.h"
 #include "watch_link.h"
@@ -46,18 +45,16 @@ public:
 
     bool Reconnect(QString* why) override
     {
-        form_.Reconnect();
-        if (form_.Link().Reach() == LinkReach::ModemNotConnected) {
+        if (form_.Reconnect().failure == ReadFailure::ModemNotConnected) {
             *why = LinkReachText(LinkReach::ModemNotConnected);
             return false;
         }
-        return form_.BComPort1->Connected();
+        return form_.Engine().Port().Connected();
     }
 
     ReadingAnswer Read(int index) override
     {
-        const std::optional<QString> field =
-            AskReading(form_.Line(), form_.Link(), form_.MeterNumber(), index, form_.S.WaitTicks);
+        const std::optional<QString> field = form_.Engine().AskReading(index);
         ReadingAnswer answer;
         answer.answered = field.has_value();
         answer.field = field.value_or(QString());

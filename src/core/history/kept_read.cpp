@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-QString MeterIdentity(const KeptMeter& meter)
+QString MeterKey(const KeptMeter& meter)
 {
     if (!meter.serial.trimmed().isEmpty())
         return QStringLiteral("serial:") + meter.serial.trimmed();

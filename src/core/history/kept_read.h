@@ -37,7 +37,7 @@ struct KeptMeter {
 };
 
 // The text the history knows the meter by (see KeptMeter).
-QString MeterIdentity(const KeptMeter& meter);
+QString MeterKey(const KeptMeter& meter);
 
 // How a read ended.
 enum class ReadEnding {

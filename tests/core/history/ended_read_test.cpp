@@ -229,7 +229,7 @@ TEST(EndedReadTest, NothingToKeepWithoutARecordOrWithoutAnyAnswerOfAMeter)
     EndedRead recordsOnly = DayRead();
     recordsOnly.serialAnswer.clear();
     ASSERT_TRUE(KeptReadOf(recordsOnly));
-    EXPECT_EQ(MeterIdentity(KeptReadOf(recordsOnly)->meter), QStringLiteral("line:/dev/ttyUSB0#7"));
+    EXPECT_EQ(MeterKey(KeptReadOf(recordsOnly)->meter), QStringLiteral("line:/dev/ttyUSB0#7"));
 }
 
 } // namespace

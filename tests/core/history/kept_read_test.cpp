@@ -41,13 +41,13 @@ TEST(KeptReadTest, AMeterIsKnownByItsSerialOrElseByWhereItAnswered)
     meter.port = QStringLiteral("/dev/ttyUSB0");
     meter.address = 7;
     meter.phoneNumber = QStringLiteral("89161234567");
-    EXPECT_EQ(MeterIdentity(meter), QStringLiteral("line:/dev/ttyUSB0#7"));
+    EXPECT_EQ(MeterKey(meter), QStringLiteral("line:/dev/ttyUSB0#7"));
     meter.link = KeptLink::Gprs;
-    EXPECT_EQ(MeterIdentity(meter), QStringLiteral("line:/dev/ttyUSB0#7"));
+    EXPECT_EQ(MeterKey(meter), QStringLiteral("line:/dev/ttyUSB0#7"));
     meter.link = KeptLink::Modem;
-    EXPECT_EQ(MeterIdentity(meter), QStringLiteral("phone:89161234567#7"));
+    EXPECT_EQ(MeterKey(meter), QStringLiteral("phone:89161234567#7"));
     meter.serial = QStringLiteral("  20017 ");
-    EXPECT_EQ(MeterIdentity(meter), QStringLiteral("serial:20017"));
+    EXPECT_EQ(MeterKey(meter), QStringLiteral("serial:20017"));
 }
 
 TEST(KeptReadTest, HourTwentyFourIsTheNextDaysHourZero)
