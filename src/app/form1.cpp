@@ -40,6 +40,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     gate_.SetGuarded(std::initializer_list<QWidget*>{telefon, cbPort, btnConnect, btnDisconnect, e_Nomer, UpDown1, DateTimePicker1, god, UpDown2,
                       mes12, UpDown3, den31, UpDown4, cas_poyas, UpDown5, RadioButton1, RadioButton2, ButtonM,
                       ButtonS, Button1, Button2});
+    // Told before any subsystem hears of the release: what a read left is
+    // theirs to take as the controls come back.
+    gate_.OnHeldChanged([this](bool held) {
+        if (!held)
+            TellReadsOfFlow();
+    });
     Export = new ResultsExport(*this);
     AttachConsumptionChart(*this);
     AttachJournal(*this);
@@ -119,6 +125,14 @@ void TForm1::ConnectEvents()
     connect(telekniga, &QPushButton::clicked, this, on(&TForm1::teleknigaClick));
 }
 
+void TForm1::TellReadsOfFlow()
+{
+    if (std::exchange(readEndedInFlow_, false))
+        emit ReadEnded();
+    if (std::exchange(tableReadShownInFlow_, false))
+        emit TableReadShown();
+}
+
 void TForm1::ConnectEngine()
 {
     engine_->SetAddressSource([this] { return MeterNumber(); });
@@ -139,6 +153,11 @@ void TForm1::ConnectEngine()
         diameter->setText(text);
     });
     connect(engine_.get(), &MeterEngine::ArchiveStateAnswered, this, &TForm1::ShowArchiveState);
+    // A read that reached its records ended: it is kept when its flow lets go.
+    connect(engine_.get(), &MeterEngine::ReadEnded, this, [this](const ArchiveReadResult& result) {
+        if (result.read.recordsReached)
+            readEndedInFlow_ = true;
+    });
     ArchiveReader* reader = &engine_->Reader();
     connect(reader, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
     connect(reader, &ArchiveReader::RecordPlaced, this,

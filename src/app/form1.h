@@ -282,6 +282,18 @@ public:
     void teleknigaClick();
     void StartupPhoneBook();
 
+    // The table shows a read whole (its totals written, or opened from the
+    // history): TableReadShown follows when the flow lets go.
+    void NoteTableReadShown() { tableReadShownInFlow_ = true; }
+
+signals:
+    // A read that reached its records has ended, however it ended; told
+    // when its flow has let go, with its table, totals and period in place.
+    void ReadEnded();
+    // The table shows a read whole: a read wrote its totals, or one was
+    // opened from the history; told when its flow has let go.
+    void TableReadShown();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -296,6 +308,8 @@ private:
 
     // The engine's signals, shown as they come.
     void ConnectEngine();
+    // What the flow that lets go did to the table's read, told.
+    void TellReadsOfFlow();
 
     FlowGate gate_;
     // The engine on the window's port and clock.
@@ -310,6 +324,10 @@ private:
     bool lineOpenedInHandler_ = false;
     // The line went while a flow ran; shown when the outermost handler ends.
     bool lineLostInFlow_ = false;
+    // A read ended, or the table came to show a read whole, in the flow
+    // under way: told when it lets go.
+    bool readEndedInFlow_ = false;
+    bool tableReadShownInFlow_ = false;
     // An address change runs; the box's text is being set by the program.
     bool addressChanging_ = false;
     bool addressSetByProgram_ = false;

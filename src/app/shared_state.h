@@ -53,15 +53,9 @@ struct SharedState {
     // The rest of what that read knows of itself: its direction, how many
     // records its period holds and how it ended. Set as the read runs.
     ReadFacts Facts;
-    // How many reads have written their totals row since start-up, reads
-    // opened from the history counted too.
-    int FinishedReads = 0;
     // Set while the table shows a read opened from the history; emptied
     // with the table.
     std::optional<HistoryReadInTable> ReadFromHistory;
-    // How many reads have ended since start-up, however they ended, once
-    // they reached their first record.
-    int EndedReads = 0;
 
     // The read's bases and sums; every read starts them afresh.
     ReadSums Sums;

@@ -8,24 +8,16 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsTotalsLabel(const QString& text)
-{
-    return text.startsWith(QStringLiteral("За "));
-}
-
-} // namespace
-
 void FinishCutTable(ArchiveRead& read)
 {
     const int records = int(read.records.size());
-    if (records == 0 || IsTotalsLabel(read.table.Cell(0, records + 1)))
+    if (records == 0 || read.totalsWritten)
         return;
     const RowWrites totals = TotalsRow(read.dayMode, records, read.sums);
     for (int column = 0; column < int(totals.cells.size()); ++column)
         if (totals.cells[column])
             read.table.SetCell(column, totals.row, *totals.cells[column]);
+    read.totalsWritten = true;
 }
 
 LineReader::LineReader(std::function<void(const QString&)> showError, int tickMs)
@@ -100,7 +92,7 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
     outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(read.records.size());
     const int totalsRow = int(read.records.size()) + 1;
     // The totals of a read that got no answer are only the cleared sums.
-    if (outcome.answered > 0 && IsTotalsLabel(read.table.Cell(0, totalsRow))) {
+    if (outcome.answered > 0 && read.totalsWritten) {
         outcome.totalVolume = read.table.Cell(2, totalsRow).trimmed();
         outcome.totalTime = read.table.Cell(5, totalsRow).trimmed();
     }

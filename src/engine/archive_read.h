@@ -48,7 +48,7 @@ struct ArchiveRead {
     std::uint16_t recordYear = 0;
     QString shownText;     // the status: the last record's hour label, or "ошибка"
     bool recordsReached = false; // the read got past its connect to its records
-    bool totalsWritten = false;  // the loop ended and wrote the totals row
+    bool totalsWritten = false;  // the table holds its totals row (the loop ended and wrote it)
     ReadRecords records;
     ReadFacts facts;
     ReadSums sums;

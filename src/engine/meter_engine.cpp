@@ -247,6 +247,7 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
     const LineDelay& delay = line_->Delay();
     if (delay.Learned() && delay.SmoothedMs() > delay.FloorMs())
         result.lineDelayMs = delay.SmoothedMs();
+    emit ReadEnded(result);
     return result;
 }
 

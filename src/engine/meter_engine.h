@@ -133,6 +133,8 @@ public:
 signals:
     // Connecting is over and the records begin (or not, when it failed).
     void Connected(const ConnectResult& result);
+    // A read has ended, however it ended: its result, as ReadArchive gives it.
+    void ReadEnded(const ArchiveReadResult& result);
     // The steps of a connect, as they come: the line opened; the modem's
     // dial ended (not cancelled); the link is up and the meter is to be
     // identified.

@@ -80,9 +80,6 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         // What the engine's read holds is the table's read, however it ended.
         if (recordsRead)
             TakeReadState();
-        // A read that reached its records ended: it is kept when the gate lets go.
-        if (recordsRead)
-            ++S.EndedReads;
         // A read that an error ended names its own end too, so a report of
         // its rows never pairs its start with another read's end. A read
         // that never reached its records keeps the period of the last one.
@@ -145,7 +142,7 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     if (result.read.totalsWritten) {
         TakeReadState();
         S.Reading = false;
-        ++S.FinishedReads;
+        NoteTableReadShown();
         S.RecordNo = 0;
     }
     // The connect's end as a connect shows it: a dial Disconnect cancelled

@@ -27,24 +27,21 @@ public:
         action_->setEnabled(false);
         form.StringGrid1->addAction(action_);
         connect(action_, &QAction::triggered, this, [this] { Open(); });
+        connect(&form, &TForm1::TableReadShown, this, &ConsumptionChartMenu::TakeRead);
         QPointer<ConsumptionChartMenu> self(this);
         form.Gate().OnHeldChanged([self](bool held) {
             if (self)
-                self->HeldChanged(held);
+                self->action_->setEnabled(!held && self->read_.has_value());
         });
     }
 
 private:
-    void HeldChanged(bool held)
+    void TakeRead()
     {
-        // The flow that lets go last has put the period texts in place.
-        if (!held && form_.S.FinishedReads != seenReads_) {
-            seenReads_ = form_.S.FinishedReads;
-            read_ = ReadOfWindow();
-            if (window_ && window_->isVisible())
-                window_->ShowRead(*read_);
-        }
-        action_->setEnabled(!held && read_.has_value());
+        // The flow that let go has put the period texts in place.
+        read_ = ReadOfWindow();
+        if (window_ && window_->isVisible())
+            window_->ShowRead(*read_);
     }
 
     // The table and what the read left, as they are now, at the read's end.
@@ -92,7 +89,6 @@ private:
     QAction* action_;
     QPointer<ConsumptionChartWindow> window_;
     std::optional<ChartRead> read_;
-    int seenReads_ = 0;
 };
 
 } // namespace

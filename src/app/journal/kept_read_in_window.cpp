@@ -50,5 +50,5 @@ void ShowKeptReadInWindow(TForm1& form, const KeptRead& read, std::int64_t meter
     s.LastRecordNo = table.lastRecordNo;
     s.RecordYear = table.recordYear;
     s.ReadFromHistory = HistoryReadInTable{meterId, read.id, table.serialBoxText};
-    ++s.FinishedReads;
+    form.NoteTableReadShown();
 }

@@ -14,11 +14,7 @@
 ReadKeeper::ReadKeeper(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("ReadKeeper"));
-    QPointer<ReadKeeper> self(this);
-    form.Gate().OnHeldChanged([self](bool held) {
-        if (self)
-            self->HeldChanged(held);
-    });
+    connect(&form, &TForm1::ReadEnded, this, &ReadKeeper::ReadEnded);
 }
 
 namespace {
@@ -60,13 +56,10 @@ QString ReadKeeper::NotKeptText(const QString& storeMessage)
     return NotKeptMessage(storeMessage);
 }
 
-void ReadKeeper::HeldChanged(bool held)
+void ReadKeeper::ReadEnded()
 {
-    // The read's own flow lets go last: its table, totals and period texts
-    // are in place. It may be leaving by an error the guard shows next.
-    if (held || form_.S.EndedReads == seenReads_)
-        return;
-    seenReads_ = form_.S.EndedReads;
+    // The read's flow has let go: its table, totals and period texts are
+    // in place. It may be leaving by an error the guard shows next.
     if (keeping_)
         QueueLastRead();
 }

@@ -58,7 +58,7 @@ private:
         QString failure; // the store's message and reason; empty when kept
     };
 
-    void HeldChanged(bool held);
+    void ReadEnded();
     void QueueLastRead();
     void StartNext();
     void Finished();
@@ -66,7 +66,6 @@ private:
 
     TForm1& form_;
     bool keeping_ = true;
-    int seenReads_ = 0;
     QList<Job> waiting_;
     QThread* worker_ = nullptr;
     std::shared_ptr<Outcome> outcome_;
