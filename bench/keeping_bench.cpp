@@ -11,6 +11,7 @@
 #include "history_error.h"
 #include "history_setting.h"
 #include "history_store.h"
+#include "meter_engine.h"
 #include "read_keeper.h"
 #include "widgets/date_picker.h"
 #include "window_read.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
     QList<double> readKept, readAlone, make, open, keep, close, whole;
     int kept = 0;
     QObject::connect(form.Keeper, &ReadKeeper::Kept, [&] { ++kept; });
+    ArchiveReadResult lastRead;
+    QObject::connect(&form.Engine(), &MeterEngine::ReadEnded, [&](const ArchiveReadResult& result) { lastRead = result; });
     for (int round = 0; round < rounds && error.isEmpty(); ++round) {
         // The read as the window runs it, keeping on and off in turn.
         form.Keeper->SetKeeping(true);
@@ -97,7 +100,7 @@ int main(int argc, char** argv)
         QElapsedTimer all;
         all.start();
         clock.restart();
-        const std::optional<KeptRead> read = KeptReadOfWindow(form);
+        const std::optional<KeptRead> read = KeptReadOf(EndedReadOfWindow(form, lastRead));
         make.append(Ms(clock));
         if (!read)
             break;

@@ -127,10 +127,11 @@ void TForm1::ConnectEvents()
 
 void TForm1::TellReadsOfFlow()
 {
-    if (std::exchange(readEndedInFlow_, false))
-        emit ReadEnded();
+    // The chart shows the read before the keeper starts writing it.
     if (std::exchange(tableReadShownInFlow_, false))
         emit TableReadShown();
+    if (std::exchange(readEndedInFlow_, false))
+        emit ReadEnded();
 }
 
 void TForm1::ConnectEngine()

@@ -4,7 +4,7 @@
 #include "line_reader.h"
 #include "history_error.h"
 #include "history_store.h"
-#include "history/ended_read.h"
+#include "ended_read_of.h"
 
 std::optional<HistoryLocation> CommandLineHistoryLocation(const ReadCommand& line)
 {
@@ -20,29 +20,6 @@ CommandLineHistory::CommandLineHistory(std::optional<HistoryLocation> location, 
 
 CommandLineHistory::~CommandLineHistory() = default;
 
-namespace {
-
-// The read as the window would leave it for the history.
-std::optional<KeptRead> KeptReadOfResult(const MeterReadResult& result)
-{
-    const ArchiveRead& read = result.read.read;
-    EndedRead ended;
-    ended.records = read.records;
-    ended.facts = read.facts;
-    ended.dayMode = read.dayMode;
-    ended.table = read.table.Cells();
-    ended.fromText = read.fromText;
-    ended.toText = read.toText;
-    ended.serialAnswer = result.read.identity.serialAnswer;
-    ended.port = result.request.port.Text();
-    ended.address = result.request.address;
-    ended.link = result.request.link;
-    ended.diameterText = result.read.identity.diameterText;
-    return KeptReadOf(ended);
-}
-
-} // namespace
-
 QString CommandLineHistory::Keep(const MeterReadResult& result)
 {
     // A read that never reached its records ended nothing.
@@ -54,7 +31,9 @@ QString CommandLineHistory::Keep(const MeterReadResult& result)
         return OneLine(error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail());
     };
     try {
-        const std::optional<KeptRead> read = KeptReadOfResult(result);
+        const MeterReadRequest& asked = result.request;
+        const std::optional<KeptRead> read =
+            KeptReadOf(EndedReadOf(result.read, {asked.port, asked.link, asked.address, asked.waitMs}));
         if (!read)
             return {};
         if (!openFailure_.isEmpty())

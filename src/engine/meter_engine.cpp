@@ -209,6 +209,7 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
     ArchiveReadResult result;
     request.meter = reach.meter;
     meter_ = reach.meter;
+    result.meter = reach.meter;
     reader_->Begin(request);
     const std::optional<QString> refused = reach.link.Refusal();
     if (refused) {
@@ -233,8 +234,10 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
             reader_->SetWaitTicks(waitTicks_);
             reader_->SetDiameter(DiameterMmOf(connected.identity.diameterText));
             // The records go to the address of the read's start.
-            if (!reader_->Stopped())
-                reader_->SetMeter(Address());
+            if (!reader_->Stopped()) {
+                result.meter = Address();
+                reader_->SetMeter(result.meter);
+            }
             reader_->ReadAll();
         }
     } catch (const QlmError& error) {

@@ -46,6 +46,7 @@ struct ArchiveReadResult {
     QString message;
     QString detail;
     MeterIdentity identity;
+    int meter = 1; // the address the records were asked at
     ArchiveRead read;
     int askedAgain = 0; // requests written again, beyond each one's first try
     // The line's learned delay, in ms, when it is longer than the link's own

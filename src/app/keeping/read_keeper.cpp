@@ -5,15 +5,25 @@
 #include "history_error.h"
 #include "history_setting.h"
 #include "history_store.h"
+#include "meter_engine.h"
 #include "window_read.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QThread>
 
+#include <utility>
+
 ReadKeeper::ReadKeeper(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("ReadKeeper"));
+    // The engine's result is the read; the window tells when its flow has
+    // let go, with the period texts and totals in place.
+    connect(&form.Engine(), &MeterEngine::ReadEnded, this,
+            [this](const ArchiveReadResult& result) {
+                if (result.read.recordsReached)
+                    ended_ = EndedReadOfWindow(form_, result);
+            });
     connect(&form, &TForm1::ReadEnded, this, &ReadKeeper::ReadEnded);
 }
 
@@ -68,7 +78,9 @@ void ReadKeeper::QueueLastRead()
 {
     // What the window shows now is the read: taken here, written there.
     try {
-        const std::optional<KeptRead> read = KeptReadOfWindow(form_);
+        if (!ended_)
+            return;
+        const std::optional<KeptRead> read = KeptReadOf(*std::exchange(ended_, std::nullopt));
         if (!read)
             return;
         waiting_.append({*read, HistoryLocationSetting(), HistoryTimeoutSetting() * 1000});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ended_read.h"
 #include "history/kept_read.h"
 #include "history_location.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 class TForm1;
@@ -66,6 +68,8 @@ private:
 
     TForm1& form_;
     bool keeping_ = true;
+    // The read that ended last, until its flow lets go and it is queued.
+    std::optional<EndedRead> ended_;
     QList<Job> waiting_;
     QThread* worker_ = nullptr;
     std::shared_ptr<Outcome> outcome_;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "history/kept_read.h"
-
-#include <optional>
+#include "history/ended_read.h"
 
 class TForm1;
+struct ArchiveReadResult;
 
-// The last read of the window as the history keeps it: its records and facts,
-// the table it left, its period texts, and the meter its connection found.
-// Nothing when that read left nothing to keep (see KeptReadOf).
-std::optional<KeptRead> KeptReadOfWindow(TForm1& form);
+// A read of the window's engine as it ended, for the history: the result
+// and the line, link and address the window's boxes gave it.
+EndedRead EndedReadOfWindow(TForm1& form, const ArchiveReadResult& result);
