@@ -1,15 +1,10 @@
 // The exchange of one request for its reply on the engine's line against the
 // simulated meter: the whole reply read, the field found among the bytes of
-// its own exchange only, tries, and the port's errors; and the window's
-// address box, which names the meter each request goes to.
+// its own exchange only, tries, and the port's errors.
 
-#include "form_fixture.h"
 #include "protocol/request_frames.h"
 #include "qlm_error.h"
 #include "sim_fixture.h"
-
-#include <QLineEdit>
-#include <QSignalBlocker>
 
 #include <gtest/gtest.h>
 
@@ -121,27 +116,4 @@ TEST_F(ExchangeTest, AClosedLineRaisesTheWriteError)
         EXPECT_EQ(error.message(), QStringLiteral("Ошибка записи в порт"));
     }
     EXPECT_TRUE(sim_->Requests().isEmpty());
-}
-
-class AddressBoxTest : public FormFixture {};
-
-// Every request takes its address from the box as it reads when it is written.
-TEST_F(AddressBoxTest, TheBoxGivesTheAddressByteOrAConversionError)
-{
-    TForm1& form = StartForm();
-    const auto set = [&form](const QString& text) {
-        const QSignalBlocker blocker(form.e_Nomer);
-        form.e_Nomer->setText(text);
-    };
-    set(QStringLiteral("2"));
-    EXPECT_EQ(form.AddressByte(), 0x81);
-    set(QStringLiteral("31"));
-    EXPECT_EQ(form.AddressByte(), 0x9E);
-    set(QStringLiteral("1a"));
-    try {
-        form.AddressByte();
-        FAIL() << "no error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("\"1a\" не является целым числом"));
-    }
 }

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RenderCase{"month_oct2014_stopped_reverse", "Otchet_po_QLM_N_  987_c_   01-10_do_  2014"}),
     [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.scenario); });
 
-// A read prints its own direction (tests/e2e); a table no read of this run
+// A read prints its own direction (tests/app/e2e); a table no read of this run
 // filled has none, and takes the one chosen when it is printed.
 TEST_F(ReportPrintTest, ATableOfNoReadTakesTheDirectionChosenAtPrintTime)
 {
