@@ -1,6 +1,6 @@
 // A picture of the real window after a one-month read of the simulated
 // meter, for looking at by hand on a real display server:
-//   xvfb-run -a build/tests/app/e2e/window_shot shot.png [year month] [seed]
+//   xvfb-run -a build/tests/app/window_shot shot.png [year month] [seed]
 // The month read runs at a 1 ms tick; "now" is the end of the month after.
 #include "form1.h"
 #include "meter_sim.h"
