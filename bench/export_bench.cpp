@@ -41,11 +41,11 @@ void FillRead(TForm1& form, bool dayMode, QDate date, int count)
     TStringGrid* grid = form.StringGrid1;
     grid->SetRowCount(34);
     ClearTable(grid);
-    form.S.Records.clear();
+    form.Shown.read.records.clear();
     grid->SetCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
     int hour = 0;
     for (int k = 0; k < count; ++k) {
-        form.S.Records.append(ReadRecord{date, hour, true, true, true});
+        form.Shown.read.records.append(ReadRecord{date, hour, true, true, true});
         const int minutes = 1200 * 60 + 15 + k * (dayMode ? 58 : 1430);
         grid->SetCell(1, k + 1, QString::number(12345.678 + k * 24.5, 'f', 3).rightJustified(8));
         grid->SetCell(2, k + 1, k == 0 ? QStringLiteral("   0.000") : QStringLiteral("  24.500"));
@@ -66,12 +66,12 @@ void FillRead(TForm1& form, bool dayMode, QDate date, int count)
     grid->SetCell(3, count + 1, QStringLiteral(" "));
     grid->SetCell(4, count + 1, QStringLiteral(" "));
     grid->SetCell(5, count + 1, QStringLiteral("738.50"));
-    form.S.DayMode = dayMode;
-    form.S.LastRecordNo = count - 1;
+    form.Shown.read.dayMode = dayMode;
+    form.Shown.read.lastRecordNo = count - 1;
     form.S.DaysInMonth = 31;
-    form.S.PeriodFromText = QStringLiteral("00:59 01-10");
-    form.S.PeriodToText = dayMode ? QStringLiteral("00:59 02-10") : QStringLiteral("00:59 01-11");
-    form.S.RecordYear = 2014;
+    form.Shown.read.fromText = QStringLiteral("00:59 01-10");
+    form.Shown.read.toText = dayMode ? QStringLiteral("00:59 02-10") : QStringLiteral("00:59 01-11");
+    form.Shown.read.recordYear = 2014;
     form.nomerqlm->setText(QStringLiteral("12345"));
 }
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     const auto month = [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.S.Records, form.S.Facts)));
+        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts)));
     };
     Time("CSV of a month read (33 lines)", rounds * 10, month);
     // Where the time of a save goes: the text, and the atomic write (the
@@ -137,14 +137,14 @@ int main(int argc, char** argv)
     Time("  of which the CSV text", rounds * 10, [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        CsvDocument(StatisticsCsvRows(cell, form.S.Records, form.S.Facts));
+        CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts));
     });
     const QByteArray small(3000, 'x');
     Time("  of which writing 3 kB atomically", rounds * 10, [&] { SaveFileAtomically(csv, small); });
     Time("XLSX of a month read (33 rows)", rounds, [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        SaveWorkbook(xlsx, StatisticsSheet(cell, form.S.Records, form.S.Facts, form.nomerqlm->text()));
+        SaveWorkbook(xlsx, StatisticsSheet(cell, form.Shown.read.records, form.Shown.read.facts, form.nomerqlm->text()));
     });
     FillRead(form, true, QDate(2014, 10, 1), 25);
     Time("PDF of a day read (1 page)", rounds, savePdf);

@@ -114,9 +114,9 @@ int main(int argc, char** argv)
         Measure("a past month read loaded and shown in the table", rounds, [&](int) {
             ShowKeptReadInWindow(form, store.LoadRead(monthRead), monthMeter);
         });
-        if (form.S.Records.size() != 32)
+        if (form.Shown.read.records.size() != 32)
             std::fprintf(stderr, "journal_bench: the month read shows %lld records\n",
-                         static_cast<long long>(form.S.Records.size()));
+                         static_cast<long long>(form.Shown.read.records.size()));
     } catch (const HistoryError& error) {
         std::fprintf(stderr, "journal_bench: %s\n", qUtf8Printable(error.fullText()));
         return 1;

@@ -108,10 +108,10 @@ FaultFigures CountFaults(const QString& log)
 // cell by cell against what the window shows.
 int DifferingCells(TForm1& form, const ArchiveModel& model)
 {
-    std::vector<std::vector<QString>> expected(form.S.Records.size() + 1, std::vector<QString>(6));
+    std::vector<std::vector<QString>> expected(form.Shown.read.records.size() + 1, std::vector<QString>(6));
     ReadSums sums;
-    for (int k = 0; k < int(form.S.Records.size()); ++k) {
-        const ReadRecord& record = form.S.Records[k];
+    for (int k = 0; k < int(form.Shown.read.records.size()); ++k) {
+        const ReadRecord& record = form.Shown.read.records[k];
         if (!record.Answered())
             continue;
         const int index = HourIndexOf(record.date.month(), record.date.day(), record.hour);
@@ -162,12 +162,12 @@ ReadFigures MonthRead(const QString& simProgram, const QStringList& faults, cons
     sim.waitForFinished();
 
     figures.ran = true;
-    figures.records = int(form.S.Records.size());
-    figures.unanswered = int(std::count_if(form.S.Records.cbegin(), form.S.Records.cend(),
+    figures.records = int(form.Shown.read.records.size());
+    figures.unanswered = int(std::count_if(form.Shown.read.records.cbegin(), form.Shown.read.records.cend(),
                                            [](const ReadRecord& r) { return !r.Answered(); }));
     figures.differingCells = DifferingCells(form, ArchiveModel(1));
     figures.askedAgain = form.Line().TriesAgain() - triesBefore;
-    figures.rechecked = form.S.Facts.recheckedRecords;
+    figures.rechecked = form.Shown.read.facts.recheckedRecords;
     return figures;
 }
 

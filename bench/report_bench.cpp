@@ -44,12 +44,12 @@ void FillMonth(TForm1& form)
     grid->SetCell(0, 33, QStringLiteral("За 31 дн"));
     grid->SetCell(2, 33, QStringLiteral(" 759.500"));
     grid->SetCell(5, 33, QStringLiteral("738.50"));
-    form.S.DayMode = false;
-    form.S.LastRecordNo = 31;
+    form.Shown.read.dayMode = false;
+    form.Shown.read.lastRecordNo = 31;
     form.S.DaysInMonth = 31;
-    form.S.PeriodFromText = QStringLiteral("00:59 01-10");
-    form.S.PeriodToText = QStringLiteral("00:59 01-11");
-    form.S.RecordYear = 2014;
+    form.Shown.read.fromText = QStringLiteral("00:59 01-10");
+    form.Shown.read.toText = QStringLiteral("00:59 01-11");
+    form.Shown.read.recordYear = 2014;
     form.nomerqlm->setText(QStringLiteral(" 1234"));
 }
 

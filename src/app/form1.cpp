@@ -150,7 +150,6 @@ void TForm1::ConnectEngine()
     connect(engine_.get(), &MeterEngine::MeterAnswered, this, &TForm1::ShowMeterAnswered);
     connect(engine_.get(), &MeterEngine::MeterSilent, this, &TForm1::ShowMeterUnidentified);
     connect(engine_.get(), &MeterEngine::DiameterAnswered, this, [this](const QString& text) {
-        S.NumberText = text;
         diameter->setText(text);
     });
     connect(engine_.get(), &MeterEngine::ArchiveStateAnswered, this, &TForm1::ShowArchiveState);
@@ -162,9 +161,9 @@ void TForm1::ConnectEngine()
     ArchiveReader* reader = &engine_->Reader();
     connect(reader, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
     connect(reader, &ArchiveReader::RecordPlaced, this,
-            [this](int record, int, int hourIndex) { ShowPlacedRecord(record, hourIndex); });
+            [this](int, int, int hourIndex) { ShowPlacedRecord(hourIndex); });
     connect(reader, &ArchiveReader::RecordUnanswered, this, [this] {
-        TakeReadState();
+        FollowEngineRead();
         ShowRecordError();
     });
     connect(reader, &ArchiveReader::TimeAnswered, this, [this](const QString& hours, const QString& minutes) {
@@ -265,11 +264,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // returned to the event loop.
     closing_ = true;
     ShowClosingToLine();
-    if (gate_.Held() || Line().Waiting()) {
-        S.LastRecordNo = S.RecordNo;
-        if (S.Reading)
-            S.Facts.end = ReadEnd::Stopped;
+    if (gate_.Held() || Line().Waiting())
         engine_->StopRead();
-    }
     event->accept();
 }

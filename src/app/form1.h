@@ -5,6 +5,7 @@
 #include "port_list.h"
 #include "protocol/exchange_tries.h"
 #include "protocol/reply_field.h"
+#include "archive/shown_read.h"
 #include "shared_state.h"
 
 #include <QDateTime>
@@ -90,6 +91,8 @@ public:
     void SetHourIndex(int value) { Arhiv->Tag = value; }
 
     SharedState S;
+    // The read the statistics table shows.
+    ShownRead Shown;
 
     // Controls, in the order of the window model.
     QLabel* Image1;
@@ -192,8 +195,6 @@ public:
     void ShowConnect(const ConnectResult& result);
     // The window as after Disconnect.
     void ShowDisconnected();
-    // Raises an error that the engine reported as a result, when there is one.
-    static void ThrowFailure(const QString& message, const QString& detail);
     // The reconnect at the start of a read, of the current readings and of
     // the watch: a modem call that is up to the number in the link box
     // carries on with the identification alone; when the meter does not
@@ -223,11 +224,12 @@ public:
     void UpDown5MouseUp();
     // The hour index's label.
     void ShowHourIndex();
-    // A record the read placed: its number, date and hour index, with the
-    // index's label shown.
-    void ShowPlacedRecord(int record, int hourIndex);
-    // The engine's read as the window keeps it: its records, facts and sums.
-    void TakeReadState();
+    // A record the read placed: its date and hour index, with the index's
+    // label shown.
+    void ShowPlacedRecord(int hourIndex);
+    // The shown read takes up the engine's as it stands: its records,
+    // facts, sums, last record and year.
+    void FollowEngineRead();
     void ButtonMClick();
     void ButtonSClick();
     void ClearStatisticsTable();

@@ -20,10 +20,6 @@ void TForm1::FormCreate()
         SetEnabled(e_Nomer, false);
     });
     Guard([this] { StartupPhoneBook(); });
-    Guard([this] {
-        S.Reading = false;
-        S.RecordNo = 0;
-    });
     Guard([this] { StartupTableHeadings(); });
     Guard([this] { StartupPeriod(); });
     // The tick clock runs only while a wait runs (meter_line.h).

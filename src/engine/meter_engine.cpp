@@ -14,6 +14,12 @@
 
 #include <exception>
 
+void ConnectResult::RaiseError() const
+{
+    if (!message.isEmpty())
+        throw QlmError(message, detail);
+}
+
 QString ArchiveReadResult::FailureText() const
 {
     const QString fixed = ReadFailureText(failure);

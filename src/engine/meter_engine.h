@@ -37,6 +37,9 @@ struct ConnectResult {
     QString message; // an error's message and detail, for the failures that carry one
     QString detail;
     MeterIdentity identity;
+
+    // Raises the error the connect came to, for the failures that carry a message.
+    void RaiseError() const;
 };
 
 // What a read of the archive came to: how it failed, if it did, who the

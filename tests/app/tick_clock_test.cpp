@@ -122,8 +122,6 @@ TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
     CountTicks();
     bool waitReturned = false;
     int ticksAtClose = -1, ticksAtReturn = -1;
-    form.S.RecordNo = 3;
-    form.S.LastRecordNo = 30;
     QTimer::singleShot(0, &form, [&] {
         form.Guard([&] {
             FlowLock flow(form.Gate());
@@ -149,7 +147,6 @@ TEST_F(TickClockTest, ClosingTheWindowDuringAWaitEndsTheProgramPromptly)
     // at most a tick of that pass came after the close.
     EXPECT_GE(ticksAtClose, 10);
     EXPECT_LE(ticksAtReturn - ticksAtClose, 1);
-    EXPECT_EQ(form.S.LastRecordNo, 3); // the flow was stopped as "Стоп" stops a read
     EXPECT_TRUE(form.isHidden());
 }
 

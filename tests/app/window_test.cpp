@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "meter_engine.h"
 #include "meter_line.h"
 #include "qlm_error.h"
 #include "widgets/date_picker.h"
@@ -144,8 +145,7 @@ TEST_F(WindowTest, RangesAndValuesAfterStartUp)
     for (QComboBox* combo : {form.telefon, form.cbPort, form.printerall})
         EXPECT_EQ(combo->completer(), nullptr) << combo->objectName().toStdString();
     EXPECT_EQ(form.HourIndex(), 0);
-    EXPECT_FALSE(form.S.Reading);
-    EXPECT_EQ(form.S.RecordNo, 0);
+    EXPECT_FALSE(form.Engine().Reader().Reading());
     EXPECT_EQ(form.Timer_error->interval(), 6);
     EXPECT_EQ(form.Timer_error->timerType(), Qt::PreciseTimer);
     EXPECT_FALSE(form.Timer_error->isActive()); // it ticks only while a wait runs

@@ -27,26 +27,26 @@ ReadEnding EndingOf(ReadEnd end)
 
 KeptRead KeptReadOfWindow(const TForm1& form, const KeptMeter& meter, const QDateTime& readAt)
 {
-    const SharedState& s = form.S;
+    const ShownRead& s = form.Shown;
     const TStringGrid* grid = form.StringGrid1;
     const TableCells cells =
-        ReadTableCells([grid](int column, int row) { return grid->Cells(column, row); }, s.Records, s.Facts);
+        ReadTableCells([grid](int column, int row) { return grid->Cells(column, row); }, s.read.records, s.read.facts);
     KeptRead read;
     read.meter = meter;
-    read.dayMode = s.DayMode;
-    read.startDate = s.Records.first().date;
-    read.startHour = s.Records.first().hour;
-    read.recordsAsked = s.Facts.planned;
-    read.reverse = !s.Facts.forward;
+    read.dayMode = s.read.dayMode;
+    read.startDate = s.read.records.first().date;
+    read.startHour = s.read.records.first().hour;
+    read.recordsAsked = s.read.facts.planned;
+    read.reverse = !s.read.facts.forward;
     read.readAt = readAt;
-    read.ending = EndingOf(s.Facts.end);
-    read.fromText = s.PeriodFromText;
-    read.toText = s.PeriodToText;
-    const int totalsRow = int(s.Records.size()) + 1;
+    read.ending = EndingOf(s.read.facts.end);
+    read.fromText = s.read.fromText;
+    read.toText = s.read.toText;
+    const int totalsRow = int(s.read.records.size()) + 1;
     for (int column = 0; column < 6; ++column)
         read.totals[std::size_t(column)] = cells(column, totalsRow);
-    for (int k = 0; k < s.Records.size(); ++k) {
-        const ReadRecord& shown = s.Records[k];
+    for (int k = 0; k < s.read.records.size(); ++k) {
+        const ReadRecord& shown = s.read.records[k];
         KeptRecord record;
         record.date = shown.date;
         record.hour = shown.hour;

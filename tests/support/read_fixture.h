@@ -3,6 +3,7 @@
 #include "bcomport.h"
 #include "expected_read.h"
 #include "form_fixture.h"
+#include "meter_engine.h"
 #include "meter_sim.h"
 #include "period_window.h"
 #include "read_keeper.h"
@@ -79,7 +80,7 @@ protected:
             Row kept; // what the outputs take must be what the grid shows
             for (int column = 0; column < 6; ++column) {
                 shown.append(form_->StringGrid1->Cells(column, r));
-                kept.append(form_->S.Table.Cell(column, r));
+                kept.append(form_->Shown.read.table.Cell(column, r));
             }
             EXPECT_EQ(shown, rows[std::size_t(r)]) << "row " << r;
             EXPECT_EQ(kept, shown) << "row " << r;
@@ -95,8 +96,7 @@ protected:
     {
         TForm1& f = *form_;
         EXPECT_EQ(f.HourIndex(), hourIndexBefore_);
-        EXPECT_FALSE(f.S.Reading);
-        EXPECT_EQ(f.S.RecordNo, 0);
+        EXPECT_FALSE(f.Engine().Reader().Reading());
         EXPECT_FALSE(f.Gate().Held());
         EXPECT_EQ(f.ButtonM->text(), QStringLiteral("За месяц"));
         EXPECT_EQ(f.ButtonS->text(), QStringLiteral("За сутки"));

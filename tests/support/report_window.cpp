@@ -17,12 +17,12 @@ void LoadScenario(TForm1& form, const ReportScenario& scenario)
         for (int column = 0; column < table[row].size(); ++column)
             form.SetTableCell(column, row, table[row][column]);
     }
-    form.S.DayMode = scenario.dayMode;
-    form.S.LastRecordNo = scenario.lastRecordNo;
+    form.Shown.read.dayMode = scenario.dayMode;
+    form.Shown.read.lastRecordNo = scenario.lastRecordNo;
     form.S.DaysInMonth = scenario.daysInMonth;
-    form.S.PeriodFromText = QString::fromUtf8(scenario.periodFrom);
-    form.S.PeriodToText = QString::fromUtf8(scenario.periodTo);
-    form.S.RecordYear = std::uint16_t(scenario.recordYear);
+    form.Shown.read.fromText = QString::fromUtf8(scenario.periodFrom);
+    form.Shown.read.toText = QString::fromUtf8(scenario.periodTo);
+    form.Shown.read.recordYear = std::uint16_t(scenario.recordYear);
     form.nomerqlm->setText(QString::fromUtf8(scenario.serialBox));
     (scenario.forward ? form.RadioButton1 : form.RadioButton2)->setChecked(true);
 }

@@ -49,12 +49,10 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         if (!notYet.isEmpty())
             throw QlmError(notYet);
     }
-    S.DayMode = dayMode;
+    Shown.read.dayMode = dayMode;
     if (button->text() == StopCaption) {
         // The read under way, in the earlier press of this button, ends
-        // after the record it is reading.
-        S.LastRecordNo = S.RecordNo;
-        S.Facts.end = ReadEnd::Stopped;
+        // after the record it is reading; the table takes its end with it.
         engine_->StopRead();
         return;
     }
@@ -79,19 +77,17 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     ScopeExit readEnds([&] {
         // What the engine's read holds is the table's read, however it ended.
         if (recordsRead)
-            TakeReadState();
+            FollowEngineRead();
         // A read that an error ended names its own end too, so a report of
         // its rows never pairs its start with another read's end. A read
         // that never reached its records keeps the period of the last one.
         if (recordsRead)
-            S.PeriodToText = PeriodText(e_DATA->text());
+            Shown.read.toText = PeriodText(e_DATA->text());
         // Broken off by an error, the table keeps no totals row: the engine's
         // read gave its facts the totals of what it read, and what broke it off.
-        S.Reading = false;
-        S.RecordNo = 0;
         // Rows whose record the meter did not answer keep the cleared
         // zeros; the shade tells them from a real zero consumption.
-        for (int row : UnansweredRows(S.Records))
+        for (int row : UnansweredRows(Shown.read.records))
             StringGrid1->ShadeRow(row, UnansweredShade);
         button->setText(caption);
         for (QWidget* control : {ButtonM, ButtonS, Button1, Button2})
@@ -103,9 +99,9 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     S.DayHour = std::uint16_t(UpDown5->Position());
     SetTableCell(2, 0, dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"));
     ClearStatisticsTable();
-    S.Facts = ReadFacts{};
-    S.Facts.forward = RadioButton1->isChecked();
-    S.Facts.startedAt = now;
+    Shown.read.facts = ReadFacts{};
+    Shown.read.facts.forward = RadioButton1->isChecked();
+    Shown.read.facts.startedAt = now;
 
     // Through a dialled modem the reconnect takes seconds: the button says
     // "Стоп" from the start, and a press ends the read before its first
@@ -121,29 +117,24 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     // connect's steps, each record as it is placed and every cell as it is
     // written (ShowPlacedRecord, SetTableCell).
     const QMetaObject::Connection begins = connect(&engine_->Reader(), &ArchiveReader::RecordsBegin, this, [&] {
-        S.PeriodFromText = fromText;
+        Shown.read.fromText = fromText;
         recordsRead = true;
         button->setText(StopCaption);
-        S.LastRecordNo = dayMode ? 24 : S.DaysInMonth;
-        S.Facts.planned = S.LastRecordNo + 1;
-        S.Sums = ReadSums{};
-        S.Reading = true;
+        FollowEngineRead();
     });
     ScopeExit disconnected([begins] { QObject::disconnect(begins); });
     ArchiveReadRequest request;
     request.dayMode = dayMode;
     request.start = DateTimePicker2->Date();
     request.hour = S.DayHour;
-    request.forward = S.Facts.forward;
+    request.forward = Shown.read.facts.forward;
     request.daysInMonth = S.DaysInMonth;
     request.startedAt = now;
     request.verify = VerifyEveryValueSetting();
     const ArchiveReadResult result = engine_->ReadArchive(ReachInBoxes(), request);
     if (result.read.totalsWritten) {
-        TakeReadState();
-        S.Reading = false;
+        FollowEngineRead();
         NoteTableReadShown();
-        S.RecordNo = 0;
     }
     // The connect's end as a connect shows it: a dial Disconnect cancelled
     // ends the read, an error is shown.
@@ -154,23 +145,24 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     ShowConnect(connected);
 }
 
-void TForm1::TakeReadState()
+void TForm1::FollowEngineRead()
 {
+    // The table's texts are the window's own, written cell by cell as the
+    // engine tells them; the period texts are those the window showed.
     const ArchiveRead& read = engine_->Reader().Read();
-    S.Records = read.records;
-    S.Facts = read.facts;
-    S.Sums = read.sums;
-    S.LastRecordNo = read.lastRecordNo;
+    Shown.read.records = read.records;
+    Shown.read.facts = read.facts;
+    Shown.read.sums = read.sums;
+    Shown.read.lastRecordNo = read.lastRecordNo;
+    Shown.read.recordYear = read.recordYear;
 }
 
-void TForm1::ShowPlacedRecord(int record, int hourIndex)
+void TForm1::ShowPlacedRecord(int hourIndex)
 {
-    TakeReadState();
-    S.RecordNo = record;
+    FollowEngineRead();
     const QDate date = engine_->Reader().RecordDate();
     DateTimePicker2->SetDate(date);
     S.DayHour = std::uint16_t(engine_->Reader().RecordHour());
-    S.RecordYear = std::uint16_t(date.year());
     SetHourIndex(hourIndex);
     ShowHourIndex();
 }

@@ -21,8 +21,8 @@ void TForm1::ClearStatisticsTable()
         for (int column = 0; column < 6; ++column)
             SetTableCell(column, row, QLatin1String(cleared[column]));
     StringGrid1->ClearShades();
-    S.Records.clear();
-    S.ReadFromHistory.reset();
+    Shown.read.records.clear();
+    Shown.fromHistory.reset();
 }
 
 void TForm1::WriteStatisticsRow(const RowWrites& writes)
@@ -40,7 +40,7 @@ void TForm1::ShowRecordError()
 
 void TForm1::SetTableCell(int column, int row, const QString& text)
 {
-    S.Table.SetCell(column, row, text);
+    Shown.read.table.SetCell(column, row, text);
     StringGrid1->SetCell(column, row, text);
 }
 

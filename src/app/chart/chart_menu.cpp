@@ -47,27 +47,27 @@ private:
     // The table and what the read left, as they are now, at the read's end.
     ChartRead ReadOfWindow() const
     {
-        const SharedState& s = form_.S;
+        const ShownRead& s = form_.Shown;
         ChartTable table;
-        table.dayMode = s.DayMode;
-        table.records = s.Records;
-        for (int row = 0; row <= int(s.Records.size()) + 1; ++row) {
+        table.dayMode = s.read.dayMode;
+        table.records = s.read.records;
+        for (int row = 0; row <= int(s.read.records.size()) + 1; ++row) {
             QStringList cells;
             for (int column = 0; column < 6; ++column)
-                cells.append(s.Table.Cell(column, row));
+                cells.append(s.read.table.Cell(column, row));
             table.rows.append(cells);
         }
         const QString serial = form_.TableSerialText();
         ChartRead read;
         read.figures = ComputeConsumptionFigures(table);
-        read.title = ChartWindowTitle(serial, s.PeriodFromText, s.PeriodToText);
-        read.forward = s.Facts.forward;
-        read.dayRead = s.DayMode;
-        read.fileName = ExportFileName(serial, s.Records, s.Facts.forward, QStringLiteral("png"), QStringLiteral("chart"));
-        read.records = s.Records;
+        read.title = ChartWindowTitle(serial, s.read.fromText, s.read.toText);
+        read.forward = s.read.facts.forward;
+        read.dayRead = s.read.dayMode;
+        read.fileName = ExportFileName(serial, s.read.records, s.read.facts.forward, QStringLiteral("png"), QStringLiteral("chart"));
+        read.records = s.read.records;
         // A meter the window could not identify has no place in the history.
-        if (s.ReadFromHistory)
-            read.meterHours = HoursOfMeterInHistory(s.ReadFromHistory->meterId, serial);
+        if (s.fromHistory)
+            read.meterHours = HoursOfMeterInHistory(s.fromHistory->meterId, serial);
         else if (serial != QLatin1String("0000"))
             read.meterHours = HoursOfMeterInHistory(std::nullopt, serial);
         return read;

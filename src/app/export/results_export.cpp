@@ -78,12 +78,12 @@ bool ResultsExport::eventFilter(QObject* watched, QEvent* event)
 
 TableCellText ResultsExport::OutputTable() const
 {
-    return OutputCells(form_.S.Table.Cells(), form_.S.Records, form_.S.Facts);
+    return OutputCells(form_.Shown.read.table.Cells(), form_.Shown.read.records, form_.Shown.read.facts);
 }
 
 void ResultsExport::CopyTable()
 {
-    const QList<QStringList> rows = WholeTable(form_.S.Table.Cells(), form_.S.Records, form_.S.Facts);
+    const QList<QStringList> rows = WholeTable(form_.Shown.read.table.Cells(), form_.Shown.read.records, form_.Shown.read.facts);
     QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
 }
 
@@ -103,17 +103,17 @@ void ResultsExport::CopySelection()
 QString ResultsExport::SaveFileName(const QString& title, const QString& filter, const QString& suffix)
 {
     return AskSaveFileName(&form_, title,
-                           ExportFileName(form_.TableSerialText(), form_.S.Records, form_.TableForward(), suffix),
+                           ExportFileName(form_.TableSerialText(), form_.Shown.read.records, form_.TableForward(), suffix),
                            filter, suffix);
 }
 
 void ResultsExport::SaveTableCsv()
 {
     // The rows as they are when the user asks, not after the dialog.
-    const SharedState& s = form_.S;
-    ReadFacts facts = s.Facts;
+    const ShownRead& s = form_.Shown;
+    ReadFacts facts = s.read.facts;
     facts.forward = form_.TableForward();
-    const QByteArray csv = CsvDocument(StatisticsCsvRows(form_.S.Table.Cells(), s.Records, facts));
+    const QByteArray csv = CsvDocument(StatisticsCsvRows(form_.Shown.read.table.Cells(), s.read.records, facts));
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
                                       QStringLiteral("csv"));
     if (path.isEmpty())
@@ -124,10 +124,10 @@ void ResultsExport::SaveTableCsv()
 
 void ResultsExport::SaveTableXlsx()
 {
-    const SharedState& s = form_.S;
-    ReadFacts facts = s.Facts;
+    const ShownRead& s = form_.Shown;
+    ReadFacts facts = s.read.facts;
     facts.forward = form_.TableForward();
-    const WorkbookSheet sheet = StatisticsSheet(form_.S.Table.Cells(), s.Records, facts, form_.TableSerialText());
+    const WorkbookSheet sheet = StatisticsSheet(form_.Shown.read.table.Cells(), s.read.records, facts, form_.TableSerialText());
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("Excel (*.xlsx)"),
                                       QStringLiteral("xlsx"));
     if (path.isEmpty())

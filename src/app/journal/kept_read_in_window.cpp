@@ -33,7 +33,7 @@ void ShowKeptReadInWindow(TForm1& form, const KeptRead& read, std::int64_t meter
     const KeptReadTable table = KeptReadTableOf(read);
     ChooseStart(form, table.startDate, table.startHour);
 
-    SharedState& s = form.S;
+    ShownRead& s = form.Shown;
     form.ClearStatisticsTable();
     form.SetTableCell(2, 0, table.volumeHeading);
     for (int row = 0; row < table.rows.size(); ++row)
@@ -42,13 +42,13 @@ void ShowKeptReadInWindow(TForm1& form, const KeptRead& read, std::int64_t meter
     for (int row : UnansweredRows(table.records))
         form.StringGrid1->ShadeRow(row, UnansweredShade);
 
-    s.DayMode = table.dayMode;
-    s.Records = table.records;
-    s.Facts = table.facts;
-    s.PeriodFromText = table.periodFromText;
-    s.PeriodToText = table.periodToText;
-    s.LastRecordNo = table.lastRecordNo;
-    s.RecordYear = table.recordYear;
-    s.ReadFromHistory = HistoryReadInTable{meterId, read.id, table.serialBoxText};
+    s.read.dayMode = table.dayMode;
+    s.read.records = table.records;
+    s.read.facts = table.facts;
+    s.read.fromText = table.periodFromText;
+    s.read.toText = table.periodToText;
+    s.read.lastRecordNo = table.lastRecordNo;
+    s.read.recordYear = table.recordYear;
+    s.fromHistory = HistoryReadInTable{meterId, read.id, table.serialBoxText};
     form.NoteTableReadShown();
 }

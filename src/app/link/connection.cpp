@@ -43,14 +43,8 @@ void TForm1::ShowConnect(const ConnectResult& result)
         SetEnabled(btnDisconnect, true);
         return;
     default:
-        ThrowFailure(result.message, result.detail);
+        result.RaiseError();
     }
-}
-
-void TForm1::ThrowFailure(const QString& message, const QString& detail)
-{
-    if (!message.isEmpty())
-        throw QlmError(message, detail);
 }
 
 void TForm1::ShowLinkReady()
@@ -64,9 +58,7 @@ void TForm1::ShowLinkReady()
 void TForm1::ShowMeterAnswered(const SerialAnswer& serial)
 {
     e1_DATA->setText(LinkReachText(LinkReach::MeterAnswered));
-    S.SerialAnswer = serial.field;
-    S.NumberText = serial.text;
-    nomerqlm->setText(S.NumberText);
+    nomerqlm->setText(serial.text);
     diameter->setText(QStringLiteral(" ")); // until this meter gives its own
 }
 
@@ -82,7 +74,6 @@ void TForm1::ShowMeterUnidentified()
 void TForm1::ShowArchiveState(const QString& text)
 {
     SetHourIndex(0);
-    S.RecordNo = 0;
     if (!text.isEmpty())
         e_DATA->setText(text);
 }
@@ -112,7 +103,7 @@ void TForm1::e_NomerChange()
         }
         identified = e_Nomer->text();
         const ConnectResult result = engine_->Identify(IdentifyForm::AddressChange);
-        ThrowFailure(result.message, result.detail);
+        result.RaiseError();
         SetEnabled(UpDown1, true);
         // Typed meanwhile: the address in the box is the one to identify.
     } while (e_Nomer->text() != identified);
@@ -128,8 +119,6 @@ void TForm1::UpDown1MouseUp()
 void TForm1::ShowLinkState(LinkState state)
 {
     // Disconnect stays usable while the modem dials; nothing else does.
-    if (state == LinkState::Identifying)
-        S.SerialAnswer.clear(); // until this meter gives its own
     const bool dialling = state == LinkState::Dialling;
     if (dialling)
         e1_DATA->setText(QStringLiteral("модем соединяется"));

@@ -14,30 +14,30 @@
 
 bool TForm1::TableForward() const
 {
-    return S.Records.isEmpty() ? RadioButton1->isChecked() : S.Facts.forward;
+    return Shown.read.records.isEmpty() ? RadioButton1->isChecked() : Shown.read.facts.forward;
 }
 
 QString TForm1::TableSerialText() const
 {
-    return S.ReadFromHistory ? S.ReadFromHistory->serialBoxText : nomerqlm->text();
+    return Shown.fromHistory ? Shown.fromHistory->serialBoxText : nomerqlm->text();
 }
 
 ReportInput TForm1::ReportInputFromWindow()
 {
     ReportInput input;
     TStringGrid* grid = StringGrid1;
-    input.cell = ReadTableCells(S.Table.Cells(), S.Records, S.Facts);
+    input.cell = ReadTableCells(Shown.read.table.Cells(), Shown.read.records, Shown.read.facts);
     input.rowCount = grid->RowCount();
-    input.dayMode = S.DayMode;
-    input.lastRecordNo = S.LastRecordNo;
+    input.dayMode = Shown.read.dayMode;
+    input.lastRecordNo = Shown.read.lastRecordNo;
     input.daysInMonth = S.DaysInMonth;
-    input.periodFromText = S.PeriodFromText;
-    input.periodToText = S.PeriodToText;
-    input.recordYear = S.RecordYear;
+    input.periodFromText = Shown.read.fromText;
+    input.periodToText = Shown.read.toText;
+    input.recordYear = Shown.read.recordYear;
     input.serialBoxText = TableSerialText();
     input.forward = TableForward();
-    input.records = S.Records;
-    input.facts = S.Facts;
+    input.records = Shown.read.records;
+    input.facts = Shown.read.facts;
     return input;
 }
 
@@ -52,7 +52,7 @@ void TForm1::Button2Click()
     // The question and the whole report are one flow: nothing may read or
     // clear the table meanwhile, and a second press starts nothing.
     FlowLock flow(Gate());
-    if (!ReportOfReadConfirmed(this, S.Records, S.Facts))
+    if (!ReportOfReadConfirmed(this, Shown.read.records, Shown.read.facts))
         return;
     QLocale::setDefault(QLocale::c());
     ReportInput input = ReportInputFromWindow();
@@ -63,8 +63,8 @@ void TForm1::Button2Click()
         // The padded error word stays for later reports, even when a cell
         // further down stops this one.
         const auto keep = qScopeGuard([&] {
-            S.PeriodFromText = input.periodFromText;
-            S.PeriodToText = input.periodToText;
+            Shown.read.fromText = input.periodFromText;
+            Shown.read.toText = input.periodToText;
         });
         pages = ComposeReport(input);
     }

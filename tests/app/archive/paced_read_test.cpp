@@ -46,7 +46,7 @@ TEST_F(PacedReadTest, AMonthAndADayGiveTheRequestsAndCellsOfAnUnpacedRead)
     const std::vector<ExpectedRecord> day = Hours(7008, 25);
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(day));
     ExpectTable(ExpectedTable(day, DayLabels(25), QStringLiteral("За 24 ч ")));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 15-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 15-10"));
     ExpectReadEnded();
 }
 
@@ -71,7 +71,7 @@ TEST_F(PacedReadTest, AnswersPastTheLinksOwnWaitAreWaitedForOnceTheLineHasLearne
     const std::vector<ExpectedRecord> records = Hours(7008, 25);
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
-    for (const ReadRecord& record : form.S.Records)
+    for (const ReadRecord& record : form.Shown.read.records)
         EXPECT_TRUE(record.Answered());
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     // No answer was owed by a try, and none came late.

@@ -47,8 +47,8 @@ TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
     EXPECT_EQ(form.StringGrid1->Cells(2, 26), QStringLiteral("   0.000"));
     EXPECT_EQ(form.StringGrid1->Cells(5, 26), QStringLiteral("0.00"));
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("ошибка"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("ошибка"));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
     // A wait a request and one more before the next, as a meter that never
     // answers always cost, after the pause that follows the opening; only
@@ -115,7 +115,7 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     ExpectTable(ExpectedTable(records, DayLabels(4), std::nullopt));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("03:59 14-10")); // this read's own end, for its rows
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("03:59 14-10")); // this read's own end, for its rows
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
     ExpectReadEnded(false, false, false);
 
@@ -144,8 +144,8 @@ TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
     EXPECT_EQ(form.StringGrid1->Cells(2, 0), QStringLiteral("V\u0447\u0430\u0441.\u043c3"));
     EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
     // No read ran: the period texts are still those of the last read (none).
-    EXPECT_EQ(form.S.PeriodFromText, QString());
-    EXPECT_EQ(form.S.PeriodToText, QString());
+    EXPECT_EQ(form.Shown.read.fromText, QString());
+    EXPECT_EQ(form.Shown.read.toText, QString());
     ExpectReadEnded(false, false);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReadFaultsTest, TheReadKeepsEachRecordsPlaceAndWhichOfItsRequestsWereAnsw
     Read(form.ButtonS, {2014, 10, 14}, 22); // hours 22 to 24 of the 14th, then 0 to 21 of the 15th
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
-    ASSERT_EQ(form.S.Records.size(), 25);
+    ASSERT_EQ(form.Shown.read.records.size(), 25);
     struct Expected {
         int record;
         QDate date;
@@ -173,7 +173,7 @@ TEST_F(ReadFaultsTest, TheReadKeepsEachRecordsPlaceAndWhichOfItsRequestsWereAnsw
         {4, {2014, 10, 15}, 1, true, false, true},  {24, {2014, 10, 15}, 21, true, true, true},
     };
     for (const Expected& e : expected) {
-        const ReadRecord& record = form.S.Records[e.record];
+        const ReadRecord& record = form.Shown.read.records[e.record];
         EXPECT_EQ(record.date, e.date) << e.record;
         EXPECT_EQ(record.hour, e.hour) << e.record;
         EXPECT_EQ(record.positioned, e.positioned) << e.record;
@@ -184,5 +184,5 @@ TEST_F(ReadFaultsTest, TheReadKeepsEachRecordsPlaceAndWhichOfItsRequestsWereAnsw
 
     // A change of the period clears the table, and the records with it.
     form.UpDown5->Click(true);
-    EXPECT_TRUE(form.S.Records.isEmpty());
+    EXPECT_TRUE(form.Shown.read.records.isEmpty());
 }

@@ -23,10 +23,10 @@ TEST_F(ArchiveReadTest, OneDayOf14OctoberFromHour0)
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
     EXPECT_EQ(form.StringGrid1->Cells(2, 0), DayHeading);
     ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 15-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 15-10"));
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("00:15-10"));
-    EXPECT_EQ(form.S.RecordYear, 2014);
+    EXPECT_EQ(form.Shown.read.recordYear, 2014);
     ExpectReadEnded();
 }
 
@@ -46,8 +46,8 @@ TEST_F(ArchiveReadTest, OneDayFromHour5ReadsTheSharedSlotTwiceAndEndsAtHour4)
     // The slot's second reading (record 20) has no period.
     EXPECT_EQ(form.StringGrid1->Cells(2, 21).toDouble(), 0.0);
     EXPECT_EQ(form.StringGrid1->Cells(5, 21), QStringLiteral("0.00"));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("05:59 14-10"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("04:59 15-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("05:59 14-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("04:59 15-10"));
     ExpectReadEnded();
 }
 
@@ -71,7 +71,7 @@ TEST_F(ArchiveReadTest, OneMonthOfA30DayMonthFromDay1)
     EXPECT_EQ(form.StringGrid1->Cells(2, 0), MonthHeading);
     EXPECT_EQ(form.StringGrid1->RowCount(), 33);
     ExpectTable(ExpectedTable(records, labels, QStringLiteral("За 30 дн")));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 01-12"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 01-12"));
     ExpectReadEnded();
 }
 
@@ -169,7 +169,7 @@ TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
         EXPECT_EQ(errors_, QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(sim_->Requests().isEmpty());
         EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("kept"));
-        EXPECT_TRUE(form.S.Records.isEmpty());
+        EXPECT_TRUE(form.Shown.read.records.isEmpty());
         ExpectReadEnded(false, false, true); // as the window started
         errors_.clear();
         form_.reset();
@@ -208,7 +208,7 @@ TEST_F(ArchiveReadTest, OneReadAtATime)
     bool checked = false;
     sim_->OnRequest(MeterSim::ArchiveRequestOf(7009), [&] {
         checked = true;
-        EXPECT_TRUE(form.S.Reading);
+        EXPECT_TRUE(form.Engine().Reader().Reading());
         EXPECT_TRUE(form.ButtonS->isEnabled());
         EXPECT_EQ(form.ButtonS->text(), QStringLiteral("Стоп"));
         const std::initializer_list<QWidget*> locked{

@@ -151,10 +151,10 @@ protected:
     {
         const int count = int(records.size());
         ExpectTable(ExpectedTable(records, DayLabels(count), QString::asprintf("За %02d ч ", count - 1)));
-        ASSERT_EQ(form_->S.Records.size(), count);
+        ASSERT_EQ(form_->Shown.read.records.size(), count);
         for (int k = 0; k < count; ++k) {
             const bool answered = records[k].answered && records[k].values == RecordValues::Model;
-            EXPECT_EQ(form_->S.Records[k].Answered(), answered) << "record " << k;
+            EXPECT_EQ(form_->Shown.read.records[k].Answered(), answered) << "record " << k;
         }
     }
 };
@@ -310,7 +310,7 @@ TEST_P(RecheckTest, AGarbledDigitThatKeepsItsFieldsShapeIsFoundByTheCountersOrde
         positioned.push_back({index});
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(positioned));
     ExpectTable(ExpectedTable(c.records, DayLabels(6), QStringLiteral("За 05 ч ")));
-    EXPECT_EQ(form.S.Facts.recheckedRecords, c.rechecked);
+    EXPECT_EQ(form.Shown.read.facts.recheckedRecords, c.rechecked);
     EXPECT_TRUE(spoiled->isEmpty());
     ExpectReadEnded();
 }

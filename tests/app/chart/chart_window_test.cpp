@@ -114,7 +114,7 @@ protected:
     void ExpectChartIsTheTable(const QChart& chart) const
     {
         const TStringGrid& grid = *form_->StringGrid1;
-        const ReadRecords& records = form_->S.Records;
+        const ReadRecords& records = form_->Shown.read.records;
         const QList<ShownBar> bars = ShownBars(chart);
         ASSERT_EQ(bars.size(), records.size() - 1);
         for (int row = 2; row <= records.size(); ++row) {
@@ -146,7 +146,7 @@ protected:
     // The totals row's volume opens the line of figures.
     void ExpectFiguresOpenWithTheTotals(const ConsumptionChartWindow& window) const
     {
-        const int totalsRow = int(form_->S.Records.size()) + 1;
+        const int totalsRow = int(form_->Shown.read.records.size()) + 1;
         EXPECT_TRUE(FiguresText(window).startsWith(QStringLiteral("Итого: ")
                                                    + form_->StringGrid1->Cells(2, totalsRow).trimmed()
                                                    + QStringLiteral(" м³")))

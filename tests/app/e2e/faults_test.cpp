@@ -312,11 +312,10 @@ TEST_P(FaultsTest, ShowsTheFaultAndLeavesTheWindowAsTheFlowShould)
     const std::vector<Row> table = ExpectedTable(c.records, DayLabels(int(c.records.size())), c.totals);
     ExpectTable(table);
     ExpectNothingOfTheEarlierRead(table);
-    EXPECT_FALSE(form.S.Reading);
-    EXPECT_EQ(form.S.RecordNo, 0);
+    EXPECT_FALSE(form.Engine().Reader().Reading());
     EXPECT_EQ(form.HourIndex(), hourIndexBefore_);
     EXPECT_EQ(form.ButtonS->text(), QStringLiteral("За сутки"));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MeterAndLineFaults, FaultsTest, testing::ValuesIn(Cases),

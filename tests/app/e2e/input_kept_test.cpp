@@ -106,7 +106,7 @@ TEST_F(InputKeptTest, APickerDateChangedByTheKeyboardIsTheDateRead)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     const int first = (shown.month() - 1) * 744 + (shown.day() - 1) * 24;
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(Hours(first, 25)));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 ") + shown.toString(QStringLiteral("dd-MM")));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 ") + shown.toString(QStringLiteral("dd-MM")));
 }
 
 TEST_F(InputKeptTest, DigitsTypedDuringAnAddressChangeAreKeptAndIdentified)

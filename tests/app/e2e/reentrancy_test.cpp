@@ -150,8 +150,7 @@ TEST_F(ReentrancyTest, ClosingTheWindowDuringAReadEndsItAfterItsRecordAndQuits)
     for (int day = 1; day <= 6; ++day)
         labels.append(QString::asprintf("   %02d-10", day));
     ExpectTable(ExpectedTable(records, labels, QStringLiteral("За 05 дн")));
-    EXPECT_FALSE(form.S.Reading);
-    EXPECT_EQ(form.S.RecordNo, 0);
+    EXPECT_FALSE(form.Engine().Reader().Reading());
     EXPECT_FALSE(form.Gate().Held());
     EXPECT_EQ(form.ButtonM->text(), QStringLiteral("За месяц"));
 }

@@ -109,8 +109,8 @@ TEST_F(ReportOfReadTest, ASecondReadOfTheSameDayNamesItsOwnPeriod)
     ASSERT_EQ(form.e_DATA->text(), QStringLiteral("00:15-10"));
     Press(form.ButtonS);
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(Hours(7008, 25), false));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 15-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 15-10"));
     PrintToPdf();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     EXPECT_EQ(PrintedPeriodLine(), DayPeriodLine);
@@ -131,7 +131,7 @@ TEST_F(ReportOfReadTest, AReadAfterDisconnectAndConnectNamesItsOwnPeriod)
     ASSERT_EQ(form.e_DATA->text(), QStringLiteral("QLM с архивом"));
 
     Press(form.ButtonS);
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
     PrintToPdf();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     EXPECT_EQ(PrintedPeriodLine(), DayPeriodLine);
@@ -146,8 +146,8 @@ TEST_F(ReportOfReadTest, AReadWhoseConnectFailsKeepsTheLastReadsPeriod)
     form.cbPort->setEditText(Folder() + QStringLiteral("/no-such-port"));
     Read(form.ButtonS, {2014, 10, 16}, 3);
     ASSERT_EQ(errors_.size(), 1);
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 14-10"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 15-10"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 15-10"));
 }
 
 TEST_F(ReportOfReadTest, AMonthReadAcrossTheYearEnd)
@@ -173,14 +173,14 @@ TEST_F(ReportOfReadTest, AMonthReadAcrossTheYearEnd)
     const QList<QByteArray> again = RecordRequests({records[17]});
     requests = requests.mid(0, 3 + 18 * 3) + again + requests.mid(3 + 18 * 3);
     EXPECT_EQ(sim_->Requests(), requests);
-    EXPECT_EQ(form.S.Facts.recheckedRecords, 1);
+    EXPECT_EQ(form.Shown.read.facts.recheckedRecords, 1);
     // Record k labels row k + 2; the totals overwrite the last label.
     for (int k = 0; k < 31; ++k)
         EXPECT_EQ(form.StringGrid1->Cells(0, k + 2), labels[k]) << "record " << k;
     EXPECT_EQ(form.StringGrid1->Cells(0, 33), QStringLiteral("За 31 дн"));
-    EXPECT_EQ(form.S.RecordYear, 2015);
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 15-12"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 15-01"));
+    EXPECT_EQ(form.Shown.read.recordYear, 2015);
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 15-12"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 15-01"));
 
     // The title page runs from the first day's row to row LastRecordNo + 1.
     const QList<ReportPage> pages = ComposedPages();
@@ -280,7 +280,7 @@ TEST_F(ReportOfReadTest, AMonthReadCutByALostLineEndsAtItsLastAnswerAndSaysSo)
     Read(form.ButtonM, {2014, 10, 14}, 0);
     ASSERT_EQ(errors_.size(), 1) << errors_.join('\n').toStdString();
     errors_.clear();
-    ASSERT_EQ(form.S.Records.size(), 13);
+    ASSERT_EQ(form.Shown.read.records.size(), 13);
     ASSERT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
 
     Answer(QStringLiteral("Печатать"));

@@ -76,8 +76,8 @@ TEST_F(RoadTest, OneMonthFromTheDaySpinnerToATwoPageReport)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(JanuaryDays()));
     ExpectTable(ExpectedTable(JanuaryDays(), JanuaryLabels(), QStringLiteral("За 31 дн")));
-    EXPECT_EQ(form.S.PeriodFromText, QStringLiteral("00:59 02-01"));
-    EXPECT_EQ(form.S.PeriodToText, QStringLiteral("00:59 02-02"));
+    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 02-01"));
+    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("00:59 02-02"));
     ExpectReadEnded();
 
     form.Button2->click();

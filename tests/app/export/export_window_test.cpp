@@ -130,7 +130,7 @@ protected:
     {
         Read(form_->ButtonM, {2014, 9, 1}, 0);
         ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-        ASSERT_EQ(form_->S.Records.size(), 31);
+        ASSERT_EQ(form_->Shown.read.records.size(), 31);
         ASSERT_EQ(form_->StringGrid1->Cells(0, 32), QStringLiteral("За 30 дн"));
     }
 
@@ -334,7 +334,7 @@ TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
     // The totals row: columns 3 and 4 a blank.
     EXPECT_EQ(rows[32][4], QString());
     EXPECT_EQ(rows[32][5], QString());
-    EXPECT_EQ(form.S.Records.size(), 31);
+    EXPECT_EQ(form.Shown.read.records.size(), 31);
 }
 
 TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)
@@ -373,9 +373,9 @@ TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)
     for (int r = 1; r <= 31; ++r) {
         SCOPED_TRACE(r);
         const int row = SheetFirstRecordRow + r - 1;
-        EXPECT_EQ(book.Value(row, 1).toString(), RecordDateTime(form.S.Records[r - 1]));
+        EXPECT_EQ(book.Value(row, 1).toString(), RecordDateTime(form.Shown.read.records[r - 1]));
         if (r >= 2)
-            EXPECT_EQ(book.Value(row, 0).toString(), RecordDateTime(form.S.Records[r - 2]));
+            EXPECT_EQ(book.Value(row, 0).toString(), RecordDateTime(form.Shown.read.records[r - 2]));
         for (int column : {1, 2}) {
             ASSERT_TRUE(book.Value(row, column + 1).isDouble());
             EXPECT_EQ(book.Value(row, column + 1).toDouble(), GridCell(column, r).toDouble());

@@ -154,7 +154,7 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
     live.RadioButton2->click();
     Read(live.ButtonM, {2014, 9, 1}, 0);
     ASSERT_EQ(errors_, QStringList());
-    ASSERT_EQ(live.S.Records.size(), 31);
+    ASSERT_EQ(live.Shown.read.records.size(), 31);
     const Outputs read = OutputsOfWindow(QStringLiteral("live"));
     ASSERT_EQ(read.pdfName, QStringLiteral("QLM_12345_2014-09-01_reverse.pdf"));
     ASSERT_EQ(read.pdfPages.size(), 2);
@@ -183,7 +183,7 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
 
     // A new period empties the table, and the read's meter goes with it.
     form.UpDown5->Click(true);
-    EXPECT_FALSE(form.S.ReadFromHistory);
+    EXPECT_FALSE(form.Shown.fromHistory);
     EXPECT_EQ(form.TableSerialText(), QStringLiteral("0000"));
 }
 
@@ -221,11 +221,11 @@ TEST_F(PastReadTest, NoReadOpensWhileAFlowHoldsTheWindow)
         FlowLock flow(form_->Gate());
         EXPECT_FALSE(journal->OpenButton()->isEnabled());
         journal->OpenChosenRead();
-        EXPECT_FALSE(form_->S.ReadFromHistory);
+        EXPECT_FALSE(form_->Shown.fromHistory);
     }
     EXPECT_TRUE(journal->OpenButton()->isEnabled());
     journal->OpenChosenRead();
-    ASSERT_TRUE(form_->S.ReadFromHistory);
+    ASSERT_TRUE(form_->Shown.fromHistory);
     EXPECT_EQ(form_->TableSerialText(), QStringLiteral("20017"));
     EXPECT_EQ(errors_, QStringList());
 }

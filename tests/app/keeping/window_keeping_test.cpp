@@ -110,7 +110,7 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     ASSERT_EQ(kept.size(), 1);
     const QList<std::array<QString, 6>> dayGrid = Grid();
-    const QString dayFrom = form.S.PeriodFromText;
+    const QString dayFrom = form.Shown.read.fromText;
     ASSERT_EQ(dayGrid[26][0], QStringLiteral("За 24 ч "));
 
     form.RadioButton2->click();
@@ -127,8 +127,8 @@ TEST_P(WindowKeepingTest, ADayAndAMonthReadLandWholeWithTheMetersValues)
     {
         SCOPED_TRACE("the month, read last");
         ExpectKeptAsRead(reads[0], month, ReadEnding::Whole, Grid());
-        EXPECT_EQ(reads[0].fromText, form.S.PeriodFromText);
-        EXPECT_EQ(reads[0].toText, form.S.PeriodToText);
+        EXPECT_EQ(reads[0].fromText, form.Shown.read.fromText);
+        EXPECT_EQ(reads[0].toText, form.Shown.read.toText);
         EXPECT_EQ(reads[0].records.size(), 29);
         EXPECT_EQ(reads[0].totals[0], QStringLiteral("За 28 дн"));
         EXPECT_EQ(reads[0].id, kept[1][0].toLongLong());
@@ -163,7 +163,7 @@ TEST_P(WindowKeepingTest, AReadStoppedEarlyWithUnansweredRecordsKeepsWhatItHasAn
     plan.unanswered = {2, 4};
     ExpectKeptAsRead(reads[0], plan, ReadEnding::Stopped, Grid());
     EXPECT_EQ(reads[0].recordsAsked, 32);
-    EXPECT_EQ(reads[0].toText, form.S.PeriodToText);
+    EXPECT_EQ(reads[0].toText, form.Shown.read.toText);
     // The table shows "0" where the meter said nothing; the history, nothing.
     EXPECT_EQ(reads[0].records[2].cells[1], QStringLiteral("0"));
     EXPECT_EQ(reads[0].records[2].volume, std::nullopt);
@@ -249,7 +249,7 @@ TEST_F(KeepingTest, ALostLineKeepsTheRecordsReadAndTheErrorThatEndedThem)
     EXPECT_FALSE(read.records[3].volumeAnswered);
     // The table has no totals row; the read's outputs and the history get its totals.
     EXPECT_EQ(read.totals[0], QStringLiteral("За 03 ч "));
-    EXPECT_EQ(QStringList(read.totals.begin(), read.totals.end()), form.S.Facts.brokenOffTotals);
+    EXPECT_EQ(QStringList(read.totals.begin(), read.totals.end()), form.Shown.read.facts.brokenOffTotals);
     EXPECT_EQ(read.toText, QStringLiteral("03:59 14-10"));
 }
 

@@ -155,7 +155,7 @@ TEST_F(DialTest, StopWhileAReadDialsEndsTheReadBeforeItsFirstRecord)
     // The dial and the identification run to their end; no record is read.
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("ATDT89001234567\r")} + IdentificationRequests());
     ExpectTable(ExpectedTable({}, {}, std::nullopt));
-    EXPECT_TRUE(form.S.Records.isEmpty());
+    EXPECT_TRUE(form.Shown.read.records.isEmpty());
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     ExpectReadEnded();
 }
@@ -171,7 +171,7 @@ TEST_F(DialTest, DisconnectWhileAReadDialsEndsTheReadDisconnected)
     ExpectTable(ExpectedTable({}, {}, std::nullopt));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
     EXPECT_FALSE(form.BComPort1->Connected());
-    EXPECT_FALSE(form.S.Reading);
+    EXPECT_FALSE(form.Engine().Reader().Reading());
     EXPECT_FALSE(form.Gate().Held());
     EXPECT_EQ(form.ButtonS->text(), QStringLiteral("За сутки"));
     EXPECT_TRUE(form.ButtonS->isEnabled());

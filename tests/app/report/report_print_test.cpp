@@ -119,8 +119,8 @@ TEST_F(ReportPrintTest, TheErrorWordIsPrintedPaddedAndKept)
     form_->ReportPrinter = PdfPrinter(pdf_);
     Click();
     ASSERT_EQ(errors_, QStringList());
-    EXPECT_EQ(form_->S.PeriodFromText, QStringLiteral("00:59 01-10"));
-    EXPECT_EQ(form_->S.PeriodToText, QStringLiteral("  ошибка   "));
+    EXPECT_EQ(form_->Shown.read.fromText, QStringLiteral("00:59 01-10"));
+    EXPECT_EQ(form_->Shown.read.toText, QStringLiteral("  ошибка   "));
     // The next report prints the same line from the kept text.
     Click();
     ASSERT_EQ(errors_, QStringList());
