@@ -8,6 +8,40 @@
 
 #include <optional>
 
+// How a record's figure stands to the base of its half (volume or operating
+// time): the record of the read it is measured from.
+enum class FigureKind {
+    // The read's first answer: its own value (whatever it is), change 0,
+    // span 0; later records are measured from it.
+    Base,
+    // A value (a volume above 0, a time of 1 minute or more): its change
+    // since the base before it, which it becomes.
+    Measured,
+    // An answer without a value: the base's value again, change 0, span 0;
+    // the base stays where it is.
+    NoValue,
+};
+
+// A record's volume as the statistics table's row shows it, in m3.
+struct VolumeFigures {
+    FigureKind kind = FigureKind::Base;
+    double shown = 0;  // the "V м3" column: the meter's volume, or the base's without a value
+    double base = 0;   // the base before this record (0 before the read's first)
+    double change = 0; // the period column: shown - base when measured, else 0
+    // The records (hours of a day read, days of a month read) from the base
+    // to this one: 1 from the record just before, more across records left
+    // unanswered or answered without a value; 0 unless measured.
+    int span = 0;
+};
+
+// A record's operating time as the row shows it, in minutes.
+struct TimeFigures {
+    FigureKind kind = FigureKind::Base;
+    int minutes = 0; // the hours and minutes columns: the meter's, or the base's without a value
+    int change = 0;  // the period column when measured, else 0
+    int span = 0;    // as VolumeFigures::span
+};
+
 // What a read knows of each record it positioned: where the record lies in
 // the archive and which of its three requests the meter answered. Record k
 // of a read is item k; its values are in table row k + 1.
@@ -23,6 +57,12 @@ struct ReadRecord {
     // the meter sent them; empty when the request went unanswered.
     std::optional<QString> volumeField = std::nullopt;
     std::optional<QString> timeField = std::nullopt;
+    // The figures the read's statistics made of those answers (the numbers
+    // behind the row's cells); none for a request left unanswered, or for a
+    // record past the read's last. A read rebuilt from the history carries
+    // none.
+    std::optional<VolumeFigures> volume = std::nullopt;
+    std::optional<TimeFigures> operatingTime = std::nullopt;
 
     bool Answered() const { return positioned && volumeAnswered && timeAnswered; }
 };

@@ -1,3 +1,4 @@
+#include "archive/record_cells.h"
 #include "archive/record_statistics.h"
 #include "protocol/field_parse.h"
 
@@ -43,22 +44,40 @@ QString Field(const char (&bytes)[N])
     return QString::fromLatin1(bytes, N - 1);
 }
 
-// One read as the loop drives it: a null field is a request left unanswered.
+// One read as the loop drives it, each record's figures kept and its cells
+// made from them: a null field is a request left unanswered.
 class ReadTest : public testing::Test {
 protected:
     void Record(const QString* volumeField, const QString* timeField)
     {
-        if (volumeField)
-            table_.Apply(ApplyRecordVolume(sums_, ParseNumberOrZero(*volumeField), recordNo_, last_));
-        if (timeField)
-            table_.Apply(ApplyRecordTime(sums_, ParseHoursMinutes(*timeField), recordNo_, last_));
+        ReadRecord record;
+        if (volumeField) {
+            record.volume = VolumeStep(sums_, ParseNumberOrZero(*volumeField), recordNo_, last_);
+            if (record.volume)
+                table_.Apply(VolumeCells(recordNo_, *record.volume));
+        }
+        if (timeField) {
+            const HoursMinutes time = ParseHoursMinutes(*timeField);
+            record.operatingTime = TimeStep(sums_, time, recordNo_, last_);
+            if (record.operatingTime)
+                table_.Apply(TimeCells(recordNo_, *record.operatingTime, time));
+        }
+        records_.append(record);
         ++recordNo_;
     }
     void Record(const QString& volumeField, const QString& timeField) { Record(&volumeField, &timeField); }
     void Silent() { Record(nullptr, nullptr); }
-    void Totals(bool dayMode) { table_.Apply(TotalsRow(dayMode, recordNo_, sums_)); }
+    void Totals(bool dayMode)
+    {
+        // The totals of the records' figures are those of the running sums.
+        const RowWrites totals = TotalsCells(dayMode, TotalsOf(records_));
+        EXPECT_EQ(totals.row, TotalsRow(dayMode, recordNo_, sums_).row);
+        EXPECT_EQ(totals.cells, TotalsRow(dayMode, recordNo_, sums_).cells);
+        table_.Apply(totals);
+    }
 
     ReadSums sums_;
+    ReadRecords records_;
     Table table_;
     int recordNo_ = 0;
     int last_ = 24;
@@ -172,6 +191,106 @@ TEST_F(ReadTest, LargeTotalsGetFewerDecimals)
     EXPECT_EQ(table_.rows[2][2], QStringLiteral("   16.00"));
 }
 
+void ExpectFigures(const std::optional<VolumeFigures>& got, const std::optional<VolumeFigures>& want)
+{
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (!want)
+        return;
+    EXPECT_EQ(got->kind, want->kind);
+    EXPECT_EQ(got->shown, want->shown);
+    EXPECT_EQ(got->base, want->base);
+    EXPECT_EQ(got->change, want->change);
+    EXPECT_EQ(got->span, want->span);
+}
+
+void ExpectFigures(const std::optional<TimeFigures>& got, const std::optional<TimeFigures>& want)
+{
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (!want)
+        return;
+    EXPECT_EQ(got->kind, want->kind);
+    EXPECT_EQ(got->minutes, want->minutes);
+    EXPECT_EQ(got->change, want->change);
+    EXPECT_EQ(got->span, want->span);
+}
+
+// Each value is measured from the last record of its half that had one:
+// records left unanswered or answered without a value widen the next span.
+TEST_F(ReadTest, EachValueIsMeasuredFromTheLastRecordWithOne)
+{
+    using K = FigureKind;
+    using V = std::optional<VolumeFigures>;
+    using T = std::optional<TimeFigures>;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> answers; // null: unanswered
+        std::vector<V> volumes;
+        std::vector<T> times;
+        ReadTotals totals;
+    };
+    const std::vector<Case> cases{
+        {"an unanswered record and an answered zero between values",
+         {{"100", "00010:00"}, {nullptr, nullptr}, {"0", "00000:00"}, {"103.5", "00010:45"}, {"104", "00011:00"}},
+         {VolumeFigures{K::Base, 100, 0, 0, 0}, {}, VolumeFigures{K::NoValue, 100, 100, 0, 0},
+          VolumeFigures{K::Measured, 103.5, 100, 3.5, 3}, VolumeFigures{K::Measured, 104, 103.5, 0.5, 1}},
+         {TimeFigures{K::Base, 600, 0, 0}, {}, TimeFigures{K::NoValue, 600, 0, 0}, TimeFigures{K::Measured, 645, 45, 3},
+          TimeFigures{K::Measured, 660, 15, 1}},
+         {4, 4.0, 60}},
+        {"the first answer without a value is the base",
+         {{"0", "bad time"}, {nullptr, nullptr}, {"50.5", "00002:05"}},
+         {VolumeFigures{K::Base, 0, 0, 0, 0}, {}, VolumeFigures{K::Measured, 50.5, 0, 50.5, 2}},
+         {TimeFigures{K::Base, 0, 0, 0}, {}, TimeFigures{K::Measured, 125, 125, 2}},
+         {2, 50.5, 125}},
+        {"each half takes its own base",
+         {{"20", nullptr}, {"21", "00050:00"}, {"23", "00051:15"}},
+         {VolumeFigures{K::Base, 20, 0, 0, 0}, VolumeFigures{K::Measured, 21, 20, 1, 1},
+          VolumeFigures{K::Measured, 23, 21, 2, 1}},
+         {{}, TimeFigures{K::Base, 3000, 0, 0}, TimeFigures{K::Measured, 3075, 75, 1}},
+         {2, 3.0, 75}},
+        {"a time going back is a value, a volume below 0 is none",
+         {{"10", "00100:00"}, {"-5", "00098:45"}, {"12", "00099:00"}},
+         {VolumeFigures{K::Base, 10, 0, 0, 0}, VolumeFigures{K::NoValue, 10, 10, 0, 0},
+          VolumeFigures{K::Measured, 12, 10, 2, 2}},
+         {TimeFigures{K::Base, 6000, 0, 0}, TimeFigures{K::Measured, 5925, -75, 1},
+          TimeFigures{K::Measured, 5940, 15, 1}},
+         {2, 2.0, -60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sums_ = ReadSums{};
+        records_.clear();
+        recordNo_ = 0;
+        for (const auto& [volume, time] : c.answers) {
+            const QString volumeField = QString::fromLatin1(volume), timeField = QString::fromLatin1(time);
+            Record(volume ? &volumeField : nullptr, time ? &timeField : nullptr);
+        }
+        for (std::size_t k = 0; k < c.answers.size(); ++k) {
+            SCOPED_TRACE(k);
+            ExpectFigures(records_[qsizetype(k)].volume, c.volumes[k]);
+            ExpectFigures(records_[qsizetype(k)].operatingTime, c.times[k]);
+        }
+        const ReadTotals totals = TotalsOf(records_);
+        EXPECT_EQ(totals.periods, c.totals.periods);
+        EXPECT_EQ(totals.volume, c.totals.volume);
+        EXPECT_EQ(totals.operatingMinutes, c.totals.operatingMinutes);
+        Totals(true);
+    }
+}
+
+TEST(RecordCells, TotalsTextsComeFromTheTotals)
+{
+    const RowWrites totals = TotalsCells(false, ReadTotals{12, 291.25, -75});
+    EXPECT_EQ(totals.row, 14);
+    EXPECT_EQ(totals.cells[0], QStringLiteral("За 12 дн"));
+    EXPECT_FALSE(totals.cells[1]);
+    EXPECT_EQ(totals.cells[2], QStringLiteral(" 291.250"));
+    EXPECT_EQ(totals.cells[3], QStringLiteral(" "));
+    EXPECT_EQ(totals.cells[4], QStringLiteral(" "));
+    EXPECT_EQ(totals.cells[5], QStringLiteral("-1.15"));
+    EXPECT_EQ(TotalsVolumeText(ReadTotals{12, 291.25, -75}), totals.cells[2]);
+    EXPECT_EQ(TotalsTimeText(ReadTotals{12, 291.25, -75}), totals.cells[5]);
+}
+
 TEST(RecordStatistics, RecordPastTheLastWritesNothingButTakesTheBase)
 {
     ReadSums sums;
@@ -182,6 +301,15 @@ TEST(RecordStatistics, RecordPastTheLastWritesNothingButTakesTheBase)
         EXPECT_FALSE(time.cells[column]) << column;
     }
     EXPECT_EQ(sums.PrevVolume, 42.0f);
+    EXPECT_EQ(sums.PrevTimeMin, 90);
+    EXPECT_EQ(sums.VolumeBaseRecord, 3);
+    EXPECT_EQ(sums.TimeBaseRecord, 3);
+    // Past the last record a later answer neither shows nor moves the base.
+    EXPECT_FALSE(VolumeStep(sums, 50.0f, 4, 2));
+    EXPECT_FALSE(TimeStep(sums, ParseHoursMinutes(QStringLiteral("00002:00")), 4, 2));
+    EXPECT_EQ(sums.PrevVolume, 42.0f);
+    EXPECT_EQ(sums.VolumeSum, 0.0f);
+    EXPECT_EQ(sums.VolumeBaseRecord, 3);
     EXPECT_EQ(sums.PrevTimeMin, 90);
 }
 
