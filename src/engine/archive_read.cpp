@@ -4,6 +4,7 @@
 #include "archive/hour_index.h"
 #include "archive/pipe_limit.h"
 #include "archive/present_hour.h"
+#include "archive/record_cells.h"
 #include "archive/record_recheck.h"
 #include "archive/row_texts.h"
 #include "byte_line.h"
@@ -30,6 +31,11 @@ std::optional<QString> Standing(const QList<std::optional<QString>>& answers)
 }
 
 } // namespace
+
+ReadTotals TotalsOf(const ArchiveRead& read)
+{
+    return TotalsOf(read.records);
+}
 
 ArchiveReader::ArchiveReader(MeterLine& line, MeterLink& link, QObject* parent)
     : QObject(parent), line_(line), link_(link)
@@ -133,13 +139,13 @@ void ArchiveReader::ReadAll()
         read_.facts.lineLost = !line_.Port().Connected();
         if (!read_.records.isEmpty()) {
             read_.facts.end = ReadEnd::Failed;
-            for (const std::optional<QString>& cell : TotalsRow(read_.dayMode, int(read_.records.size()), read_.sums).cells)
+            for (const std::optional<QString>& cell : TotalsCells(read_.dayMode, TotalsOf(read_)).cells)
                 read_.facts.brokenOffTotals.append(cell.value_or(QStringLiteral("0")));
         }
         throw;
     }
     reading_ = false;
-    WriteRow(TotalsRow(read_.dayMode, read_.recordNo, read_.sums));
+    WriteRow(TotalsCells(read_.dayMode, TotalsOf(read_)));
     read_.totalsWritten = true;
 }
 
@@ -187,9 +193,12 @@ void ArchiveReader::ReadVolume()
         ShowUnanswered();
         return;
     }
-    read_.records.last().volumeAnswered = true;
-    read_.records.last().volumeField = *field;
-    WriteRow(ApplyRecordVolume(read_.sums, ParseNumberOrZero(*field), read_.recordNo, read_.lastRecordNo));
+    ReadRecord& placed = read_.records.last();
+    placed.volumeAnswered = true;
+    placed.volumeField = *field;
+    placed.volume = VolumeStep(read_.sums, ParseNumberOrZero(*field), read_.recordNo, read_.lastRecordNo);
+    if (placed.volume)
+        WriteRow(VolumeCells(read_.recordNo, *placed.volume));
 }
 
 void ArchiveReader::ReadTime()
@@ -202,11 +211,14 @@ void ArchiveReader::ReadTime()
         ShowUnanswered();
         return;
     }
-    read_.records.last().timeAnswered = true;
-    read_.records.last().timeField = *field;
+    ReadRecord& placed = read_.records.last();
+    placed.timeAnswered = true;
+    placed.timeField = *field;
     const HoursMinutes time = ParseHoursMinutes(*field);
     emit TimeAnswered(time.hoursText, time.minutesText);
-    WriteRow(ApplyRecordTime(read_.sums, time, read_.recordNo, read_.lastRecordNo));
+    placed.operatingTime = TimeStep(read_.sums, time, read_.recordNo, read_.lastRecordNo);
+    if (placed.operatingTime)
+        WriteRow(TimeCells(read_.recordNo, *placed.operatingTime, time));
 }
 
 // The record's volume and operating time once more, while it is positioned;
@@ -311,25 +323,32 @@ bool ArchiveReader::SettleRecord(int record)
     return changed;
 }
 
-// The rows of every record written afresh from the answers that stand.
+// The figures and rows of every record made afresh from the answers that stand.
 void ArchiveReader::RewriteRecordRows()
 {
-    const ReadRecords& records = read_.records;
+    ReadRecords& records = read_.records;
     for (int row = 1; row <= int(records.size()); ++row)
         for (int column = 1; column < 6; ++column)
             SetCell(column, row, QLatin1String(ClearedCells[column]));
     read_.sums = ReadSums{};
     for (int k = 0; k < int(records.size()); ++k) {
-        const ReadRecord& record = records[k];
+        ReadRecord& record = records[k];
+        record.volume = std::nullopt;
+        record.operatingTime = std::nullopt;
         if (!record.positioned)
             continue;
-        if (record.volumeAnswered)
-            WriteRow(ApplyRecordVolume(read_.sums, ParseNumberOrZero(record.volumeField.value_or(QString())), k,
-                                       read_.lastRecordNo));
+        if (record.volumeAnswered) {
+            record.volume = VolumeStep(read_.sums, ParseNumberOrZero(record.volumeField.value_or(QString())), k,
+                                       read_.lastRecordNo);
+            if (record.volume)
+                WriteRow(VolumeCells(k, *record.volume));
+        }
         if (record.timeAnswered) {
             const HoursMinutes time = ParseHoursMinutes(record.timeField.value_or(QString()));
             emit TimeAnswered(time.hoursText, time.minutesText);
-            WriteRow(ApplyRecordTime(read_.sums, time, k, read_.lastRecordNo));
+            record.operatingTime = TimeStep(read_.sums, time, k, read_.lastRecordNo);
+            if (record.operatingTime)
+                WriteRow(TimeCells(k, *record.operatingTime, time));
         }
     }
 }

@@ -37,9 +37,10 @@ struct ArchiveReadRequest {
 };
 
 // A read as far as it went: the statistics table's texts, every record
-// positioned with the answers the meter gave, the sums and what the read
-// knows of itself. Record k of a read is item k; its values are in table
-// row k + 1, its label in row k + 2, the totals after the last record.
+// positioned with the answers the meter gave and the figures its row shows,
+// the sums and what the read knows of itself. Record k of a read is item k;
+// its values are in table row k + 1, its label in row k + 2, the totals
+// after the last record.
 struct ArchiveRead {
     bool dayMode = true;
     int daysInMonth = 0;   // of the start's month
@@ -57,6 +58,10 @@ struct ArchiveRead {
     QString toText;
 };
 
+// The totals of the read as far as it went, as its totals row shows them;
+// the same for a read broken off before that row was written.
+ReadTotals TotalsOf(const ArchiveRead& read);
+
 // The status text of a record the meter did not answer.
 inline const QString RecordErrorText = QStringLiteral("ошибка");
 
@@ -64,9 +69,10 @@ inline const QString RecordErrorText = QStringLiteral("ошибка");
 // the meter on the record's hour, asks its volume and its operating time
 // (twice when verifying), asks again the fewest records whose counters are
 // out of order with the rest and any record whose answer came in doubt
-// (bytes after it before the next request), and writes the statistics
-// table as it goes. Each record is told as it is placed and each
-// cell as it is written, so a view can follow; the whole read is a value.
+// (bytes after it before the next request), and gives each record its
+// figures and writes the statistics table's cells from them as it goes.
+// Each record is told as it is placed and each cell as it is written, so a
+// view can follow; the whole read is a value.
 class ArchiveReader : public QObject {
     Q_OBJECT
 public:

@@ -2,11 +2,13 @@
 // no window: the records positioned, the table they fill, a stop, a lost
 // line, and each way a read can fail, as values.
 
+#include "archive/record_cells.h"
 #include "bcomport.h"
 #include "expected_read.h"
 #include "meter_engine.h"
 #include "meter_link.h"
 #include "protocol/exchange_tries.h"
+#include "protocol/field_parse.h"
 
 #include <QTimer>
 
@@ -131,6 +133,107 @@ TEST_F(EngineReadTest, ADayAndAMonthReadFillTheTableAsTheMeterAnswers)
     }
 }
 
+// Every record the meter answered carries the figures its row shows, worked
+// out from the meter's own numbers: a record left unanswered and one
+// answered with zeros widen the span of the next value, and a record whose
+// garbled volume is asked again has the figures of the answer that stands.
+TEST_F(EngineReadTest, EachRecordCarriesTheFiguresItsRowShows)
+{
+    const int unanswered = 7010, zeros = 7011, garbled = 7014;
+    sim_.SetMissingRecords({unanswered});
+    auto at = std::make_shared<int>(-1);
+    auto spoiled = std::make_shared<bool>(false);
+    sim_.OnRequest([](const QByteArray& request) { return request.size() == 6 && request[1] == '\xF5'; },
+                   [this, at] {
+                       *at = -1;
+                       sim_.ClearOverrides();
+                   });
+    sim_.OnRequest(MeterSim::ArchiveRequestOf(zeros), [this] {
+        sim_.OverrideField('Q', "       0");
+        sim_.OverrideField('T', "00000:00");
+    });
+    sim_.OnRequest(MeterSim::ArchiveRequestOf(garbled), [at, garbled] { *at = garbled; });
+    sim_.OnRequest(MeterSim::ValueRequestOf('Q'), [this, at, spoiled, garbled] {
+        if (*at == garbled && !*spoiled) {
+            sim_.OverrideField('Q', "99999.99");
+            *spoiled = true;
+        }
+    });
+    sim_.OnRequest(MeterSim::ValueRequestOf('Q'), [this, at, garbled] {
+        if (*at == garbled)
+            sim_.ClearOverrides();
+    }, MeterSim::When::AfterAnswer);
+    ArchiveReadRequest request = Period(true, {2014, 10, 14});
+    request.startedAt = QDateTime(QDate(2014, 10, 14), QTime(8, 30));
+
+    const ArchiveReadResult result = engine_.ReadArchive(Reach(), request);
+    ASSERT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
+    const ArchiveRead& read = result.read;
+    const int n = int(read.records.size());
+    ASSERT_GE(n, 8);
+    EXPECT_TRUE(*spoiled);
+    EXPECT_GE(read.facts.recheckedRecords, 1);
+
+    std::vector<ExpectedRecord> expected = Hours(7008, n);
+    expected[2] = {unanswered, false};
+    expected[3] = {zeros, true, RecordValues::NoNumbers};
+    ExpectTable(read, ExpectedTableOf(sim_.Model(), expected, DayLabels(n), QString::asprintf("За %02d ч ", n - 1)));
+
+    const ArchiveModel& model = sim_.Model();
+    // The volume as the meter sends it, in single precision as the meter keeps it.
+    const auto volume = [&model](int index) {
+        return double(ParseNumberOrZero(QString::fromLatin1(model.VolumeField(index, true))));
+    };
+    int base = 0; // the last record with values
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const ReadRecord& record = read.records[k];
+        const int index = expected[std::size_t(k)].index;
+        if (index == unanswered) {
+            EXPECT_FALSE(record.volume);
+            EXPECT_FALSE(record.operatingTime);
+            continue;
+        }
+        ASSERT_TRUE(record.volume);
+        ASSERT_TRUE(record.operatingTime);
+        const VolumeFigures& v = *record.volume;
+        const TimeFigures& t = *record.operatingTime;
+        const int baseIndex = expected[std::size_t(base)].index;
+        if (index == zeros) {
+            // The base's values again; the base stays.
+            EXPECT_EQ(v.kind, FigureKind::NoValue);
+            EXPECT_EQ(v.shown, volume(baseIndex));
+            EXPECT_EQ(v.change, 0.0);
+            EXPECT_EQ(v.span, 0);
+            EXPECT_EQ(t.kind, FigureKind::NoValue);
+            EXPECT_EQ(t.minutes, model.OperatingMinutes(baseIndex, true));
+            EXPECT_EQ(t.change, 0);
+            EXPECT_EQ(t.span, 0);
+            continue;
+        }
+        EXPECT_EQ(v.kind, k == 0 ? FigureKind::Base : FigureKind::Measured);
+        EXPECT_EQ(v.shown, volume(index));
+        EXPECT_EQ(v.base, k == 0 ? 0.0 : volume(baseIndex));
+        EXPECT_EQ(v.change, k == 0 ? 0.0 : volume(index) - volume(baseIndex));
+        EXPECT_EQ(v.span, k - base);
+        EXPECT_EQ(t.kind, k == 0 ? FigureKind::Base : FigureKind::Measured);
+        EXPECT_EQ(t.minutes, model.OperatingMinutes(index, true));
+        EXPECT_EQ(t.change, model.OperatingMinutes(index, true) - model.OperatingMinutes(baseIndex, true));
+        EXPECT_EQ(t.span, k - base);
+        base = k;
+    }
+    // The record after the unanswered one and the zeros is measured across both.
+    EXPECT_EQ(read.records[4].volume->span, 3);
+
+    const ReadTotals totals = TotalsOf(read);
+    EXPECT_EQ(totals.periods, n - 1);
+    EXPECT_NEAR(totals.volume, volume(expected.back().index) - volume(7008), 1e-3);
+    EXPECT_EQ(totals.operatingMinutes,
+              model.OperatingMinutes(expected.back().index, true) - model.OperatingMinutes(7008, true));
+    EXPECT_EQ(read.table.Cell(2, n + 1), TotalsVolumeText(totals));
+    EXPECT_EQ(read.table.Cell(5, n + 1), TotalsTimeText(totals));
+}
+
 TEST_F(EngineReadTest, AStopEndsTheReadAfterItsRecordWithTheTotalsBelowIt)
 {
     // October 2014 from day 1: record 10 is 11 October.
@@ -179,6 +282,10 @@ TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotalsInTheFac
     EXPECT_TRUE(result.read.facts.lineLost);
     ASSERT_EQ(result.read.facts.brokenOffTotals.size(), 6);
     EXPECT_EQ(result.read.facts.brokenOffTotals[0], QStringLiteral("За 03 ч "));
+    const ReadTotals totals = TotalsOf(result.read);
+    EXPECT_EQ(totals.periods, 3);
+    EXPECT_EQ(result.read.facts.brokenOffTotals[2], TotalsVolumeText(totals));
+    EXPECT_EQ(result.read.facts.brokenOffTotals[5], TotalsTimeText(totals));
     EXPECT_EQ(engine_.Link().State(), LinkState::Closed);
 }
 
