@@ -1,7 +1,7 @@
 #include "line_reader.h"
 
 #include "archive/hour_index.h"
-#include "archive/record_statistics.h"
+#include "archive/record_cells.h"
 #include "cli/batch_files.h"
 #include "meter_link.h"
 #include "qlm_error.h"
@@ -10,10 +10,9 @@
 
 void FinishCutTable(ArchiveRead& read)
 {
-    const int records = int(read.records.size());
-    if (records == 0 || read.totalsWritten)
+    if (read.records.isEmpty() || read.totalsWritten)
         return;
-    const RowWrites totals = TotalsRow(read.dayMode, records, read.sums);
+    const RowWrites totals = TotalsCells(read.dayMode, TotalsOf(read));
     for (int column = 0; column < int(totals.cells.size()); ++column)
         if (totals.cells[column])
             read.table.SetCell(column, totals.row, *totals.cells[column]);
@@ -90,11 +89,11 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
     // have cut it short); one that was stopped or cut short asked its whole
     // period.
     outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(read.records.size());
-    const int totalsRow = int(read.records.size()) + 1;
     // The totals of a read that got no answer are only the cleared sums.
     if (outcome.answered > 0 && read.totalsWritten) {
-        outcome.totalVolume = read.table.Cell(2, totalsRow).trimmed();
-        outcome.totalTime = read.table.Cell(5, totalsRow).trimmed();
+        const ReadTotals totals = TotalsOf(read);
+        outcome.totalVolume = TotalsVolumeText(totals).trimmed();
+        outcome.totalTime = TotalsTimeText(totals).trimmed();
     }
     outcome.askedAgain = result.askedAgain;
     outcome.recheckedRecords = read.facts.recheckedRecords;
