@@ -254,9 +254,13 @@ public:
     void printerallClick();
     void StartupPrinters();
     void SelectDefaultPrinter(const QString& name);
-    // What the report is made of: the table, the shared values and the
-    // serial number box, as they are now, with the records of the read.
+    // What the report is made of: the shown read as its outputs take it,
+    // its serial number and the rows the grid shows, as they are now.
     ReportInput ReportInputFromWindow();
+    // The shown read as every output of the window takes it: with no read's
+    // records in it, the direction chosen now; the month of the period the
+    // boxes show.
+    ArchiveRead TableRead() const;
     // The direction of the table: the one its read asked for; with no read's
     // records in it, the direction chosen now.
     bool TableForward() const;

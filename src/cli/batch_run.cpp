@@ -2,6 +2,7 @@
 
 #include "cli/batch_files.h"
 #include "cli/batch_summary.h"
+#include "export/read_outputs.h"
 #include "folder_lock.h"
 #include "line_pool.h"
 #include "line_reader.h"
@@ -146,12 +147,12 @@ struct BatchTally {
 void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult& read)
 {
     if (format == TableFormat::Csv) {
-        WriteOutputFile(path, TableCsv(read));
+        WriteOutputFile(path, TableCsvOf(read.read));
         return;
     }
     if (!IsStreamOutput(path))
         RefuseLink(path);
-    SaveWorkbook(path, TableSheet(read));
+    SaveWorkbook(path, TableSheetOf(read.read, read.identity.serialText));
 }
 
 QString NothingAnsweredFilesMessage()
@@ -313,7 +314,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     // of writes nothing.
     bool written = true;
     if (result.hasTable && result.outcome.answered > 0) {
-        const QByteArray csv = TableCsv(result.read);
+        const QByteArray csv = TableCsvOf(result.read.read);
         if (line.csvFile.isEmpty()) {
             std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
             std::fflush(stdout);

@@ -32,11 +32,6 @@ std::optional<QString> Standing(const QList<std::optional<QString>>& answers)
 
 } // namespace
 
-ReadTotals TotalsOf(const ArchiveRead& read)
-{
-    return TotalsOf(read.records);
-}
-
 ArchiveReader::ArchiveReader(MeterLine& line, MeterLink& link, QObject* parent)
     : QObject(parent), line_(line), link_(link)
 {

@@ -1,4 +1,5 @@
 #include "batch_run.h"
+#include "export/read_outputs.h"
 #include "line_reader.h"
 #include "no_printers.h"
 #include "progress.h"
@@ -106,7 +107,7 @@ TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
     EXPECT_EQ(table.Cell(0, 16), QStringLiteral("За 14 ч "));
     EXPECT_FALSE(result.outcome.totalVolume.isEmpty());
     EXPECT_EQ(result.outcome.totalVolume, table.Cell(2, 16).trimmed());
-    const QList<QByteArray> lines = TableCsv(result.read).split('\n');
+    const QList<QByteArray> lines = TableCsvOf(result.read.read).split('\n');
     ASSERT_EQ(lines.size(), 18); // the heading, the base, 14 periods, the record the line took, the totals, the end
     EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << lines[16].toStdString();
     ASSERT_EQ(readerErrors_.size(), 1);

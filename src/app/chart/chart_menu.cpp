@@ -1,6 +1,7 @@
 #include "chart_menu.h"
 
 #include "consumption_chart_window.h"
+#include "export/read_outputs.h"
 #include "export/statistics_export.h"
 #include "form1.h"
 #include "meter_hours_source.h"
@@ -48,18 +49,9 @@ private:
     ChartRead ReadOfWindow() const
     {
         const ShownRead& s = form_.Shown;
-        ChartTable table;
-        table.dayMode = s.read.dayMode;
-        table.records = s.read.records;
-        for (int row = 0; row <= int(s.read.records.size()) + 1; ++row) {
-            QStringList cells;
-            for (int column = 0; column < 6; ++column)
-                cells.append(s.read.table.Cell(column, row));
-            table.rows.append(cells);
-        }
         const QString serial = form_.TableSerialText();
         ChartRead read;
-        read.figures = ComputeConsumptionFigures(table);
+        read.figures = ComputeConsumptionFigures(ChartTableOf(s.read));
         read.title = ChartWindowTitle(serial, s.read.fromText, s.read.toText);
         read.forward = s.read.facts.forward;
         read.dayRead = s.read.dayMode;

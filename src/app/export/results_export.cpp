@@ -1,6 +1,7 @@
 #include "results_export.h"
 
 #include "export/delimited_text.h"
+#include "export/read_outputs.h"
 #include "export/statistics_export.h"
 #include "export/workbook_sheet.h"
 #include "form1.h"
@@ -78,13 +79,13 @@ bool ResultsExport::eventFilter(QObject* watched, QEvent* event)
 
 TableCellText ResultsExport::OutputTable() const
 {
-    return OutputCells(form_.Shown.read.table.Cells(), form_.Shown.read.records, form_.Shown.read.facts);
+    const ArchiveRead& read = form_.Shown.read;
+    return OutputCells(read.table.Cells(), read.records, read.facts);
 }
 
 void ResultsExport::CopyTable()
 {
-    const QList<QStringList> rows = WholeTable(form_.Shown.read.table.Cells(), form_.Shown.read.records, form_.Shown.read.facts);
-    QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
+    QGuiApplication::clipboard()->setText(TabSeparatedText(CopiedTableOf(form_.Shown.read)));
 }
 
 void ResultsExport::CopySelection()
@@ -110,10 +111,7 @@ QString ResultsExport::SaveFileName(const QString& title, const QString& filter,
 void ResultsExport::SaveTableCsv()
 {
     // The rows as they are when the user asks, not after the dialog.
-    const ShownRead& s = form_.Shown;
-    ReadFacts facts = s.read.facts;
-    facts.forward = form_.TableForward();
-    const QByteArray csv = CsvDocument(StatisticsCsvRows(form_.Shown.read.table.Cells(), s.read.records, facts));
+    const QByteArray csv = TableCsvOf(form_.TableRead());
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
                                       QStringLiteral("csv"));
     if (path.isEmpty())
@@ -124,10 +122,7 @@ void ResultsExport::SaveTableCsv()
 
 void ResultsExport::SaveTableXlsx()
 {
-    const ShownRead& s = form_.Shown;
-    ReadFacts facts = s.read.facts;
-    facts.forward = form_.TableForward();
-    const WorkbookSheet sheet = StatisticsSheet(form_.Shown.read.table.Cells(), s.read.records, facts, form_.TableSerialText());
+    const WorkbookSheet sheet = TableSheetOf(form_.TableRead(), form_.TableSerialText());
     const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("Excel (*.xlsx)"),
                                       QStringLiteral("xlsx"));
     if (path.isEmpty())

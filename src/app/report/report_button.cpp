@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "archive/read_table.h"
+#include "export/read_outputs.h"
 #include "report/compose_report.h"
 #include "report_of_read_check.h"
 #include "widgets/string_grid.h"
@@ -22,23 +22,17 @@ QString TForm1::TableSerialText() const
     return Shown.fromHistory ? Shown.fromHistory->serialBoxText : nomerqlm->text();
 }
 
+ArchiveRead TForm1::TableRead() const
+{
+    ArchiveRead read = Shown.read;
+    read.facts.forward = TableForward();
+    read.daysInMonth = S.DaysInMonth;
+    return read;
+}
+
 ReportInput TForm1::ReportInputFromWindow()
 {
-    ReportInput input;
-    TStringGrid* grid = StringGrid1;
-    input.cell = ReadTableCells(Shown.read.table.Cells(), Shown.read.records, Shown.read.facts);
-    input.rowCount = grid->RowCount();
-    input.dayMode = Shown.read.dayMode;
-    input.lastRecordNo = Shown.read.lastRecordNo;
-    input.daysInMonth = S.DaysInMonth;
-    input.periodFromText = Shown.read.fromText;
-    input.periodToText = Shown.read.toText;
-    input.recordYear = Shown.read.recordYear;
-    input.serialBoxText = TableSerialText();
-    input.forward = TableForward();
-    input.records = Shown.read.records;
-    input.facts = Shown.read.facts;
-    return input;
+    return ReportInputOf(TableRead(), TableSerialText(), StringGrid1->RowCount());
 }
 
 void TForm1::Button2Click()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "archive/read_records.h"
+#include "archive/record_statistics.h"
+#include "archive/table_text.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// A read as far as it went: the statistics table's texts, every record
+// positioned with the answers the meter gave and the figures its row shows,
+// the sums and what the read knows of itself. Record k of a read is item k;
+// its values are in table row k + 1, its label in row k + 2, the totals
+// after the last record.
+struct ArchiveRead {
+    bool dayMode = true;
+    int daysInMonth = 0;   // of the start's month
+    int recordNo = 0;      // the record under way
+    int lastRecordNo = 0;  // the last record the read will ask
+    std::uint16_t recordYear = 0;
+    QString shownText;     // the status: the last record's hour label, or "ошибка"
+    bool recordsReached = false; // the read got past its connect to its records
+    bool totalsWritten = false;  // the table holds its totals row (the loop ended and wrote it)
+    ReadRecords records;
+    ReadFacts facts;
+    ReadSums sums;
+    TableText table;
+    QString fromText; // the period's start and end as the report prints them
+    QString toText;
+};
+
+// The totals of the read as far as it went, as its totals row shows them;
+// the same for a read broken off before that row was written.
+ReadTotals TotalsOf(const ArchiveRead& read);
+
