@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-// A statistics table and the shared values as one read left them, with the
+// A statistics table and the shown read as one read left them, with the
 // pages the report should print from them (files in tests/data/report).
 struct ReportScenario {
     const char* name;       // golden pages: <name>.page<N>.txt

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-// Fills the statistics table, the shared values, the serial number box and
+// Fills the statistics table, the shown read, the serial number box and
 // the direction buttons as the scenario's read left them.
 void LoadScenario(TForm1& form, const ReportScenario& scenario);
 
