@@ -1,33 +1,14 @@
 #pragma once
 
+#include "protocol/current_reading_texts.h"
+
 #include <QString>
 
 #include <optional>
-#include <span>
 
 class MeterLine;
 class MeterLink;
 
-// One of the meter's current readings as the readings box shows it: the
-// reading's index, and the texts before and after its field.
-struct CurrentReading {
-    int index;
-    const char* prefix;
-    const char* suffix;
-};
-
-// The readings the current-readings button shows, one after another:
-// indexes 0, 1, 3, 4 and 6 (2 and 5 are not asked for).
-std::span<const CurrentReading> CurrentReadings();
-
 // Asks the meter numbered `meter` for reading `index`: its field as the
 // meter answered it, none when the answer stayed out.
 std::optional<QString> AskReading(MeterLine& line, MeterLink& link, int meter, int index, int waitTicks);
-
-// What the readings box shows for `reading` answered with `field`: the
-// prefix, the field as received (up to a zero byte) and the suffix, or
-// "Ошибка в данных - " and the index for a field that is no number.
-QString CurrentReadingText(const CurrentReading& reading, const QString& field);
-
-// What the readings box shows when the meter does not answer.
-inline const QString ReadingsUnansweredText = QStringLiteral("QLM не соединился");
