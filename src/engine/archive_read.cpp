@@ -147,7 +147,7 @@ void ArchiveReader::ReadAll()
 void ArchiveReader::PlaceRecord()
 {
     read_.recordYear = std::uint16_t(recordDate_.year());
-    hourIndex_ = HourIndexOf(recordDate_.month(), recordDate_.day(), dayHour_);
+    hourIndex_ = HourIndexAt(recordDate_, dayHour_);
     if (RecordReachesPresent(read_.dayMode, recordDate_, dayHour_, request_.startedAt) &&
         read_.recordNo < read_.lastRecordNo) {
         read_.lastRecordNo = read_.recordNo; // this record is still read, as the last
@@ -292,7 +292,7 @@ void ArchiveReader::AskRecordAgain(int record)
     const ReadRecord& placed = read_.records[record];
     const std::uint8_t address = AddressByteOf(request_.meter);
     RecordAnswers& answers = answers_[record];
-    if (!Ask(PositionRequest(address, IndexDigits(HourIndexOf(placed.date.month(), placed.date.day(), placed.hour))),
+    if (!Ask(PositionRequest(address, IndexDigits(HourIndexAt(placed.date, placed.hour))),
              record)) {
         answers.volume.append(std::nullopt);
         answers.time.append(std::nullopt);

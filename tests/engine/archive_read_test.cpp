@@ -96,12 +96,18 @@ TEST_F(EngineReadTest, ADayAndAMonthReadFillTheTableAsTheMeterAnswers)
     std::vector<ExpectedRecord> fromHour5 = Hours(7013, 20);
     for (const ExpectedRecord& record : Hours(7032, 5))
         fromHour5.push_back(record);
+    // A month's last day ends at the next month's first hour, the slot the
+    // meter writes it in: 30 April at 1 May's.
+    std::vector<ExpectedRecord> lastOfApril = Hours(3 * 744 + 29 * 24, 24);
+    lastOfApril.push_back({4 * 744});
     const std::vector<Case> cases{
         {"day from hour 0", Period(true, {2014, 10, 14}), Hours(7008, 25), DayLabels(25), QStringLiteral("Vчас.м3"),
          QStringLiteral("За 24 ч "), QStringLiteral("00:59 14-10"), QStringLiteral("00:59 15-10")},
         {"day from hour 5, the shared slot twice", Period(true, {2014, 10, 14}, 5), fromHour5, DayLabels(25),
          QStringLiteral("Vчас.м3"), QStringLiteral("За 24 ч "), QStringLiteral("05:59 14-10"),
          QStringLiteral("04:59 15-10")},
+        {"the last day of April", Period(true, {2014, 4, 30}), lastOfApril, DayLabels(25), QStringLiteral("Vчас.м3"),
+         QStringLiteral("За 24 ч "), QStringLiteral("00:59 30-04"), QStringLiteral("00:59 01-05")},
         {"a 30-day month", Period(false, {2014, 11, 1}), MonthRecords(10 * 744, 30, 11 * 744), MonthLabels(11, 30),
          QStringLiteral("Vсут.м3"), QStringLiteral("За 30 дн"), QStringLiteral("00:59 01-11"),
          QStringLiteral("00:59 01-12")},

@@ -7,6 +7,12 @@ int HourIndexOf(int month, int day, int hour)
     return (month - 1) * 744 + (day - 1) * 24 + hour;
 }
 
+int HourIndexAt(const QDate& date, int hour)
+{
+    const QDate day = date.addDays(hour / 24);
+    return HourIndexOf(day.month(), day.day(), hour % 24);
+}
+
 static QString TwoDigits(int value)
 {
     return value < 10 ? QLatin1Char('0') + QString::number(value) : QString::number(value);

@@ -14,6 +14,13 @@
 // day, and 8928 for 31 December.
 int HourIndexOf(int month, int day, int hour);
 
+// The index a record of a read is asked at: its date's slot, where the
+// read's hour 24 is hour 0 of the calendar's next day. After a month's last
+// day comes the next month's first (1 May after 30 April, 1 March after
+// 28 February of a common year, 1 January after 31 December), never a slot
+// of a day the month does not have.
+int HourIndexAt(const QDate& date, int hour);
+
 // The index as HH:DD-MM, each on two digits; 8928 shows month 13 (00:01-13).
 QString HourIndexLabel(int index);
 

@@ -38,7 +38,7 @@ KeptRecord RecordOf(const EndedRead& read, const TableCells& cells, int k)
     KeptRecord record;
     record.date = from.date;
     record.hour = from.hour;
-    record.hourIndex = HourIndexOf(from.date.month(), from.date.day(), from.hour);
+    record.hourIndex = HourIndexAt(from.date, from.hour);
     record.positioned = from.positioned;
     record.volumeAnswered = from.volumeAnswered;
     record.timeAnswered = from.timeAnswered;

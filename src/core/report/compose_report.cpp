@@ -77,7 +77,7 @@ struct ReportEnds {
 
 QString RecordPeriodText(const ReadRecord& record)
 {
-    return PeriodText(HourIndexLabel(HourIndexOf(record.date.month(), record.date.day(), record.hour)));
+    return PeriodText(HourIndexLabel(HourIndexAt(record.date, record.hour)));
 }
 
 ReportEnds EndsOf(ReportInput& input)

@@ -34,6 +34,33 @@ TEST(HourIndex, IndexLabelAndDigitsOfAnHour)
     }
 }
 
+// A read's hour 24 of a month's last day is asked at the next month's first
+// hour, the slot the meter writes it in; on any other day it is the next
+// day's hour 0, as the slot formula gives.
+TEST(HourIndex, TheHourAfterAMonthsLastDayIsTheNextMonthsFirst)
+{
+    struct Case {
+        QDate date;
+        int hour;
+        int index;
+        const char* label;
+    } const cases[] = {
+        {QDate(2015, 4, 30), 24, 2976, "00:01-05"},
+        {QDate(2015, 2, 28), 24, 1488, "00:01-03"}, // a common year
+        {QDate(2016, 2, 28), 24, 1416, "00:29-02"}, // a leap year
+        {QDate(2016, 2, 29), 24, 1488, "00:01-03"},
+        {QDate(2014, 12, 31), 24, 0, "00:01-01"},
+        {QDate(2014, 10, 14), 24, 7032, "00:15-10"},
+        {QDate(2014, 10, 14), 5, 7013, "05:14-10"},
+        {QDate(2015, 4, 30), 23, 2951, "23:30-04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.date.toString(Qt::ISODate).toStdString() << " hour " << c.hour);
+        EXPECT_EQ(HourIndexAt(c.date, c.hour), c.index);
+        EXPECT_EQ(HourIndexLabel(HourIndexAt(c.date, c.hour)), QString::fromLatin1(c.label));
+    }
+}
+
 TEST(HourIndex, MonthLengthHoursAndTableRows)
 {
     struct Case {
