@@ -64,7 +64,8 @@ public:
     std::optional<HistoryMeter> MeterBySerial(const QString& serial);
     // A meter's reads, the latest first.
     QList<HistoryReadSummary> Reads(std::int64_t meterId);
-    // The hours from `from` to `to` (both included), both directions.
+    // The hours from `from` to `to` (both included), both directions: every
+    // hour a read asked, held or not (HoursView).
     HistoryHoursInRange Hours(std::int64_t meterId, HourPoint from, HourPoint to);
     // One read whole, as it was kept, to open it again.
     KeptRead LoadRead(std::int64_t readId);

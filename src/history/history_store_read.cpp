@@ -97,21 +97,21 @@ QList<HistoryReadSummary> HistoryStore::Reads(std::int64_t meterId)
 
 QList<HourAnswer> HistoryStore::Answers(std::int64_t meterId, HourPoint from, HourPoint to, int direction)
 {
-    // direction: 0 forward, 1 reverse, -1 both.
+    // direction: 0 forward, 1 reverse, -1 both. Every record of each read
+    // that reaches into the range, answered or not: the records asked say
+    // which hours were asked, and those just outside the range bound the
+    // spans of unanswered hours inside it.
     QSqlQuery& query = Prepared(
         QStringLiteral("answers"),
         QStringLiteral("SELECT c.hour_point, r.reverse_flow, r.id, r.read_at, c.record_no, c.volume, c.operating_minutes "
                        "FROM qlm_read r JOIN qlm_record c ON c.read_id = r.id "
                        "WHERE r.meter_id = ? AND r.marked_wrong = 0 AND r.last_point >= ? AND r.first_point <= ? "
-                       "AND (? < 0 OR r.reverse_flow = ?) AND c.hour_point >= ? AND c.hour_point <= ? "
-                       "AND (c.volume IS NOT NULL OR c.operating_minutes IS NOT NULL)"));
+                       "AND (? < 0 OR r.reverse_flow = ?)"));
     query.addBindValue(qint64(meterId));
     query.addBindValue(qint64(from));
     query.addBindValue(qint64(to));
     query.addBindValue(direction);
     query.addBindValue(direction);
-    query.addBindValue(qint64(from));
-    query.addBindValue(qint64(to));
     if (!query.exec())
         Fail(query, ReadFailure());
     QList<HourAnswer> answers;
@@ -133,12 +133,15 @@ QList<HourAnswer> HistoryStore::Answers(std::int64_t meterId, HourPoint from, Ho
 HistoryHoursInRange HistoryStore::Hours(std::int64_t meterId, HourPoint from, HourPoint to)
 {
     HistoryHoursInRange range;
-    range.hours = HoursView(Answers(meterId, from, to, -1));
+    for (const HistoryHour& hour : HoursView(Answers(meterId, from, to, -1)))
+        if (hour.point >= from && hour.point <= to)
+            range.hours.append(hour);
+    // The hour before is one that holds a value (see IsVolumeValue).
     QSqlQuery& previous = Prepared(
         QStringLiteral("hour-before"),
         QStringLiteral("SELECT MAX(c.hour_point) FROM qlm_read r JOIN qlm_record c ON c.read_id = r.id "
                        "WHERE r.meter_id = ? AND r.marked_wrong = 0 AND r.reverse_flow = ? AND r.first_point < ? "
-                       "AND c.hour_point < ? AND (c.volume IS NOT NULL OR c.operating_minutes IS NOT NULL)"));
+                       "AND c.hour_point < ? AND (c.volume > 0 OR c.operating_minutes >= 1)"));
     for (int direction = 0; direction < 2; ++direction) {
         previous.addBindValue(qint64(meterId));
         previous.addBindValue(direction);
@@ -150,9 +153,9 @@ HistoryHoursInRange HistoryStore::Hours(std::int64_t meterId, HourPoint from, Ho
         previous.finish();
         if (point.isNull())
             continue;
-        const QList<HistoryHour> hour = HoursView(Answers(meterId, point.toLongLong(), point.toLongLong(), direction));
-        if (!hour.isEmpty())
-            range.before[std::size_t(direction)] = hour.first();
+        for (const HistoryHour& hour : HoursView(Answers(meterId, point.toLongLong(), point.toLongLong(), direction)))
+            if (hour.point == point.toLongLong() && hour.Held())
+                range.before[std::size_t(direction)] = hour;
     }
     return range;
 }

@@ -15,6 +15,8 @@ const QColor HeldColour(0x9c, 0xd6, 0x8c);
 const QColor ConflictColour(0xf2, 0xc1, 0x4e);
 const QColor MissingColour(0xf0, 0x8c, 0x80);
 const QColor NotYetColour(0xe4, 0xe4, 0xe4);
+const QColor InSpanColour(0xf6, 0xc9, 0xa4);
+const QColor NotAskedColour(0xfa, 0xfa, 0xfa);
 
 QString MonthTitle(int year, int month)
 {
@@ -32,9 +34,12 @@ QString StateText(CalendarHour state)
     case CalendarHour::Conflict:
         return QStringLiteral("есть в журнале, чтения расходятся");
     case CalendarHour::Missing:
-        return QStringLiteral("нет в журнале");
+    case CalendarHour::InSpan:
+        return QStringLiteral("нет в журнале: счётчик не ответил");
     case CalendarHour::NotYet:
         return QStringLiteral("ещё не наступил");
+    case CalendarHour::NotAsked:
+        return QStringLiteral("не запрашивался");
     }
     return {};
 }
@@ -146,10 +151,17 @@ void HoursCalendarView::Show(const HoursCalendar& calendar)
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignCenter);
             item->setData(StateRole, int(state));
-            item->setToolTip(QStringLiteral("%1 %2:59 — %3")
-                                 .arg(day.date.toString(QStringLiteral("dd.MM.yyyy")))
-                                 .arg(h, 2, 10, QLatin1Char('0'))
-                                 .arg(StateText(state)));
+            QString tip = QStringLiteral("%1 %2:59 — %3")
+                              .arg(day.date.toString(QStringLiteral("dd.MM.yyyy")))
+                              .arg(h, 2, 10, QLatin1Char('0'))
+                              .arg(StateText(state));
+            if (state == CalendarHour::InSpan) {
+                const HourPoint point = HourPointOf(day.date, h);
+                for (const HistoryHour& hour : calendar.spanned)
+                    if (hour.point == point)
+                        tip += QStringLiteral("; ") + SpanTotalText(hour);
+            }
+            item->setToolTip(tip);
             switch (state) {
             case CalendarHour::Held:
                 item->setBackground(HeldColour);
@@ -162,8 +174,15 @@ void HoursCalendarView::Show(const HoursCalendar& calendar)
                 item->setBackground(MissingColour);
                 item->setText(QStringLiteral("×"));
                 break;
+            case CalendarHour::InSpan:
+                item->setBackground(InSpanColour);
+                item->setText(QStringLiteral("~"));
+                break;
             case CalendarHour::NotYet:
                 item->setBackground(NotYetColour);
+                break;
+            case CalendarHour::NotAsked:
+                item->setBackground(NotAskedColour);
                 break;
             }
             table_->setItem(d, h, item);
@@ -171,14 +190,5 @@ void HoursCalendarView::Show(const HoursCalendar& calendar)
     }
     table_->setVerticalHeaderLabels(days);
 
-    QString summary = QStringLiteral("%1, %2: в журнале %3 ч, нет %4 ч")
-                          .arg(MonthTitle(calendar.year, calendar.month))
-                          .arg(calendar.reverse ? QStringLiteral("обратный") : QStringLiteral("прямой"))
-                          .arg(calendar.held)
-                          .arg(calendar.missing);
-    if (!calendar.missingHours.isEmpty())
-        summary += QStringLiteral(": ") + HourSpansText(calendar.missingHours);
-    if (calendar.conflicts > 0)
-        summary += QStringLiteral("; чтения расходятся в %1 ч").arg(calendar.conflicts);
-    summary_->setText(summary);
+    summary_->setText(CalendarSummaryText(calendar));
 }

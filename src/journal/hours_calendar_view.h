@@ -10,9 +10,11 @@ class QPushButton;
 class QTableWidget;
 
 // A month of a meter's hours: a row a day, a column an hour, each cell
-// coloured by whether the history holds it (a missing hour also reads "×",
-// one two reads answered differently "!"), and a line saying how many hours
-// are held and which are missing. The month and the direction are chosen
+// coloured by whether the history holds it (an hour asked and not answered
+// also reads "×", or "~" inside a span whose total is known, which its tip
+// gives; one two reads answered differently "!"; one never asked is left
+// pale), and a line saying how many hours are held, which asked ones are
+// missing and how many were never asked. The month and the direction are chosen
 // here; the journal gives the hours.
 class HoursCalendarView : public QWidget {
     Q_OBJECT

@@ -169,6 +169,54 @@ TEST_P(HistoryStoreTest, StoppedAndUnansweredReadsKeepWhatTheyHaveAsMissing)
     EXPECT_EQ(range.before[0]->point, HourPointOf(QDate(2014, 10, 14), 9));
 }
 
+TEST_P(HistoryStoreTest, AnUnansweredHourCarriesItsReadsSpanAndAMonthReadAsksOneHourADay)
+{
+    HistoryStore store(History().Location());
+    const QDate day(2014, 10, 16);
+    ModelReadPlan gapsPlan;
+    gapsPlan.start = day;
+    gapsPlan.unanswered = {5, 6, 7, 24};
+    const KeptRead gaps = ModelRead(kModel, gapsPlan);
+    store.Keep(gaps);
+    ModelReadPlan monthPlan;
+    monthPlan.dayMode = false;
+    monthPlan.start = QDate(2014, 9, 1);
+    monthPlan.startHour = 3;
+    monthPlan.unanswered = {10};
+    store.Keep(ModelRead(kModel, monthPlan));
+    const std::int64_t meter = store.Meters().first().id;
+
+    // A range of hour 6 alone: the span still reaches the read's answers
+    // at hours 4 and 8, outside it.
+    const QList<HistoryHour> six = store.Hours(meter, HourPointOf(day, 6), HourPointOf(day, 6)).hours;
+    ASSERT_EQ(six.size(), 1);
+    EXPECT_FALSE(six[0].Held());
+    ASSERT_TRUE(six[0].volumeSpan.has_value());
+    EXPECT_EQ(six[0].volumeSpan->from, HourPointOf(day, 4));
+    EXPECT_EQ(six[0].volumeSpan->to, HourPointOf(day, 8));
+    EXPECT_DOUBLE_EQ(six[0].volumeSpan->change, *gaps.records[8].volume - *gaps.records[4].volume);
+    ASSERT_TRUE(six[0].timeSpan.has_value());
+    EXPECT_EQ(six[0].timeSpan->change, *gaps.records[8].operatingMinutes - *gaps.records[4].operatingMinutes);
+
+    // The day's last record went unanswered: nothing after it, no span; the
+    // hours no read asked are not in the view at all.
+    const QList<HistoryHour> next = store.Hours(meter, HourPointOf(day.addDays(1), 0), HourPointOf(day.addDays(1), 23)).hours;
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_FALSE(next[0].Held());
+    EXPECT_FALSE(next[0].InSpan());
+
+    // The month read: hour 3 of each day, the unanswered 11th spanning two days.
+    const QList<HistoryHour> september =
+        store.Hours(meter, HourPointOf(QDate(2014, 9, 1), 0), HourPointOf(QDate(2014, 9, 30), 23)).hours;
+    ASSERT_EQ(september.size(), 30);
+    for (const HistoryHour& hour : september)
+        EXPECT_EQ(HourOfPoint(hour.point), 3);
+    const HistoryHour& eleventh = september[10];
+    EXPECT_FALSE(eleventh.Held());
+    ASSERT_TRUE(eleventh.volumeSpan.has_value());
+    EXPECT_EQ(eleventh.volumeSpan->Hours(), 48);
+}
+
 TEST_P(HistoryStoreTest, AnHourReadTwiceIsFlaggedOnlyWhenTheAnswersDiffer)
 {
     HistoryStore store(History().Location());

@@ -66,6 +66,10 @@ QList<QStringList> HistoryHoursCsvRows(const QList<HistoryHour>& hours,
     TextCache texts;
     rows.reserve(hours.size() + 1);
     for (const HistoryHour& hour : hours) {
+        // An hour asked and not answered has no row: the next held hour's
+        // period starts at the last one held, and says so.
+        if (!hour.Held())
+            continue;
         std::optional<HistoryHour>& last = previous[hour.reverse ? 1 : 0];
         QStringList row;
         row.reserve(11);

@@ -11,7 +11,7 @@
 
 // The history for other programs, as rows for CsvDocument.
 
-// One row per hour of `hours` (as HoursView sorts them): "с" and "по", the
+// One row per held hour of `hours` (as HoursView sorts them): "с" and "по", the
 // period the row covers, from the direction's previous hour the history holds
 // (`before` holds the one before the first, forward then reverse) to this
 // one; the direction; the accumulated volume and the period's volume; the

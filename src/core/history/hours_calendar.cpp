@@ -1,6 +1,8 @@
 #include "hours_calendar.h"
 
 #include <QDateTime>
+#include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -30,21 +32,28 @@ HoursCalendar MonthCalendar(int year, int month, bool reverse, const QList<Histo
     const HourPoint last = MonthLastHour(year, month);
     const int dayCount = int((last - first) / 24 + 1);
 
-    // Every hour of the month starts missing or not yet; what the view
-    // holds is then set.
+    // Every hour of the month starts not asked or not yet; what the view
+    // names is then set.
     for (int d = 0; d < dayCount; ++d) {
         CalendarDay day;
         day.date = QDate(year, month, d + 1);
         for (int h = 0; h < 24; ++h)
-            day.hours[std::size_t(h)] = first + d * 24 + h > lastOver ? CalendarHour::NotYet : CalendarHour::Missing;
+            day.hours[std::size_t(h)] = first + d * 24 + h > lastOver ? CalendarHour::NotYet : CalendarHour::NotAsked;
         calendar.days.append(day);
     }
     for (const HistoryHour& hour : hours) {
         if (hour.reverse != reverse || hour.point < first || hour.point > last)
             continue;
         const HourPoint offset = hour.point - first;
-        calendar.days[offset / 24].hours[std::size_t(offset % 24)] =
-            hour.conflict ? CalendarHour::Conflict : CalendarHour::Held;
+        CalendarHour& state = calendar.days[offset / 24].hours[std::size_t(offset % 24)];
+        if (hour.Held()) {
+            state = hour.conflict ? CalendarHour::Conflict : CalendarHour::Held;
+        } else if (hour.point <= lastOver) {
+            // An hour asked ahead of its time (a clock set wrong) stays not yet.
+            state = hour.InSpan() ? CalendarHour::InSpan : CalendarHour::Missing;
+            if (hour.InSpan())
+                calendar.spanned.append(hour);
+        }
     }
     for (int d = 0; d < dayCount; ++d) {
         CalendarDay& day = calendar.days[d];
@@ -56,9 +65,15 @@ HoursCalendar MonthCalendar(int year, int month, bool reverse, const QList<Histo
             case CalendarHour::Held:
                 ++day.held;
                 break;
+            case CalendarHour::InSpan:
+                ++calendar.inSpan;
+                [[fallthrough]];
             case CalendarHour::Missing:
                 ++day.missing;
                 calendar.missingHours.append(first + d * 24 + h);
+                break;
+            case CalendarHour::NotAsked:
+                ++day.notAsked;
                 break;
             case CalendarHour::NotYet:
                 break;
@@ -66,7 +81,10 @@ HoursCalendar MonthCalendar(int year, int month, bool reverse, const QList<Histo
         }
         calendar.held += day.held;
         calendar.missing += day.missing;
+        calendar.notAsked += day.notAsked;
     }
+    std::sort(calendar.spanned.begin(), calendar.spanned.end(),
+              [](const HistoryHour& a, const HistoryHour& b) { return a.point < b.point; });
     return calendar;
 }
 
@@ -115,4 +133,70 @@ QString HourSpansText(const QList<HourPoint>& sortedHours, int maxSpans)
     if (spans.size() > maxSpans)
         text += QStringLiteral(" и ещё %1").arg(spans.size() - maxSpans);
     return text;
+}
+
+namespace {
+
+// "15.10.2014 02:59 по 05:59", the second day written only when it differs.
+QString FromToText(HourPoint from, HourPoint to)
+{
+    QString text = DayText(from) + QLatin1Char(' ') + HourText(from) + QStringLiteral(" по ");
+    if (DateOfPoint(to) != DateOfPoint(from))
+        text += DayText(to) + QLatin1Char(' ');
+    return text + HourText(to);
+}
+
+QString MonthName(int year, int month)
+{
+    QString name = QLocale(QLocale::Russian).standaloneMonthName(month);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return QStringLiteral("%1 %2").arg(name).arg(year);
+}
+
+} // namespace
+
+QString SpanTotalText(const HistoryHour& hour)
+{
+    if (!hour.volumeSpan && !hour.timeSpan)
+        return {};
+    QStringList parts;
+    if (hour.volumeSpan && hour.timeSpan
+        && (hour.volumeSpan->from != hour.timeSpan->from || hour.volumeSpan->to != hour.timeSpan->to)) {
+        // The two halves were answered at different hours: each its own span.
+        parts.append(QStringLiteral("итог V с %1 (%2 ч): %3 м³")
+                         .arg(FromToText(hour.volumeSpan->from, hour.volumeSpan->to))
+                         .arg(hour.volumeSpan->Hours())
+                         .arg(QString::number(hour.volumeSpan->change, 'f', 3)));
+        parts.append(QStringLiteral("итог Tн с %1 (%2 ч): %3 мин")
+                         .arg(FromToText(hour.timeSpan->from, hour.timeSpan->to))
+                         .arg(hour.timeSpan->Hours())
+                         .arg(hour.timeSpan->change));
+        return parts.join(QStringLiteral("; "));
+    }
+    const HourPoint from = hour.volumeSpan ? hour.volumeSpan->from : hour.timeSpan->from;
+    const HourPoint to = hour.volumeSpan ? hour.volumeSpan->to : hour.timeSpan->to;
+    if (hour.volumeSpan)
+        parts.append(QString::number(hour.volumeSpan->change, 'f', 3) + QStringLiteral(" м³"));
+    if (hour.timeSpan)
+        parts.append(QStringLiteral("%1 мин").arg(hour.timeSpan->change));
+    return QStringLiteral("итог с %1 (%2 ч): %3").arg(FromToText(from, to)).arg(int(to - from)).arg(parts.join(QStringLiteral(", ")));
+}
+
+QString CalendarSummaryText(const HoursCalendar& calendar)
+{
+    QString summary = QStringLiteral("%1, %2: в журнале %3 ч, нет %4 ч")
+                          .arg(MonthName(calendar.year, calendar.month))
+                          .arg(calendar.reverse ? QStringLiteral("обратный") : QStringLiteral("прямой"))
+                          .arg(calendar.held)
+                          .arg(calendar.missing);
+    if (!calendar.missingHours.isEmpty())
+        summary += QStringLiteral(": ") + HourSpansText(calendar.missingHours);
+    if (calendar.inSpan > 0)
+        summary += QStringLiteral("; итог промежутка известен для %1 ч").arg(calendar.inSpan);
+    if (calendar.notAsked > 0)
+        summary += QStringLiteral("; не запрашивались %1 ч").arg(calendar.notAsked);
+    if (calendar.conflicts > 0)
+        summary += QStringLiteral("; чтения расходятся в %1 ч").arg(calendar.conflicts);
+    return summary;
 }

@@ -32,7 +32,7 @@ QDateTime At(int hour, int minute)
 }
 
 // The calendar's hours of one day as letters: H held, C conflict, × missing,
-// . not yet.
+// ~ missing inside a known span, - not asked, . not yet.
 QString DayLetters(const HoursCalendarView& view, int day)
 {
     QString letters;
@@ -49,6 +49,14 @@ QString DayLetters(const HoursCalendarView& view, int day)
             EXPECT_EQ(item->text(), QStringLiteral("×"));
             letters += QStringLiteral("×");
             break;
+        case CalendarHour::InSpan:
+            EXPECT_EQ(item->text(), QStringLiteral("~"));
+            letters += QLatin1Char('~');
+            break;
+        case CalendarHour::NotAsked:
+            EXPECT_EQ(item->text(), QString());
+            letters += QLatin1Char('-');
+            break;
         case CalendarHour::NotYet:
             letters += QLatin1Char('.');
             break;
@@ -58,7 +66,7 @@ QString DayLetters(const HoursCalendarView& view, int day)
 }
 
 const QString AllHeld(24, QLatin1Char('H'));
-const QString AllMissing(24, QChar(0xd7));
+const QString AllNotAsked(24, QLatin1Char('-'));
 
 class JournalWindowTest : public JournalFixture {
 protected:
@@ -100,32 +108,36 @@ TEST_F(JournalWindowTest, ListsTheMetersTheirReadsAndTheCalendarWithMissingHours
     const HoursCalendarView& calendar = *journal->Calendar();
     EXPECT_EQ(calendar.Shown().month, 9);
     EXPECT_TRUE(calendar.Shown().reverse);
-    // A month read holds the start hour of each day.
-    EXPECT_EQ(DayLetters(calendar, 1), QStringLiteral("H") + QString(23, QChar(0xd7)));
+    // A month read holds the start hour of each day and asks no other.
+    EXPECT_EQ(DayLetters(calendar, 1), QStringLiteral("H") + QString(23, QLatin1Char('-')));
     EXPECT_EQ(calendar.Shown().held, 30);
+    EXPECT_EQ(calendar.Shown().missing, 0);
 
-    // 15 October: the month of its read, hours 3 and 4 missing; "now" is
-    // 20 October 12:30, so its hours from 12 on are not yet.
+    // 15 October: the month of its read, hours 3 and 4 unanswered between
+    // the answered hours 2 and 5; "now" is 20 October 12:30, so its hours
+    // from 12 on are not yet.
     journal->ChooseRead(1);
     ASSERT_EQ(errors_, QStringList());
     EXPECT_EQ(calendar.Shown().month, 10);
     EXPECT_FALSE(calendar.Shown().reverse);
     EXPECT_EQ(calendar.Table()->rowCount(), 31);
-    EXPECT_EQ(DayLetters(calendar, 13), AllMissing);
+    EXPECT_EQ(DayLetters(calendar, 13), AllNotAsked);
     EXPECT_EQ(DayLetters(calendar, 14), AllHeld);
-    EXPECT_EQ(DayLetters(calendar, 15), QStringLiteral("HHH××HHHHHHHHHHHHHHHHHHH"));
-    EXPECT_EQ(DayLetters(calendar, 16), QStringLiteral("H") + QString(23, QChar(0xd7)));
-    EXPECT_EQ(DayLetters(calendar, 20), QString(12, QChar(0xd7)) + QString(12, QLatin1Char('.')));
+    EXPECT_EQ(DayLetters(calendar, 15), QStringLiteral("HHH~~HHHHHHHHHHHHHHHHHHH"));
+    EXPECT_TRUE(calendar.Table()->item(14, 3)->toolTip().contains(QStringLiteral("итог с 15.10.2014 02:59 по 05:59 (3 ч): ")))
+        << calendar.Table()->item(14, 3)->toolTip().toStdString();
+    EXPECT_EQ(DayLetters(calendar, 16), QStringLiteral("H") + QString(23, QLatin1Char('-')));
+    EXPECT_EQ(DayLetters(calendar, 20), QString(12, QLatin1Char('-')) + QString(12, QLatin1Char('.')));
     EXPECT_EQ(DayLetters(calendar, 31), QString(24, QLatin1Char('.')));
     EXPECT_EQ(calendar.Summary()->text(),
-              QStringLiteral("Октябрь 2014, прямой: в журнале 47 ч, нет 421 ч: 01.10.2014 00:59\u201313.10.2014 23:59, "
-                             "15.10.2014 03:59\u201304:59, 16.10.2014 01:59\u201320.10.2014 11:59"));
+              QStringLiteral("Октябрь 2014, прямой: в журнале 47 ч, нет 2 ч: 15.10.2014 03:59\u201304:59; "
+                             "итог промежутка известен для 2 ч; не запрашивались 419 ч"));
 
     // The other meter.
     journal->ChooseMeter(1);
     EXPECT_EQ(journal->ReadsTable()->rowCount(), 1);
     EXPECT_EQ(DayLetters(calendar, 1), AllHeld);
-    EXPECT_EQ(DayLetters(calendar, 14), AllMissing);
+    EXPECT_EQ(DayLetters(calendar, 14), AllNotAsked);
 }
 
 TEST_F(JournalWindowTest, AReadMarkedWrongStaysButLeavesTheHoursUntilTheMarkIsTakenOff)
@@ -145,7 +157,7 @@ TEST_F(JournalWindowTest, AReadMarkedWrongStaysButLeavesTheHoursUntilTheMarkIsTa
     EXPECT_EQ(journal->ReadsTable()->currentRow(), 2);
     EXPECT_EQ(journal->ReadsTable()->item(2, 4)->text(), QStringLiteral("да"));
     EXPECT_EQ(journal->WrongButton()->text(), QStringLiteral("Снять отметку «ошибочное»"));
-    EXPECT_EQ(DayLetters(calendar, 14), AllMissing);
+    EXPECT_EQ(DayLetters(calendar, 14), AllNotAsked);
     // Hour 0 of the 15th is still answered by the read of the 15th.
     EXPECT_EQ(DayLetters(calendar, 15).left(1), QStringLiteral("H"));
     {

@@ -29,6 +29,7 @@ TEST(HistoryCsvTest, EachRowSpansFromTheDirectionsPreviousHour)
         Hour(nine, 1000.125, 7200, 3),
         Hour(nine, 12.25, 600, 3, true),
         Hour(nine + 1, std::nullopt, 7260, 3),
+        Hour(nine + 1, std::nullopt, std::nullopt, 3, true), // asked, not answered: no row, no period's end
         conflicted,
         Hour(nine + 2, 12.3, 601, 3, true),
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 HourAnswer Answer(HourPoint point, std::int64_t read, std::int64_t at, std::optional<double> volume,
@@ -45,7 +47,10 @@ TEST(HoursViewTest, TheLatestReadThatAnsweredGivesEachValue)
          {Answer(100, 2, 10, 5.5, 60), Answer(100, 1, 20, 6.0, 61)}, {{100, false, 6.0, 1, 61, 1, true}}},
         {"an unanswered value takes nothing from an older answer",
          {Answer(100, 1, 10, 5.5, 60), Answer(100, 2, 20, std::nullopt, 60)}, {{100, false, 5.5, 1, 60, 2, false}}},
-        {"nothing answered makes no hour", {Answer(100, 1, 10, std::nullopt, std::nullopt)}, {}},
+        {"nothing answered: an hour asked, not held",
+         {Answer(100, 1, 10, std::nullopt, std::nullopt)}, {{100, false, std::nullopt, 0, std::nullopt, 0, false}}},
+        {"zeros are no value: they neither hold the hour nor differ from an answer",
+         {Answer(100, 1, 10, 5.5, 60), Answer(100, 2, 20, 0.0, 0)}, {{100, false, 5.5, 1, 60, 1, false}}},
         {"a slot asked twice by one read: its later record",
          {Answer(100, 1, 10, 5.5, 60, false, 24), Answer(100, 1, 10, 5.75, 60, false, 25)},
          {{100, false, 5.75, 1, 60, 1, true}}},
@@ -69,6 +74,88 @@ TEST(HoursViewTest, TheLatestReadThatAnsweredGivesEachValue)
     }
 }
 
+// One record per point of one read: volume and minutes of the point, or
+// nothing where the value is std::nullopt.
+struct Rec {
+    HourPoint point;
+    std::optional<double> volume;
+    std::optional<int> minutes;
+};
+QList<HourAnswer> ReadOf(std::int64_t read, std::int64_t at, const QList<Rec>& records)
+{
+    QList<HourAnswer> answers;
+    for (int k = 0; k < records.size(); ++k)
+        answers.append(Answer(records[k].point, read, at, records[k].volume, records[k].minutes, false, k));
+    return answers;
+}
+
+TEST(HoursViewTest, AnHourAskedWithoutAValueCarriesTheSpanOfItsRead)
+{
+    using VolumeSpan = std::optional<CounterSpan<double>>;
+    using TimeSpan = std::optional<CounterSpan<int>>;
+    const auto none = std::nullopt;
+    struct Case {
+        const char* name;
+        QList<HourAnswer> answers;
+        HourPoint point; // the hour looked at
+        bool held;
+        VolumeSpan volumeSpan;
+        TimeSpan timeSpan;
+    };
+    // Hour 104 at 10.0 m3 and 600 min, one hour later 11.5 and 660.
+    const Case cases[] = {
+        {"hour 5 unanswered between 4 and 6",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, none, none}, {106, 12.75, 720}}), 105, false,
+         CounterSpan<double>{104, 106, 2.75, 1}, CounterSpan<int>{104, 106, 120, 1}},
+        {"hours 4 to 6 unanswered: each carries the whole span",
+         ReadOf(1, 10, {{103, 9.0, 540}, {104, none, none}, {105, none, none}, {106, none, none}, {107, 13.0, 780}}),
+         105, false, CounterSpan<double>{103, 107, 4.0, 1}, CounterSpan<int>{103, 107, 240, 1}},
+        {"answered with zeros",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, 0.0, 0}, {106, 12.75, 720}}), 105, false,
+         CounterSpan<double>{104, 106, 2.75, 1}, CounterSpan<int>{104, 106, 120, 1}},
+        {"only the time unanswered: the volume holds the hour",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, 11.5, none}, {106, 12.75, 720}}), 105, true, none,
+         CounterSpan<int>{104, 106, 120, 1}},
+        {"the read's last record: no answer after it, no span",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, none, none}}), 105, false, none, none},
+        {"the read's first record: no answer before it, no span",
+         ReadOf(1, 10, {{105, none, none}, {106, 12.75, 720}}), 105, false, none, none},
+        {"a month read: the span runs from day to day",
+         ReadOf(1, 10, {{100, 10.0, 600}, {124, none, none}, {148, 40.0, 1900}}), 124, false,
+         CounterSpan<double>{100, 148, 30.0, 1}, CounterSpan<int>{100, 148, 1300, 1}},
+        {"another read answered the hour: held, no span",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, none, none}, {106, 12.75, 720}})
+             + ReadOf(2, 5, {{105, 11.5, 660}}),
+         105, true, none, none},
+        {"no span across reads",
+         ReadOf(1, 10, {{104, 10.0, 600}}) + ReadOf(2, 20, {{105, none, none}, {106, 12.75, 720}}), 105, false,
+         none, none},
+        {"the latest read that spans the hour gives the span",
+         ReadOf(1, 10, {{104, 10.0, 600}, {105, none, none}, {106, 12.75, 720}})
+             + ReadOf(2, 20, {{103, 9.0, 540}, {104, none, none}, {105, none, none}, {107, 13.0, 780}})
+             + ReadOf(3, 30, {{105, none, none}}),
+         105, false, CounterSpan<double>{103, 107, 4.0, 2}, CounterSpan<int>{103, 107, 240, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<HistoryHour> hours = HoursView(c.answers);
+        const auto found =
+            std::find_if(hours.cbegin(), hours.cend(), [&](const HistoryHour& h) { return h.point == c.point; });
+        ASSERT_NE(found, hours.cend());
+        EXPECT_EQ(found->Held(), c.held);
+        EXPECT_EQ(found->InSpan(), !c.held && (c.volumeSpan || c.timeSpan));
+        EXPECT_EQ(found->volumeSpan, c.volumeSpan);
+        EXPECT_EQ(found->timeSpan, c.timeSpan);
+        // The answered hours keep their own values: no change of one hour
+        // is made up for them.
+        for (const HistoryHour& hour : hours) {
+            if (hour.point != c.point && hour.Held()) {
+                EXPECT_FALSE(hour.volumeSpan || hour.timeSpan) << hour.point;
+            }
+        }
+    }
+}
+
 TEST(HoursViewTest, MissingHoursAreTheGapsOfOneDirection)
 {
     const QList<HistoryHour> hours =
@@ -76,6 +163,9 @@ TEST(HoursViewTest, MissingHoursAreTheGapsOfOneDirection)
     EXPECT_EQ(MissingHours(hours, false, 99, 104), (QList<HourPoint>{99, 101, 102, 104}));
     EXPECT_EQ(MissingHours(hours, true, 100, 102), (QList<HourPoint>{100, 102}));
     EXPECT_TRUE(MissingHours(hours, false, 100, 100).isEmpty());
+    // An hour asked and not answered is a gap as well.
+    const QList<HistoryHour> asked = HoursView(ReadOf(1, 10, {{100, 1.0, 1}, {101, std::nullopt, std::nullopt}, {102, 2.0, 2}}));
+    EXPECT_EQ(MissingHours(asked, false, 100, 102), (QList<HourPoint>{101}));
 }
 
 } // namespace
