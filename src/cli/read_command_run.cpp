@@ -55,13 +55,15 @@ bool OutputsUsable(const ReadCommand& line)
 }
 
 // A period not yet in the archive would read the same hours of a year
-// before: refused as the window refuses it, as a usage error. False then.
-bool PeriodBegun(const ReadCommand& line, const QDateTime& now)
+// before, one older than its year the hours of this year: refused as the
+// window refuses it, as a usage error. False then.
+bool PeriodInArchive(const ReadCommand& line, const QDateTime& now)
 {
-    const QString notYet = PeriodNotStartedMessage(line.period.start, line.period.dayMode ? line.period.hour : 0, now);
-    if (notYet.isEmpty())
+    const QString outside =
+        PeriodOutsideArchiveMessage(line.period.start, line.period.dayMode ? line.period.hour : 0, now);
+    if (outside.isEmpty())
         return true;
-    Complain(notYet);
+    Complain(outside);
     return false;
 }
 
@@ -87,7 +89,7 @@ int RunReadCommand(const ReadCommand& line)
     Progress progress;
     const std::unique_ptr<LineReader> reader = TerminalReader(progress);
     InterruptWatch interrupt([&reader](int number) { reader->Interrupt(number); });
-    if (!PeriodBegun(line, reader->Now()))
+    if (!PeriodInArchive(line, reader->Now()))
         return UsageExitCode;
     return RunRead(line, *reader, progress);
 }
@@ -108,7 +110,7 @@ int RunBatchCommand(const ReadCommand& line)
         pool = std::make_unique<LinePool>(*reader, line.phoneBook);
     }
     InterruptWatch interrupt([&pool](int number) { pool->Interrupt(number); });
-    if (!PeriodBegun(line, pool->Now()))
+    if (!PeriodInArchive(line, pool->Now()))
         return UsageExitCode;
     return RunBatch(line, *pool, progress);
 }

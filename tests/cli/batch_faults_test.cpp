@@ -3,6 +3,7 @@
 // lost in the middle of a meter, symbolic links planted in the folder. Run
 // in process (RunBatch, RunRead) against MeterSim on a pseudo-terminal.
 
+#include "fixed_present.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
@@ -297,6 +298,7 @@ TEST_F(BatchFaultsTest, ASecondBatchOnTheSameFolderStopsBeforeTheLine)
     QByteArray secondErrors;
     const int hook = bus_->OnRequest(QByteArray("\x80\xF5" "7010"), [&] {
         QProcess second;
+        second.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
         second.start(QlmStatPath(), {"batch", "--port", bus_->PortPath(), "--day", "2014-10-14",
                                                         "--out", out_, "--addresses", "1-2"});
         ASSERT_TRUE(second.waitForFinished(60000));

@@ -2,6 +2,7 @@
 // statement waits at most --db-timeout, a signal ends the wait at once, a
 // modem call is hung up before the read is kept; and libpq's keyword form
 // names a server, never a file.
+#include "fixed_present.h"
 #include "history_fixture.h"
 #include "history_store.h"
 #include "program_fixture.h"
@@ -59,7 +60,7 @@ protected:
     // Starts qlm-stat with the test's environment; it runs while the test goes on.
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program.setProcessEnvironment(environment);

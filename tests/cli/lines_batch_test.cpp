@@ -1,6 +1,7 @@
 // A batch on several lines at once: the qlm-stat program against one qlm-sim
 // serving every line, a modem or a bus each.
 
+#include "fixed_present.h"
 #include "cli/batch_summary.h"
 #include "sim_program.h"
 #include "test_programs.h"
@@ -45,6 +46,7 @@ protected:
         for (const QString& port : ports)
             all << "--port" << port;
         all << arguments << "--day" << "2014-10-14" << "--out" << "out" << "--no-history";
+        program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), all);
         ASSERT_TRUE(program.waitForStarted());

@@ -2,6 +2,7 @@
 // program's own thread, its progress untagged, its summary in the batch's
 // order even when a resumed run reads a meter between two it keeps.
 
+#include "fixed_present.h"
 #include "cli/batch_summary.h"
 #include "sim_program.h"
 #include "test_programs.h"
@@ -31,6 +32,7 @@ protected:
         const QStringList ports = sim.Start({"--address", meters, "--baud", "0"});
         EXPECT_EQ(ports.size(), 1) << sim.Errors().toStdString();
         QProcess program;
+        program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), QStringList{"batch", "--port", ports.value(0), "--day", "2014-10-14", "--out", "out",
                                                  "--addresses", "1-3", "--no-history"}

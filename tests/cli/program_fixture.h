@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixed_present.h"
 #include "test_programs.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
     int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
     {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program.setProcessEnvironment(environment);

@@ -1,3 +1,4 @@
+#include "fixed_present.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "line_reader.h"
@@ -67,6 +68,8 @@ protected:
     // The program in the test's folder; its standard error is kept apart.
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
+        if (program.processEnvironment().isEmpty())
+            program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), arguments);
         ASSERT_TRUE(program.waitForStarted());
@@ -159,7 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FutureDay", {"read", "--port", "/dev/null", "--day", "2099-03-10", "--csv", "a.csv", "--xlsx", "a.xlsx"},
                   "qlm-stat: Период ещё не наступил: его начало, 00:59 10.03.2099, позже последнего часа в архиве QLM"},
         UsageCase{"FutureMonthBatch", {"batch", "--port", "/dev/null", "--month", "2099-03", "--out", "out", "--addresses", "1"},
-                  "Период ещё не наступил: его начало, 00:59 01.03.2099"}),
+                  "Период ещё не наступил: его начало, 00:59 01.03.2099"},
+        // One older than the archive's year would read this year's hours under the old dates.
+        UsageCase{"DayOlderThanTheArchive", {"read", "--port", "/dev/null", "--day", "2014-03-10", "--csv", "a.csv"},
+                  "qlm-stat: Архив счётчика хранит только последний год: период должен начинаться не раньше 11.03.2014"},
+        UsageCase{"MonthOlderThanTheArchiveBatch", {"batch", "--port", "/dev/null", "--month", "2014-03", "--out", "out", "--addresses", "1"},
+                  "Архив счётчика хранит только последний год: период должен начинаться не раньше 11.03.2014"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, HelpDescribesTheCommands)
@@ -386,6 +394,7 @@ TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
         ::setrlimit(RLIMIT_FSIZE, &none);
         std::signal(SIGXFSZ, SIG_IGN);
     });
+    program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
     program.setWorkingDirectory(folder_.path());
     program.start(QlmStatPath(),
                   {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1"});
@@ -418,7 +427,7 @@ TEST_F(ProgramTest, AReadNeedsNoDisplayAndAPdfIsDrawnOffscreen)
     const QString port = StartSim({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
         if (c.platform)

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// Where this build put the programs the tests start, and the folder of the
-// report's expected pages.
+// Where this build put the programs the tests start, the folder of the
+// report's expected pages, and libfaketime.
 QString QlmStatPath();
 QString QlmSimPath();
 QString HistoryWriterPath();
 QString PortOpenProbePath();
 QString ReportDataPath();
+QString FakeTimeLibraryPath();

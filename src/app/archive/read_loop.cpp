@@ -43,11 +43,12 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
 {
     const QDateTime now = Now();
     // A period whose first hour is not over holds the same hours of a year
-    // before: it is refused before anything changes.
+    // before, and one that starts before the archive's year this year's
+    // hours: either is refused before anything changes.
     if (button->text() != StopCaption && !Gate().Held()) {
-        const QString notYet = PeriodNotStartedMessage(DateTimePicker1->Date(), UpDown5->Position(), now);
-        if (!notYet.isEmpty())
-            throw QlmError(notYet);
+        const QString outside = PeriodOutsideArchiveMessage(DateTimePicker1->Date(), UpDown5->Position(), now);
+        if (!outside.isEmpty())
+            throw QlmError(outside);
     }
     Shown.read.dayMode = dayMode;
     if (button->text() == StopCaption) {

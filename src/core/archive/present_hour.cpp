@@ -36,3 +36,28 @@ QString PeriodNotStartedMessage(QDate start, int hour, const QDateTime& now)
                           "Ничего не считано.")
         .arg(RecordMoment(HourNumber(start, hour)), RecordMoment(HourNumber(now.date(), now.time().hour()) - 1));
 }
+
+QDate EarliestPeriodStart(const QDateTime& now)
+{
+    // addYears takes 29 February to 28 February of a common year.
+    return now.date().addYears(-1).addDays(1);
+}
+
+bool PeriodStartHeld(QDate start, const QDateTime& now)
+{
+    return start >= EarliestPeriodStart(now);
+}
+
+QString PeriodTooOldMessage(QDate start, const QDateTime& now)
+{
+    if (PeriodStartHeld(start, now))
+        return {};
+    return QStringLiteral("Архив счётчика хранит только последний год: период должен начинаться не раньше %1")
+        .arg(EarliestPeriodStart(now).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString PeriodOutsideArchiveMessage(QDate start, int hour, const QDateTime& now)
+{
+    const QString tooOld = PeriodTooOldMessage(start, now);
+    return tooOld.isEmpty() ? PeriodNotStartedMessage(start, hour, now) : tooOld;
+}

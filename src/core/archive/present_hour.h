@@ -23,3 +23,23 @@ bool RecordReachesPresent(bool dayMode, QDate recordDate, int hour, const QDateT
 // Why a read whose first record is hour `hour` of `start` cannot be made at
 // `now`: that record is not in the archive yet. Empty when it can be made.
 QString PeriodNotStartedMessage(QDate start, int hour, const QDateTime& now);
+
+// The first day a period may start on at `now`: the archive holds a year of
+// hours, and the slots of the day a year before today are already being
+// rewritten with today's. Starting a day later leaves a meter whose clock
+// runs ahead of the computer's by up to a day its year's hours. 29 February
+// a year before a common year's 28 February is still held; a year before
+// 29 February the archive holds from 1 March on.
+QDate EarliestPeriodStart(const QDateTime& now);
+
+// Whether a period starting on `start` lies inside the year the archive
+// holds at `now` (its end may run past the present: the read ends there).
+bool PeriodStartHeld(QDate start, const QDateTime& now);
+
+// Why a period starting on `start` cannot be read at `now` because its hours
+// were written over by the year since; empty when it can.
+QString PeriodTooOldMessage(QDate start, const QDateTime& now);
+
+// Why a read whose first record is hour `hour` of `start` cannot be made at
+// `now`, older than the archive's year or not in it yet; empty when it can.
+QString PeriodOutsideArchiveMessage(QDate start, int hour, const QDateTime& now);

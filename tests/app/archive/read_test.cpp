@@ -117,10 +117,10 @@ TEST_F(ArchiveReadTest, AReadEndsAtThePresent)
          "За 02 дн"},
         // The end test compares whole dates: the archive's index has no year,
         // but the present has one.
-        {"a month read of the same month of an earlier year is read whole", false, {2013, 10, 1},
-         {{2014, 10, 3}, {12, 0}}, 6696, 24, 32, "За 31 дн"},
-        {"a day read of an earlier year's same day is read whole", true, {2013, 10, 14}, {{2014, 10, 14}, {3, 30}},
-         7008, 1, 25, "За 24 ч "},
+        {"a month read from the archive's first day is read whole", false, {2013, 10, 4},
+         {{2014, 10, 3}, {12, 0}}, 6768, 24, 32, "За 31 дн"},
+        {"a day read of the archive's first day is read whole", true, {2013, 10, 15}, {{2014, 10, 14}, {3, 30}},
+         7032, 1, 25, "За 24 ч "},
         {"a day read of New Year's Eve at 00:30 on 1 January ends with its hour 23", true, {2014, 12, 31},
          {{2015, 1, 1}, {0, 30}}, 8904, 1, 24, "За 23 ч "},
         {"a month read of the last month at 00:30 on 1 January ends with 31 December", false, {2014, 12, 1},
@@ -141,7 +141,7 @@ TEST_F(ArchiveReadTest, AReadEndsAtThePresent)
     }
 }
 
-TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
+TEST_F(ArchiveReadTest, APeriodOutsideTheArchivesYearIsRefusedAndNothingIsRead)
 {
     struct Case {
         const char* what;
@@ -159,6 +159,11 @@ TEST_F(ArchiveReadTest, APeriodNotYetInTheArchiveIsRefusedAndNothingIsRead)
         {"a month read from tomorrow", false, {2014, 10, 21}, 0,
          "Период ещё не наступил: его начало, 00:59 21.10.2014, позже последнего часа в архиве QLM, "
          "11:59 20.10.2014. Ничего не считано."},
+        // Its slots hold this year's hours by now.
+        {"a month read of the same month a year back", false, {2013, 10, 1}, 0,
+         "Архив счётчика хранит только последний год: период должен начинаться не раньше 21.10.2013"},
+        {"a day read of the same day a year back, late in the day", true, {2013, 10, 20}, 23,
+         "Архив счётчика хранит только последний год: период должен начинаться не раньше 21.10.2013"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

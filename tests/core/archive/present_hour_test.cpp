@@ -88,3 +88,57 @@ TEST(PresentHour, APeriodNotYetInTheArchiveIsRefusedWithItsStartAndTheLastHour)
     for (const Case& c : cases)
         EXPECT_EQ(PeriodNotStartedMessage(c.start, c.hour, c.now), QString::fromUtf8(c.message)) << c.message;
 }
+
+TEST(PresentHour, APeriodMustStartWithinTheYearTheArchiveHolds)
+{
+    struct Case {
+        const char* what;
+        QDate start;
+        QDateTime now;
+        QDate earliest;
+    } const cases[] = {
+        {"a day after the same day a year back", {2014, 10, 15}, TenThirty, {2014, 10, 15}},
+        {"the same day a year back", {2014, 10, 14}, TenThirty, {2014, 10, 15}},
+        {"today", {2015, 10, 14}, TenThirty, {2014, 10, 15}},
+        {"a month of the year before", {2014, 11, 1}, TenThirty, {2014, 10, 15}},
+        {"the same month of the year before", {2014, 10, 1}, TenThirty, {2014, 10, 15}},
+        {"on New Year's first hour, 2 January", {2015, 1, 2}, NewYear, {2015, 1, 2}},
+        {"on New Year's first hour, 1 January", {2015, 1, 1}, NewYear, {2015, 1, 2}},
+        {"on 29 February, 1 March a year back", {2027, 3, 1}, {{2028, 2, 29}, {12, 0}}, {2027, 3, 1}},
+        {"on 29 February, 28 February a year back", {2027, 2, 28}, {{2028, 2, 29}, {12, 0}}, {2027, 3, 1}},
+        {"on 28 February after a leap year, its 29 February", {2028, 2, 29}, {{2029, 2, 28}, {12, 0}}, {2028, 2, 29}},
+        {"on 28 February after a leap year, its 28 February", {2028, 2, 28}, {{2029, 2, 28}, {12, 0}}, {2028, 2, 29}},
+        {"on 1 March after a leap year, its 29 February", {2028, 2, 29}, {{2029, 3, 1}, {0, 30}}, {2028, 3, 2}},
+        {"on 1 March of a leap year, 2 March a year back", {2027, 3, 2}, {{2028, 3, 1}, {23, 59}}, {2027, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EarliestPeriodStart(c.now), c.earliest);
+        EXPECT_EQ(PeriodStartHeld(c.start, c.now), c.start >= c.earliest);
+    }
+}
+
+TEST(PresentHour, APeriodOutsideTheArchivesYearIsRefusedWithItsReason)
+{
+    const QDateTime december(QDate(2026, 12, 18), QTime(14, 0));
+    struct Case {
+        QDate start;
+        int hour;
+        QDateTime now;
+        const char* message;
+    } const cases[] = {
+        {{2025, 11, 1}, 0, december,
+         "Архив счётчика хранит только последний год: период должен начинаться не раньше 19.12.2025"},
+        {{2025, 12, 18}, 23, december,
+         "Архив счётчика хранит только последний год: период должен начинаться не раньше 19.12.2025"},
+        {{2025, 12, 19}, 0, december, ""},
+        {{2026, 12, 18}, 13, december, ""},
+        {{2026, 12, 18}, 14, december,
+         "Период ещё не наступил: его начало, 14:59 18.12.2026, позже последнего часа в архиве QLM, "
+         "13:59 18.12.2026. Ничего не считано."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PeriodOutsideArchiveMessage(c.start, c.hour, c.now), QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(PeriodTooOldMessage(c.start, c.now).isEmpty(), PeriodStartHeld(c.start, c.now));
+    }
+}
