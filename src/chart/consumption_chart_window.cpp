@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCursor>
 #include <QSignalBlocker>
 #include <QDir>
 #include <QFontInfo>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -31,6 +33,7 @@
 const QString ConsumptionChartWindow::VolumeSetName = QStringLiteral("расход, м³");
 const QString ConsumptionChartWindow::NightSetName = QStringLiteral("ночью без остановки");
 const QString ConsumptionChartWindow::GapSetName = QStringLiteral("нет ответа");
+const QString ConsumptionChartWindow::SpreadSetName = QStringLiteral("нет ответа, расход разнесён");
 const QString ConsumptionChartWindow::TimeSeriesName = QStringLiteral("время работы, ч");
 
 QString ConsumptionChartWindow::OverlaySeriesName(const QString& overlayName)
@@ -213,46 +216,83 @@ void ConsumptionChartWindow::Draw()
     chart->addAxis(hoursAxis, Qt::AlignRight);
 
     // Each bar lies in one of the sets; the others hold 0 for it. A gap is a
-    // hatched column over the whole height, so it never reads as no flow.
+    // hatched column over the whole height, so it never reads as no flow. A
+    // share of a change across unanswered records is dotted, so it never
+    // reads as that hour's own.
     auto* volumes = new QBarSet(VolumeSetName);
     auto* night = new QBarSet(NightSetName);
+    auto* spread = new QBarSet(SpreadSetName);
     auto* gaps = new QBarSet(GapSetName);
     volumes->setColor(VolumeColor);
     night->setColor(WarningColor);
+    spread->setBrush(QBrush(VolumeColor, Qt::Dense4Pattern));
+    spread->setPen(QPen(VolumeColor));
     gaps->setBrush(QBrush(GapColor, Qt::BDiagPattern));
     gaps->setPen(QPen(GapColor));
     bool anyGap = false;
+    bool anySpread = false;
     for (const ChartBar& bar : figures.bars) {
         anyGap = anyGap || !bar.volume;
+        anySpread = anySpread || (bar.volume && bar.spread);
         const bool warning = warn && bar.nightHour;
-        volumes->append(bar.volume && !warning ? *bar.volume : 0.0);
+        const bool shared = bar.volume && bar.spread;
+        volumes->append(bar.volume && !warning && !shared ? *bar.volume : 0.0);
         night->append(warning ? *bar.volume : 0.0);
+        spread->append(shared ? *bar.volume : 0.0);
         gaps->append(bar.volume ? 0.0 : volumeAxis->max());
     }
     auto* bars = new QStackedBarSeries;
     bars->append(volumes);
     bars->append(night);
+    bars->append(spread);
     bars->append(gaps);
     chart->addSeries(bars);
     bars->attachAxis(categories);
     bars->attachAxis(volumeAxis);
+    connect(bars, &QStackedBarSeries::hovered, this, [this, spread](bool status, int index, QBarSet* set) {
+        const QString text = status && set == spread ? BarToolTip(index) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, view_);
+    });
 
-    // The time line breaks where a record gave no time: one series a stretch.
+    // The time line breaks where a record gave no time: one series a
+    // stretch. Shares of a time measured across unanswered records are a
+    // dashed stretch of their own, joined to the solid points beside them.
     QList<QLineSeries*> stretches;
-    QLineSeries* stretch = nullptr;
-    for (int i = 0; i < figures.bars.size(); ++i) {
-        if (!figures.bars[i].hours) {
-            stretch = nullptr;
+    const auto newStretch = [&stretches](bool shared) {
+        auto* series = new QLineSeries;
+        series->setName(TimeSeriesName);
+        series->setPen(QPen(TimeColor, 2, shared ? Qt::DashLine : Qt::SolidLine));
+        series->setPointsVisible(true);
+        stretches.append(series);
+        return series;
+    };
+    const QList<ChartBar>& all = figures.bars;
+    QLineSeries* solid = nullptr;
+    QLineSeries* dashed = nullptr;
+    for (int i = 0; i < all.size(); ++i) {
+        if (!all[i].hours) {
+            solid = dashed = nullptr;
             continue;
         }
-        if (!stretch) {
-            stretch = new QLineSeries;
-            stretch->setName(TimeSeriesName);
-            stretch->setPen(QPen(TimeColor, 2));
-            stretch->setPointsVisible(true);
-            stretches.append(stretch);
+        if (all[i].hoursSpread) {
+            if (!dashed) {
+                dashed = newStretch(true);
+                if (i > 0 && all[i - 1].hours && !all[i - 1].hoursSpread)
+                    dashed->append(i - 1, *all[i - 1].hours);
+            }
+            dashed->append(i, *all[i].hours);
+            solid = nullptr;
+        } else {
+            if (dashed)
+                dashed->append(i, *all[i].hours);
+            dashed = nullptr;
+            if (!solid)
+                solid = newStretch(false);
+            solid->append(i, *all[i].hours);
         }
-        stretch->append(i, *figures.bars[i].hours);
     }
     for (QLineSeries* series : stretches) {
         chart->addSeries(series);
@@ -291,13 +331,19 @@ void ConsumptionChartWindow::Draw()
     for (QLegendMarker* marker : markers) {
         if (marker->series() != bars && marker->series() != stretches.value(0) && marker->series() != others.value(0))
             marker->setVisible(false);
-        if ((marker->label() == NightSetName && !warn) || (marker->label() == GapSetName && !anyGap))
+        if ((marker->label() == NightSetName && !warn) || (marker->label() == GapSetName && !anyGap)
+            || (marker->label() == SpreadSetName && !anySpread))
             marker->setVisible(false);
     }
 
     QChart* old = view_->chart();
     view_->setChart(chart);
     delete old;
+}
+
+QString ConsumptionChartWindow::BarToolTip(int bar) const
+{
+    return SpreadBarText(read_.figures, bar);
 }
 
 QByteArray ConsumptionChartWindow::ChartPng() const

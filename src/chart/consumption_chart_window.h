@@ -31,7 +31,8 @@ struct ChartRead {
 // The consumption chart of a read: a bar per record row (its period volume),
 // the operating time per period as a line on a second axis, and the line of
 // figures below. Bars of a night without a stop of the flow are drawn in a
-// warning colour; a record the meter gave nothing for is a hatched gap.
+// warning colour; a record the meter gave nothing for is a hatched gap, or,
+// where a later record's change covers it, a dotted share of that change.
 // The same length of time from another period (the day or month before, a
 // week or a year before) can be laid over it from the history, as a line of
 // its bars' volumes, with a line saying how the two totals differ.
@@ -59,10 +60,15 @@ public:
     // picture could not be encoded.
     QByteArray ChartPng() const;
 
+    // What hovering bar `bar` tells: for a dotted share, the change it is
+    // part of; empty for any other bar.
+    QString BarToolTip(int bar) const;
+
     // The names of the bar sets and of the time line.
     static const QString VolumeSetName;
     static const QString NightSetName;
     static const QString GapSetName;
+    static const QString SpreadSetName;
     static const QString TimeSeriesName;
     // The other period's line: "предыдущий месяц, м³".
     static QString OverlaySeriesName(const QString& overlayName);

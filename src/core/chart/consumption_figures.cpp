@@ -1,6 +1,8 @@
 #include "chart/consumption_figures.h"
 
 #include "archive/row_texts.h"
+#include "archive/span_text.h"
+#include "chart/period_spans.h"
 #include "number_text.h"
 
 #include <QDateTime>
@@ -12,15 +14,6 @@ namespace {
 QString Cell(const ChartTable& table, int row, int column)
 {
     return table.rows.value(row).value(column);
-}
-
-// A record's volume counts when the meter answered it with a number: an
-// answer without one leaves the bare "%f" zero in column 2 and does not move
-// the read's base.
-bool GaveVolume(const ChartTable& table, int record)
-{
-    const QString text = Cell(table, record + 1, 2);
-    return table.records[record].volumeAnswered && text != FormatFloat(0);
 }
 
 std::optional<double> Number(const QString& text)
@@ -41,6 +34,13 @@ QDateTime Moment(const ReadRecord& record)
 QString Hour(int hour)
 {
     return QStringLiteral("%1:59").arg(hour % 24, 2, 10, QLatin1Char('0'));
+}
+
+// A record as the table names it: its hour in a day read, its day in a
+// month read.
+QString RecordName(const ReadRecord& record, bool dayMode)
+{
+    return dayMode ? Hour(record.hour) : record.date.toString(QStringLiteral("dd-MM"));
 }
 
 QString Minutes(int minutes)
@@ -67,66 +67,99 @@ std::optional<int> PeriodMinutes(const QString& text)
 ConsumptionFigures ComputeConsumptionFigures(const ChartTable& table)
 {
     ConsumptionFigures figures;
-    const int records = int(table.records.size());
-    figures.records = records;
-    for (const ReadRecord& record : table.records)
+    figures.dayRead = table.dayMode;
+    const ReadRecords& records = table.records;
+    const int count = int(records.size());
+    figures.records = count;
+    for (const ReadRecord& record : records)
         if (!record.Answered())
             ++figures.unanswered;
 
-    // Bar i is table row i + 2: the period up to record i + 1. Its volume
-    // runs from the last record before that gave one (the read's base moves
-    // only with those), which is record i unless the meter missed it.
-    std::optional<QDateTime> base;
-    if (records > 0 && GaveVolume(table, 0))
-        base = Moment(table.records[0]);
-    QList<bool> stopsAtNight;
-    for (int k = 1; k < records; ++k) {
-        const int row = k + 1;
-        const ReadRecord& from = table.records[k - 1];
-        const ReadRecord& to = table.records[k];
+    // Bar i is table row i + 2: the period up to record i + 1. A change
+    // measured over one record is its own bar; one measured across records
+    // the meter left without a value is shared out over their bars.
+    for (int k = 1; k < count; ++k) {
         ChartBar bar;
-        bar.label = Cell(table, row, 0).trimmed();
-        if (GaveVolume(table, k))
-            bar.volume = Number(Cell(table, row, 2));
-        if (to.timeAnswered)
-            if (const std::optional<int> minutes = PeriodMinutes(Cell(table, row, 5)))
-                bar.hours = *minutes / 60.0;
-        bar.startHour = from.hour % 24;
-        bool stop = false;
-        if (bar.volume && base) {
-            const QDateTime end = Moment(to);
-            // Hour 24 and the next day's hour 0 are one archive slot: read
-            // twice, the second reading spans no time at all.
-            bar.nightHour = table.dayMode && base->secsTo(end) == 3600 && bar.startHour < 6;
-            // No flow over a span that reaches into a night shows the water
-            // stopped that night, however many hours the span covers.
-            if (*bar.volume <= 0)
-                for (QDateTime hour = *base; hour < end; hour = hour.addSecs(3600))
-                    stop = stop || hour.time().hour() < 6;
-        }
-        if (GaveVolume(table, k))
-            base = Moment(to);
-        stopsAtNight.append(stop);
+        bar.label = Cell(table, k + 1, 0).trimmed();
+        bar.startHour = records[k - 1].hour % 24;
         figures.bars.append(bar);
     }
+    const QList<std::optional<PeriodMeasure>> volumes = VolumeMeasures(records, table.rows);
+    const QList<std::optional<PeriodMeasure>> times = TimeMeasures(records, table.rows);
+    const auto measuredSpan = [](const std::optional<PeriodMeasure>& measure, int k) {
+        return measure && measure->kind == FigureKind::Measured && measure->span >= 1 && measure->span <= k
+                   ? measure->span
+                   : 0;
+    };
+    bool stopsAtNight = false;
+    double spreadVolume = 0;
+    qint64 spreadDays = 0;
+    for (int k = 1; k < count; ++k) {
+        const int span = measuredSpan(volumes.value(k), k);
+        const std::optional<double> change = span > 0 ? Number(PeriodNumberText(Cell(table, k + 1, 2))) : std::nullopt;
+        if (change) {
+            if (span == 1) {
+                figures.bars[k - 1].volume = *change;
+            } else {
+                const ChartSpread spread{k - span, k - 1, span, *change, RecordName(records[k - span], table.dayMode),
+                                         RecordName(records[k], table.dayMode)};
+                const QList<double> shares = SpreadShares(records, k, span, *change);
+                for (int j = 0; j < span; ++j) {
+                    ChartBar& bar = figures.bars[k - span + j];
+                    bar.volume = shares[j];
+                    bar.spread = spread;
+                }
+                spreadVolume += *change;
+                spreadDays += records[k - span].date.daysTo(records[k].date);
+            }
+            // No flow over a span that reaches into a night shows the water
+            // stopped that night, however many hours the span covers.
+            if (table.dayMode && *change <= 0) {
+                const QDateTime end = Moment(records[k]);
+                for (QDateTime hour = Moment(records[k - span]); hour < end; hour = hour.addSecs(3600))
+                    stopsAtNight = stopsAtNight || hour.time().hour() < 6;
+            }
+        }
 
-    const int totalsRow = records + 1;
+        const int timeSpan = measuredSpan(times.value(k), k);
+        const std::optional<int> minutes =
+            timeSpan > 0 ? PeriodMinutes(PeriodNumberText(Cell(table, k + 1, 5))) : std::nullopt;
+        if (minutes) {
+            const QList<double> shares = SpreadShares(records, k, timeSpan, *minutes / 60.0);
+            for (int j = 0; j < timeSpan; ++j) {
+                ChartBar& bar = figures.bars[k - timeSpan + j];
+                bar.hours = shares[j];
+                bar.hoursSpread = timeSpan > 1;
+            }
+        }
+    }
+
+    QList<int> night;
+    for (int i = 0; i < figures.bars.size(); ++i) {
+        ChartBar& bar = figures.bars[i];
+        const qint64 step = StepSeconds(records, i + 1);
+        if (bar.spread && step > 0)
+            ++figures.spreadBars;
+        if (bar.volume && !bar.spread && (!figures.largest || *bar.volume > *figures.bars[*figures.largest].volume))
+            figures.largest = i;
+        // Hour 24 and the next day's hour 0 are one archive slot: read
+        // twice, the second reading spans no time at all.
+        if (!table.dayMode || step != 3600 || bar.startHour >= 6)
+            continue;
+        ++figures.nightHours;
+        bar.nightHour = bar.volume && !bar.spread;
+        if (bar.nightHour)
+            night.append(i);
+    }
+    figures.nightUnjudged = figures.nightHours - int(night.size());
+
+    const int totalsRow = count + 1;
     figures.totalVolume = Cell(table, totalsRow, 2).trimmed();
     figures.totalMinutes = PeriodMinutes(Cell(table, totalsRow, 5));
 
-    for (int i = 0; i < figures.bars.size(); ++i) {
-        const std::optional<double>& volume = figures.bars[i].volume;
-        if (volume && (!figures.largest || *volume > *figures.bars[*figures.largest].volume))
-            figures.largest = i;
-    }
-
     if (table.dayMode) {
-        QList<int> night;
-        for (int i = 0; i < figures.bars.size(); ++i)
-            if (figures.bars[i].nightHour)
-                night.append(i);
         if (night.size() >= MinimumNightHours) {
-            NightMinimum minimum{night.first(), !stopsAtNight.contains(true)};
+            NightMinimum minimum{night.first(), !stopsAtNight};
             for (int i : night)
                 if (*figures.bars[i].volume < *figures.bars[minimum.bar].volume)
                     minimum.bar = i;
@@ -135,20 +168,21 @@ ConsumptionFigures ComputeConsumptionFigures(const ChartTable& table)
     } else {
         // The totals measure from the read's base (its first record with a
         // volume answer) to its last record with a volume: the mean is over
-        // the days between them, gaps included.
+        // the days between them, gaps included, less the spread days and
+        // the volume shared out over them.
         int base = -1;
         int last = -1;
-        for (int k = 0; k < records; ++k) {
-            if (base < 0 && table.records[k].volumeAnswered)
+        for (int k = 0; k < count; ++k) {
+            if (base < 0 && volumes.value(k))
                 base = k;
-            if (GaveVolume(table, k))
+            if (measuredSpan(volumes.value(k), k) > 0)
                 last = k;
         }
         const std::optional<double> total = Number(figures.totalVolume);
         if (base >= 0 && last > base && total) {
-            const qint64 days = table.records[base].date.daysTo(table.records[last].date);
+            const qint64 days = records[base].date.daysTo(records[last].date) - spreadDays;
             if (days > 0)
-                figures.dailyMean = *total / double(days);
+                figures.dailyMean = (*total - spreadVolume) / double(days);
         }
     }
     return figures;
@@ -163,21 +197,42 @@ QString FiguresLine(const ConsumptionFigures& figures)
     if (figures.totalMinutes)
         total += QStringLiteral(", ") + Minutes(*figures.totalMinutes) + QStringLiteral(" работы");
     parts.append(total);
+    // A figure that leaves the spread hours (days) out says how many.
+    const QString leftOut = figures.spreadBars > 0 ? QStringLiteral(", без %1 %2 с разнесённым расходом")
+                                                         .arg(figures.spreadBars)
+                                                         .arg(SpanUnit(figures.dayRead))
+                                                   : QString();
     if (figures.largest) {
         const ChartBar& bar = figures.bars[*figures.largest];
         parts.append(QStringLiteral("наибольший расход: ") + Volume(*bar.volume) + QStringLiteral(" м³ (") + bar.label
-                     + QStringLiteral(")"));
+                     + QStringLiteral(")") + leftOut);
     }
+    const QString unjudged = QStringLiteral("ночных ч без оценки: %1 из %2").arg(figures.nightUnjudged).arg(figures.nightHours);
     if (figures.night) {
         const ChartBar& bar = figures.bars[figures.night->bar];
         parts.append(QStringLiteral("ночной минимум: ") + Volume(*bar.volume) + QStringLiteral(" м³ в ")
                      + Hour(bar.startHour) + QStringLiteral("–") + Hour(bar.startHour + 1));
         if (figures.night->neverStopped)
             parts.append(QStringLiteral("расход не прекращался ночью"));
+        if (figures.nightUnjudged > 0)
+            parts.append(unjudged);
+    } else if (figures.nightUnjudged > 0) {
+        parts.append(QStringLiteral("ночной расход не проверен (") + unjudged + QStringLiteral(")"));
     }
     if (figures.dailyMean)
-        parts.append(QStringLiteral("среднее за сутки: ") + Volume(*figures.dailyMean) + QStringLiteral(" м³"));
+        parts.append(QStringLiteral("среднее за сутки: ") + Volume(*figures.dailyMean) + QStringLiteral(" м³") + leftOut);
     return parts.join(QStringLiteral("; "));
+}
+
+QString SpreadBarText(const ConsumptionFigures& figures, int bar)
+{
+    if (bar < 0 || bar >= figures.bars.size() || !figures.bars[bar].spread || !figures.bars[bar].volume)
+        return {};
+    const ChartSpread& spread = *figures.bars[bar].spread;
+    return QStringLiteral("%1 м³ — доля от %2 м³ за %3 %4 с %5 по %6: между ними QLM не дал показаний")
+        .arg(Volume(*figures.bars[bar].volume), Volume(spread.change))
+        .arg(spread.records)
+        .arg(SpanUnit(figures.dayRead), spread.from, spread.to);
 }
 
 QString ChartWindowTitle(const QString& serialBoxText, const QString& periodFromText, const QString& periodToText)

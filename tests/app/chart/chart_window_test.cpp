@@ -8,6 +8,7 @@
 #include "save_dialog.h"
 #include "save_dialog_answer.h"
 #include "save_file.h"
+#include "archive/span_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,21 +35,30 @@ namespace {
 // One bar as the chart draws it.
 struct ShownBar {
     QString label;
-    double volume = 0;  // the volume and night sets together
+    double volume = 0;  // the volume, night and spread sets together
     double night = 0;   // the warning set alone
+    double spread = 0;  // the dotted share of a change across unanswered records
     double gap = 0;     // the hatched column of a record without a volume
     std::optional<double> hours;
+    bool hoursDashed = false; // the time drawn only on a dashed stretch
 };
 
 QList<ShownBar> ShownBars(const QChart& chart)
 {
     QList<ShownBar> bars;
     std::map<int, double> hours;
+    std::map<int, bool> solid;
     for (QAbstractSeries* series : chart.series()) {
         if (auto* line = qobject_cast<QLineSeries*>(series)) {
             EXPECT_EQ(line->name(), ConsumptionChartWindow::TimeSeriesName);
-            for (const QPointF& point : line->points())
-                hours[int(point.x())] = point.y();
+            for (const QPointF& point : line->points()) {
+                const int x = int(point.x());
+                if (hours.count(x)) {
+                    EXPECT_EQ(hours[x], point.y()) << x;
+                }
+                hours[x] = point.y();
+                solid[x] = solid[x] || line->pen().style() == Qt::SolidLine;
+            }
         }
     }
     const auto* stacked = [&]() -> QStackedBarSeries* {
@@ -70,12 +80,34 @@ QList<ShownBar> ShownBars(const QChart& chart)
                 bar.volume += set->at(i);
             if (set->label() == ConsumptionChartWindow::NightSetName)
                 bar.night = set->at(i);
+            if (set->label() == ConsumptionChartWindow::SpreadSetName)
+                bar.spread = set->at(i);
         }
-        if (hours.count(i))
+        if (hours.count(i)) {
             bar.hours = hours[i];
+            bar.hoursDashed = !solid[i];
+        }
         bars.append(bar);
     }
     return bars;
+}
+
+QBarSet* SetNamed(const QChart& chart, const QString& name)
+{
+    for (QAbstractSeries* series : chart.series())
+        if (auto* stacked = qobject_cast<QStackedBarSeries*>(series))
+            for (QBarSet* set : stacked->barSets())
+                if (set->label() == name)
+                    return set;
+    return nullptr;
+}
+
+bool LegendShows(const QChart& chart, const QString& name)
+{
+    for (QLegendMarker* marker : chart.legend()->markers())
+        if (marker->label() == name && marker->isVisible())
+            return true;
+    return false;
 }
 
 // "1.15" of the table is one hour and 15 minutes.
@@ -110,30 +142,53 @@ protected:
 
     // Every record row of the table (2 to the last before the totals) is a
     // bar: its column 2 as the height, its column 5 as the time line, a gap
-    // where the meter gave no volume or no time.
+    // where the meter gave no volume or no time. A value measured across
+    // records without one is shared evenly over their bars, dotted (dashed
+    // for the time), as the read's figures say (no span here takes in the
+    // slot of hour 24 read twice).
     void ExpectChartIsTheTable(const QChart& chart) const
     {
         const TStringGrid& grid = *form_->StringGrid1;
         const ReadRecords& records = form_->Shown.read.records;
         const QList<ShownBar> bars = ShownBars(chart);
         ASSERT_EQ(bars.size(), records.size() - 1);
-        for (int row = 2; row <= records.size(); ++row) {
-            SCOPED_TRACE(row);
-            const ShownBar& bar = bars[row - 2];
-            const ReadRecord& record = records[row - 1];
-            EXPECT_EQ(bar.label, grid.Cells(0, row).trimmed());
-            if (record.volumeAnswered) {
-                EXPECT_DOUBLE_EQ(bar.volume, QLocale::c().toDouble(grid.Cells(2, row).trimmed()));
+        QList<std::optional<double>> volume(bars.size()), hours(bars.size());
+        QList<int> volumeSpan(bars.size(), 0), timeSpan(bars.size(), 0);
+        for (int k = 1; k < records.size(); ++k) {
+            const ReadRecord& record = records[k];
+            if (record.volume && record.volume->kind == FigureKind::Measured) {
+                const int span = record.volume->span;
+                const double change = QLocale::c().toDouble(SplitSpannedCell(grid.Cells(2, k + 1)).number);
+                for (int b = k - span; b < k; ++b) {
+                    volume[b] = change / span;
+                    volumeSpan[b] = span;
+                }
+            }
+            if (record.operatingTime && record.operatingTime->kind == FigureKind::Measured) {
+                const int span = record.operatingTime->span;
+                const double change = TableHours(SplitSpannedCell(grid.Cells(5, k + 1)).number);
+                for (int b = k - span; b < k; ++b) {
+                    hours[b] = change / span;
+                    timeSpan[b] = span;
+                }
+            }
+        }
+        for (int b = 0; b < bars.size(); ++b) {
+            SCOPED_TRACE(b);
+            const ShownBar& bar = bars[b];
+            EXPECT_EQ(bar.label, grid.Cells(0, b + 2).trimmed());
+            if (volume[b]) {
+                EXPECT_NEAR(bar.volume, *volume[b], 1e-9);
                 EXPECT_EQ(bar.gap, 0.0);
+                EXPECT_NEAR(bar.spread, volumeSpan[b] > 1 ? *volume[b] : 0.0, 1e-9);
             } else {
                 EXPECT_EQ(bar.volume, 0.0);
                 EXPECT_GT(bar.gap, 0.0);
             }
-            if (record.timeAnswered) {
-                ASSERT_TRUE(bar.hours);
-                EXPECT_NEAR(*bar.hours, TableHours(grid.Cells(5, row)), 1e-9);
-            } else {
-                EXPECT_FALSE(bar.hours);
+            ASSERT_EQ(bar.hours.has_value(), hours[b].has_value());
+            if (hours[b]) {
+                EXPECT_NEAR(*bar.hours, *hours[b], 1e-9);
+                EXPECT_EQ(bar.hoursDashed, timeSpan[b] > 1);
             }
         }
     }
@@ -183,7 +238,10 @@ TEST_F(ChartWindowTest, DayThenMonthReadShowTheTableRowForRowAndTheOpenChartFoll
     const QList<ShownBar> dayBars = ShownBars(*window->Chart());
     ASSERT_EQ(dayBars.size(), 24);
     EXPECT_EQ(dayBars.first().label, QStringLiteral("1"));
-    EXPECT_GT(dayBars[6].gap, 0.0); // record 7 (hour 12) fills row 8, the seventh bar
+    // Record 7 (hour 12) fills row 8, the seventh bar; record 8's change
+    // covers it too.
+    EXPECT_GT(dayBars[6].spread, 0.0);
+    EXPECT_EQ(dayBars[6].spread, dayBars[7].spread);
     ExpectFiguresOpenWithTheTotals(*window);
 
     // A reverse month read while the chart is open: the window shows it once it ends.
@@ -270,6 +328,57 @@ TEST_F(ChartWindowTest, AMeterThatNeverStopsAtNightGetsTheWarningAndTheChartSave
             inked += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(inked, 100);
     EXPECT_EQ(LastSaveFolder(), Folder());
+}
+
+TEST_F(ChartWindowTest, AnUnansweredNightHourIsSharedWithTheNextDottedAndLeftOutOfTheNightCheck)
+{
+    TForm1& form = Start();
+    sim_->SetConstantFlow(true);
+    sim_->SetMissingRecords({7013}); // hour 5 of 14 October
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    ConsumptionChartWindow* window = OpenChart();
+    ASSERT_TRUE(window);
+    const QChart& chart = *window->Chart();
+    ExpectChartIsTheTable(chart);
+    // Record 5 (hour 5) and record 6 share hour 6's change: bars 4 and 5,
+    // night hours both, and neither drawn as a night hour that flowed.
+    const QList<ShownBar> bars = ShownBars(chart);
+    ASSERT_EQ(bars.size(), 24);
+    for (int i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool shared = i == 4 || i == 5;
+        EXPECT_EQ(bars[i].spread > 0, shared);
+        EXPECT_EQ(bars[i].hoursDashed, shared);
+        EXPECT_EQ(bars[i].night, i < 4 ? bars[i].volume : 0.0);
+    }
+    EXPECT_DOUBLE_EQ(bars[4].spread, bars[5].spread);
+
+    // Dotted, unlike a bar of its own, and named in the legend; hovering
+    // says what the share is of.
+    const QBarSet* spread = SetNamed(chart, ConsumptionChartWindow::SpreadSetName);
+    const QBarSet* own = SetNamed(chart, ConsumptionChartWindow::VolumeSetName);
+    ASSERT_TRUE(spread && own);
+    EXPECT_EQ(spread->brush().style(), Qt::Dense4Pattern);
+    EXPECT_EQ(own->brush().style(), Qt::SolidPattern);
+    EXPECT_TRUE(LegendShows(chart, ConsumptionChartWindow::SpreadSetName));
+    EXPECT_FALSE(LegendShows(chart, ConsumptionChartWindow::GapSetName));
+    const double change = QLocale::c().toDouble(SplitSpannedCell(form.StringGrid1->Cells(2, 7)).number);
+    EXPECT_EQ(window->BarToolTip(4), QStringLiteral("%1 м³ — доля от %2 м³ за 2 ч с 04:59 по 06:59: между ними QLM "
+                                                    "не дал показаний")
+                                         .arg(change / 2, 0, 'f', 3)
+                                         .arg(change, 0, 'f', 3));
+    EXPECT_EQ(window->BarToolTip(5), window->BarToolTip(4));
+    EXPECT_EQ(window->BarToolTip(3), QString());
+
+    // The figures leave the two hours out and say so; the night check goes
+    // by the four night hours of their own.
+    const QString figures = FiguresText(*window);
+    EXPECT_TRUE(figures.contains(QStringLiteral("), без 2 ч с разнесённым расходом; ночной минимум: ")))
+        << figures.toStdString();
+    EXPECT_TRUE(figures.endsWith(QStringLiteral("; расход не прекращался ночью; ночных ч без оценки: 2 из 6")))
+        << figures.toStdString();
 }
 
 TEST_F(ChartWindowTest, AMeterSilentFromHour2ShowsGapsAndSaysItsTotalsAreIncomplete)

@@ -72,21 +72,32 @@ std::vector<Period> Night(std::vector<Period> night, int dayHours = 18)
 
 } // namespace
 
-TEST(ConsumptionFigures, DayReadBarsAreTheRecordRowsWithGapsWhereTheMeterGaveNoNumbers)
+TEST(ConsumptionFigures, DayReadBarsAreTheRecordRowsWithChangesAcrossGapsSpreadAndGapsAtTheEnd)
 {
-    const ChartTable table = DayRead(0, {{"   0.120", "0.45"}, Missing, {"   0.250", "1.15"}, NoNumbers, {"   0.000", "0.00"}});
+    // Hour 2 unanswered and hour 4 without numbers: hours 3 and 5 carry two
+    // hours each, shared out over both; the unanswered last hour has no
+    // value after it and stays a gap.
+    const ChartTable table =
+        DayRead(0, {{"   0.120", "0.45"}, Missing, {"   0.250", "1.15"}, NoNumbers, {"   0.000", "0.00"}, Missing});
     const ConsumptionFigures figures = ComputeConsumptionFigures(table);
-    ASSERT_EQ(figures.bars.size(), 5);
-    const QStringList labels{"1", "2", "3", "4", "5"};
-    const std::optional<double> volumes[] = {0.12, std::nullopt, 0.25, std::nullopt, 0.0};
-    const std::optional<double> hours[] = {0.75, std::nullopt, 1.25, std::nullopt, 0.0};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(figures.bars.size(), 6);
+    const QStringList labels{"1", "2", "3", "4", "5", "6"};
+    const std::optional<double> volumes[] = {0.12, 0.125, 0.125, 0.0, 0.0, std::nullopt};
+    const std::optional<double> hours[] = {0.75, 0.625, 0.625, 0.0, 0.0, std::nullopt};
+    const bool spread[] = {false, true, true, true, true, false};
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(figures.bars[i].label, labels[i]);
         EXPECT_EQ(figures.bars[i].volume, volumes[i]);
         EXPECT_EQ(figures.bars[i].hours, hours[i]);
+        EXPECT_EQ(figures.bars[i].spread.has_value(), spread[i]);
+        EXPECT_EQ(figures.bars[i].hoursSpread, spread[i]);
     }
-    EXPECT_EQ(figures.largest, 2);
+    EXPECT_EQ(figures.bars[1].spread->firstBar, 1);
+    EXPECT_EQ(figures.bars[1].spread->lastBar, 2);
+    EXPECT_EQ(figures.bars[4].spread->change, 0.0);
+    EXPECT_EQ(figures.largest, 0);
+    EXPECT_EQ(figures.spreadBars, 4);
     EXPECT_EQ(figures.totalVolume, QStringLiteral("5.000"));
     EXPECT_EQ(figures.totalMinutes, 20 * 60 + 15);
 }
@@ -109,17 +120,24 @@ TEST(ConsumptionFigures, NightMinimumAndTheNoStopRule)
         {"the smallest of equal hours is the first",
          Night({{"   0.020"}, {"   0.050"}, {"   0.020"}, {"   0.040"}, {"   0.060"}, {"   0.200"}}), 0, true,
          "ночной минимум: 0.020 м³ в 00:59–01:59; расход не прекращался ночью"},
+        // The hour after a missed one carries both: neither is an hour of
+        // its own, and the rule goes by the hours that are.
         {"unanswered hours leave the rule to the hours that answered",
          Night({{"   0.120"}, {"   0.050"}, {"   0.030"}, {"   0.040"}, {"   0.060"}, Missing}), 2, true,
-         "ночной минимум: 0.030 м³ в 02:59–03:59; расход не прекращался ночью"},
+         "ночной минимум: 0.030 м³ в 02:59–03:59; расход не прекращался ночью; ночных ч без оценки: 1 из 6"},
         {"a span over a missed hour counts for no night hour, but its zero shows a stop",
          Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.000"}, {"   0.060"}, {"   0.200"}}), 1, false,
-         "ночной минимум: 0.050 м³ в 01:59–02:59"},
+         "ночной минимум: 0.050 м³ в 01:59–02:59; ночных ч без оценки: 2 из 6"},
+        // Its share (0.010) would be the smallest night hour.
+        {"a span's share is never the night minimum",
+         Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.020"}, {"   0.060"}, {"   0.200"}}), 1, true,
+         "ночной минимум: 0.050 м³ в 01:59–02:59; расход не прекращался ночью; ночных ч без оценки: 2 из 6"},
         {"an answer without numbers is no night hour",
          Night({{"   0.120"}, {"   0.050"}, NoNumbers, {"   0.070"}, {"   0.060"}, {"   0.200"}}), 1, true,
-         "ночной минимум: 0.050 м³ в 01:59–02:59; расход не прекращался ночью"},
-        {"three night hours that answered give no night figure, stop or not",
-         Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.040"}, {"   0.000"}, Missing}), std::nullopt, false, nullptr},
+         "ночной минимум: 0.050 м³ в 01:59–02:59; расход не прекращался ночью; ночных ч без оценки: 2 из 6"},
+        {"three night hours of their own give no night figure, stop or not, and say why",
+         Night({{"   0.120"}, {"   0.050"}, Missing, {"   0.040"}, {"   0.000"}, Missing}), std::nullopt, false,
+         "ночной расход не проверен (ночных ч без оценки: 3 из 6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,10 +206,12 @@ TEST(ConsumptionFigures, MonthReadGivesTheDailyMeanOverTheDaysItsTotalCovers)
     } const cases[] = {
         {"every day answered", {{"  10.000"}, {"  14.000"}, {"  12.500"}}, "  36.500", 36.5 / 3,
          "Итого: 36.500 м³, 100 ч 00 мин работы; наибольший расход: 14.000 м³ (02-10); среднее за сутки: 12.167 м³"},
-        // The day after the missed one carries both days.
-        {"a missed day stays in the span", {{"  10.000"}, Missing, {"  26.000"}, {"  12.000"}}, "  48.000", 12.0,
+        // The day after the missed one carries both days: shared out over
+        // them, and left out of the mean and the largest day with its volume.
+        {"a missed day is spread and left out", {{"  10.000"}, Missing, {"  26.000"}, {"  12.000"}}, "  48.000", 11.0,
          "Итого: 48.000 м³ (неполные: QLM не ответил на 1 из 5 записей), 100 ч 00 мин работы; "
-         "наибольший расход: 26.000 м³ (03-10); среднее за сутки: 12.000 м³"},
+         "наибольший расход: 12.000 м³ (04-10), без 2 дн с разнесённым расходом; "
+         "среднее за сутки: 11.000 м³, без 2 дн с разнесённым расходом"},
         {"a missed last day leaves the span", {{"  10.000"}, {"  14.000"}, Missing}, "  24.000", 12.0,
          "Итого: 24.000 м³ (неполные: QLM не ответил на 1 из 4 записей), 100 ч 00 мин работы; "
          "наибольший расход: 14.000 м³ (02-10); среднее за сутки: 12.000 м³"},
