@@ -8,6 +8,7 @@
 #include "meter_engine.h"
 #include "meter_line.h"
 #include "meter_link.h"
+#include "past_read_title.h"
 #include "history_database_dialog.h"
 #include "archive/verify_menu.h"
 #include "qlm_error.h"
@@ -208,6 +209,8 @@ void TForm1::Guard(const std::function<void()>& handler)
     // wrote and read nothing more) must not look connected either.
     if (--guardDepth_ == 0 && std::exchange(lineLostInFlow_, false))
         ShowLineAfterError(true);
+    if (guardDepth_ == 0)
+        ShowPastReadInTitle(*this);
     // The window was closed during this flow: its modem call ends with it.
     if (guardDepth_ == 0 && closing_ && CallUp())
         HangUpAtClose();

@@ -19,6 +19,10 @@ QString ClusteredByKey(SqlDialect dialect)
 
 QStringList SchemaStep(SqlDialect dialect, int minor)
 {
+    if (minor == 1)
+        // The note a dialled number carried (the site's name), as the last
+        // read through it gave it.
+        return {QStringLiteral("ALTER TABLE qlm_meter ADD COLUMN phone_note TEXT")};
     if (minor != 0)
         return {};
     return {

@@ -21,8 +21,9 @@ QList<HistoryMeter> HistoryStore::MetersWhere(const QString& key)
     QSqlQuery& query = Prepared(
         key.isNull() ? QStringLiteral("meters") : QStringLiteral("meter"),
         QStringLiteral("SELECT m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, "
-                       "MAX(r.read_at), COUNT(r.id) FROM qlm_meter m LEFT JOIN qlm_read r ON r.meter_id = m.id %1"
-                       "GROUP BY m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, m.meter_key "
+                       "MAX(r.read_at), COUNT(r.id), m.phone_note FROM qlm_meter m LEFT JOIN qlm_read r ON r.meter_id = m.id %1"
+                       "GROUP BY m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, m.meter_key, "
+                       "m.phone_note "
                        "ORDER BY m.serial, m.meter_key")
             .arg(key.isNull() ? QString() : QStringLiteral("WHERE m.meter_key = ? ")));
     if (!key.isNull())
@@ -42,6 +43,7 @@ QList<HistoryMeter> HistoryStore::MetersWhere(const QString& key)
         if (!query.value(7).isNull())
             meter.lastReadAt = TimeOf(query.value(7));
         meter.reads = query.value(8).toInt();
+        meter.phoneNote = query.value(9).toString();
         meters.append(meter);
     }
     query.finish();
@@ -168,7 +170,7 @@ KeptRead HistoryStore::LoadRead(std::int64_t readId)
         QStringLiteral("SELECT r.day_mode, r.start_date, r.start_hour, r.records_asked, r.reverse_flow, r.read_at, "
                        "r.ending, r.message, r.from_text, r.to_text, r.total0, r.total1, r.total2, r.total3, r.total4, "
                        "r.total5, r.program_version, r.marked_wrong, m.serial, m.port, m.address, m.link_kind, m.phone, "
-                       "m.diameter FROM qlm_read r JOIN qlm_meter m ON m.id = r.meter_id WHERE r.id = ?"));
+                       "m.diameter, m.phone_note FROM qlm_read r JOIN qlm_meter m ON m.id = r.meter_id WHERE r.id = ?"));
     query.addBindValue(qint64(readId));
     if (!query.exec())
         Fail(query, failure);
@@ -196,6 +198,7 @@ KeptRead HistoryStore::LoadRead(std::int64_t readId)
     read.meter.link = LinkOf(query.value(21).toString());
     read.meter.phoneNumber = query.value(22).toString();
     read.meter.diameter = query.value(23).toString();
+    read.meter.phoneNote = query.value(24).toString();
     query.finish();
 
     QSqlQuery& records = Prepared(

@@ -71,14 +71,19 @@ std::int64_t HistoryStore::MeterIdFor(const KeptMeter& meter)
         Fail(find, failure);
     const std::int64_t id = find.value(0).toLongLong();
     find.finish();
-    // What the meter said of itself last; a diameter it did not give keeps the one it gave before.
+    // What the meter said of itself last; a diameter it did not give keeps the
+    // one it gave before, a number dialled without a note keeps the note it
+    // had (the same number only: SET reads the row as it was).
     QSqlQuery& update = Prepared(QStringLiteral("meter-update"),
                                  QStringLiteral("UPDATE qlm_meter SET serial = ?, port = ?, address = ?, link_kind = ?, "
-                                                "phone = ?, diameter = COALESCE(?, diameter) WHERE id = ?"));
+                                                "phone = ?, phone_note = COALESCE(?, CASE WHEN phone = ? THEN phone_note END), "
+                                                "diameter = COALESCE(?, diameter) WHERE id = ?"));
     update.addBindValue(Text(meter.serial.trimmed()));
     update.addBindValue(Text(meter.port));
     update.addBindValue(meter.address);
     update.addBindValue(LinkName(meter.link));
+    update.addBindValue(Text(meter.phoneNumber));
+    update.addBindValue(Text(meter.phoneNote.trimmed()));
     update.addBindValue(Text(meter.phoneNumber));
     update.addBindValue(Text(meter.diameter));
     update.addBindValue(qint64(id));

@@ -323,7 +323,7 @@ TEST_P(HistoryStoreTest, AnotherMajorIsRefusedAndLeftAsItWas)
 
     QString text;
     EXPECT_EQ(ProblemOpening(History().Location(), &text), HistoryError::Problem::OtherMajor);
-    EXPECT_TRUE(text.contains(QStringLiteral("схема %1.0").arg(ProgramSchema.major + 1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("схема %1.%2").arg(ProgramSchema.major + 1).arg(ProgramSchema.minor))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("оставлен без изменений")));
     if (History().Kind() == StoreKind::SQLite) {
         EXPECT_EQ(FileBytes(file), before);
@@ -331,7 +331,7 @@ TEST_P(HistoryStoreTest, AnotherMajorIsRefusedAndLeftAsItWas)
     }
     History().Raw().open();
     EXPECT_EQ(Count(History(), QStringLiteral("SELECT COUNT(*) FROM qlm_read")), 1);
-    EXPECT_EQ(Count(History(), QStringLiteral("SELECT major * 100 + minor FROM qlm_schema")), (ProgramSchema.major + 1) * 100);
+    EXPECT_EQ(Count(History(), QStringLiteral("SELECT major * 100 + minor FROM qlm_schema")), (ProgramSchema.major + 1) * 100 + ProgramSchema.minor);
 }
 
 TEST_P(HistoryStoreTest, ALaterMinorOfTheSameMajorIsWrittenAsItIs)
@@ -346,6 +346,42 @@ TEST_P(HistoryStoreTest, ALaterMinorOfTheSameMajorIsWrittenAsItIs)
     store.Keep(DayRead(QDate(2014, 10, 14)));
     EXPECT_EQ(Count(History(), QStringLiteral("SELECT COUNT(*) FROM qlm_read")), 1);
     EXPECT_EQ(Count(History(), QStringLiteral("SELECT minor FROM qlm_schema")), ProgramSchema.minor + 7);
+}
+
+TEST_P(HistoryStoreTest, ANumbersNoteStaysWithItsMeterAndAnOlderHistoryIsUpgradedForIt)
+{
+    KeptRead read = DayRead(QDate(2014, 10, 14));
+    read.meter.link = KeptLink::Modem;
+    read.meter.phoneNumber = QStringLiteral("89161234567");
+    {
+        HistoryStore store(History().Location());
+        store.Keep(read);
+    }
+    // The history as the program before the note kept it.
+    {
+        QSqlQuery query(History().Raw());
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE qlm_meter DROP COLUMN phone_note"))) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE qlm_schema SET minor = 0")));
+    }
+    HistoryStore store(History().Location());
+    EXPECT_EQ(store.Version().minor, ProgramSchema.minor);
+    ASSERT_EQ(store.Meters().size(), 1);
+    EXPECT_EQ(store.Meters()[0].phoneNote, QString());
+    EXPECT_EQ(store.Meters()[0].reads, 1);
+
+    const auto noteAfter = [&](const QString& number, const QString& note) {
+        KeptRead next = read;
+        next.meter.phoneNumber = number;
+        next.meter.phoneNote = note;
+        const std::int64_t id = store.Keep(next);
+        EXPECT_EQ(store.LoadRead(id).meter.phoneNote, store.Meters()[0].phoneNote);
+        return store.Meters()[0].phoneNote;
+    };
+    EXPECT_EQ(noteAfter(QStringLiteral("89161234567"), QStringLiteral("Насосная")), QStringLiteral("Насосная"));
+    // The same number dialled without its note keeps it; another number does not.
+    EXPECT_EQ(noteAfter(QStringLiteral("89161234567"), QString()), QStringLiteral("Насосная"));
+    EXPECT_EQ(noteAfter(QStringLiteral("89167654321"), QString()), QString());
+    EXPECT_EQ(noteAfter(QStringLiteral("89167654321"), QStringLiteral("Котельная")), QStringLiteral("Котельная"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HistoryStoreTest, testing::Values(StoreKind::SQLite, StoreKind::PostgreSQL), StoreKindName);

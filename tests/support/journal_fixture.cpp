@@ -4,6 +4,7 @@
 #include "history_setting.h"
 #include "widgets/string_grid.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -107,8 +108,11 @@ JournalWindow* JournalFixture::OpenJournal()
     form_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     QTest::keyClick(form_->e_Nomer, Qt::Key_J, Qt::ControlModifier);
-    auto* journal = form_->findChild<JournalWindow*>();
-    return journal && journal->isVisible() ? journal : nullptr;
+    // The journal is a window of its own, not a child of the main one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* journal = qobject_cast<JournalWindow*>(window); journal && journal->isVisible())
+            return journal;
+    return nullptr;
 }
 
 QList<QStringList> JournalFixture::Rows(const QTableWidget* table)

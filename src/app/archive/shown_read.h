@@ -14,6 +14,7 @@ struct HistoryReadInTable {
     std::int64_t meterId = 0;
     std::int64_t readId = 0;
     QString serialBoxText;
+    QString caption; // how the window's title names the read
 };
 
 // The read the statistics table shows, as one value: the engine's read as

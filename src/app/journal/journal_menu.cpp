@@ -30,15 +30,27 @@ public:
         });
     }
 
+    ~JournalMenu() override { delete window_; }
+
 private:
     void Open()
     {
         if (!window_) {
-            window_ = new JournalWindow(&form_);
+            // A window of its own, not one over the main window: a child
+            // window would stay on top of the read it opens there.
+            window_ = new JournalWindow(nullptr);
             TForm1* form = &form_;
             window_->Now = [form] { return form->Now(); };
-            window_->OnOpenRead = [form](const KeptRead& read, std::int64_t meterId) {
+            QPointer<JournalWindow> journal = window_;
+            window_->OnOpenRead = [form, journal](const KeptRead& read, std::int64_t meterId) {
                 form->Guard([&] { ShowKeptReadInWindow(*form, read, meterId); });
+                if (!form->Shown.fromHistory || form->Shown.fromHistory->readId != read.id)
+                    return; // not opened: the journal stays where it is
+                // The read is shown in the main window: that window comes forward.
+                if (journal)
+                    journal->lower();
+                form->raise();
+                form->activateWindow();
             };
         }
         // Where the window's messages are recorded (a test), the journal's go too;

@@ -6,5 +6,7 @@ class TForm1;
 // the window), which opens the journal of reads in a window of its own on
 // the history the window keeps its reads in. A history that cannot be
 // opened is said in a message; the window stays as it was. A read chosen
-// there opens in the table, unless a flow holds the window.
+// there opens in the table, unless a flow holds the window, and the window
+// then comes in front of the journal (a window of its own, not kept above
+// the main one).
 void AttachJournal(TForm1& form);

@@ -2,6 +2,7 @@
 
 #include "archive/unanswered_records.h"
 #include "form1.h"
+#include "history/journal_texts.h"
 #include "history/kept_read_table.h"
 #include "qlm_error.h"
 #include "unanswered_shade.h"
@@ -49,6 +50,6 @@ void ShowKeptReadInWindow(TForm1& form, const KeptRead& read, std::int64_t meter
     s.read.toText = table.periodToText;
     s.read.lastRecordNo = table.lastRecordNo;
     s.read.recordYear = table.recordYear;
-    s.fromHistory = HistoryReadInTable{meterId, read.id, table.serialBoxText};
+    s.fromHistory = HistoryReadInTable{meterId, read.id, table.serialBoxText, PastReadCaption(read)};
     form.NoteTableReadShown();
 }

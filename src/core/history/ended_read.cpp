@@ -94,6 +94,8 @@ std::optional<KeptRead> KeptReadOf(const EndedRead& read)
     kept.meter.port = read.port;
     kept.meter.address = read.address;
     kept.meter.link = KeptLinkOf(read.link, &kept.meter.phoneNumber);
+    if (read.link.Dials())
+        kept.meter.phoneNote = read.link.dial.note;
     kept.meter.diameter = read.diameterText.trimmed();
 
     kept.dayMode = read.dayMode;

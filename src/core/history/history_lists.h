@@ -17,6 +17,7 @@ struct HistoryMeter {
     int address = 1;
     KeptLink link = KeptLink::Direct;
     QString phoneNumber;
+    QString phoneNote; // the note the number carried when it was last dialled
     QString diameter;
     QDateTime lastReadAt; // the start of its latest read
     int reads = 0;

@@ -1,6 +1,7 @@
 #include "journal_texts.h"
 
 #include "export/statistics_export.h"
+#include "history/kept_read_table.h"
 
 #include <QDateTime>
 
@@ -21,8 +22,10 @@ QStringList JournalMeterHeadings()
 
 QStringList JournalMeterCells(const HistoryMeter& meter)
 {
+    const QString number =
+        meter.phoneNote.isEmpty() ? meter.phoneNumber : meter.phoneNumber + QLatin1Char(' ') + meter.phoneNote;
     const QString place = meter.link == KeptLink::Modem
-                              ? QStringLiteral("%1, адрес %2").arg(meter.phoneNumber).arg(meter.address)
+                              ? QStringLiteral("%1, адрес %2").arg(number).arg(meter.address)
                               : QStringLiteral("адрес %1, %2").arg(meter.address).arg(meter.port);
     return {meter.serial.isEmpty() ? QStringLiteral("нет") : meter.serial, place, TimeText(meter.lastReadAt),
             QString::number(meter.reads)};
@@ -59,12 +62,31 @@ QString ReadEndingText(ReadEnding ending, const QString& message)
     return text;
 }
 
+QString ReadPeriodText(bool dayMode, QDate startDate, int startHour)
+{
+    return QStringLiteral("%1 с %2 %3:59")
+        .arg(dayMode ? QStringLiteral("сутки") : QStringLiteral("месяц"))
+        .arg(startDate.toString(QStringLiteral("dd.MM.yyyy")))
+        .arg(startHour, 2, 10, QLatin1Char('0'));
+}
+
+QString PastReadCaption(const KeptRead& read)
+{
+    QStringList parts;
+    // The number as the serial box shows it, which the report prints.
+    const QString serial = SerialBoxTextOf(read.meter.serial).trimmed();
+    if (!read.meter.serial.trimmed().isEmpty() && serial != QLatin1String("0000"))
+        parts.append(QStringLiteral("№ ") + serial);
+    parts.append(ReadPeriodText(read.dayMode, read.startDate, read.startHour));
+    parts.append(DirectionText(!read.reverse));
+    if (read.readAt.isValid())
+        parts.append(QStringLiteral("прочитано ") + TimeText(read.readAt));
+    return QStringLiteral("Чтение из истории: ") + parts.join(QStringLiteral(", "));
+}
+
 QStringList JournalReadCells(const HistoryReadSummary& read)
 {
-    const QString period = QStringLiteral("%1 с %2 %3:59")
-                               .arg(read.dayMode ? QStringLiteral("сутки") : QStringLiteral("месяц"))
-                               .arg(read.startDate.toString(QStringLiteral("dd.MM.yyyy")))
-                               .arg(read.startHour, 2, 10, QLatin1Char('0'));
+    const QString period = ReadPeriodText(read.dayMode, read.startDate, read.startHour);
     return {period, DirectionText(!read.reverse), TimeText(read.readAt),
             QStringLiteral("%1, %2 из %3").arg(ReadEndingText(read.ending, read.message)).arg(read.answered).arg(read.recordsAsked),
             read.markedWrong ? QStringLiteral("да") : QString()};

@@ -33,6 +33,7 @@ struct KeptMeter {
     int address = 1;     // 1 to 31
     KeptLink link = KeptLink::Direct;
     QString phoneNumber; // the number dialled, for a modem link
+    QString phoneNote;   // the note the number carried ("Насосная"); empty: none
     QString diameter;    // as the meter answered it; empty: none
 };
 

@@ -140,6 +140,21 @@ TEST_F(JournalWindowTest, ListsTheMetersTheirReadsAndTheCalendarWithMissingHours
     EXPECT_EQ(DayLetters(calendar, 14), AllNotAsked);
 }
 
+TEST_F(JournalWindowTest, AMeterBehindAModemIsListedWithItsNumbersNote)
+{
+    KeptRead read = ModelDay(QString(), QDate(2014, 10, 14), At(9, 0));
+    read.meter.link = KeptLink::Modem;
+    read.meter.phoneNumber = QStringLiteral("89161234567");
+    read.meter.phoneNote = QStringLiteral("Насосная");
+    Keep(read);
+    StartForm();
+    JournalWindow* journal = OpenJournal();
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(Rows(journal->MetersTable()),
+              (QList<QStringList>{{"нет", "89161234567 Насосная, адрес 1", "20.10.2014 09:00", "1"}}));
+    EXPECT_EQ(errors_, QStringList());
+}
+
 TEST_F(JournalWindowTest, AReadMarkedWrongStaysButLeavesTheHoursUntilTheMarkIsTakenOff)
 {
     KeepReads();

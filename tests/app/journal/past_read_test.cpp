@@ -10,7 +10,10 @@
 #include "save_dialog_answer.h"
 #include "workbook_reader.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QTest>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -138,13 +141,15 @@ protected:
     // The journal's latest read, opened in the window.
     void OpenLatestRead()
     {
-        JournalWindow* journal = OpenJournal();
+        JournalWindow* journal = journal_ = OpenJournal();
         ASSERT_TRUE(journal);
         journal->ChooseRead(0);
         ASSERT_TRUE(journal->OpenButton()->isEnabled());
         journal->OpenButton()->click();
         ASSERT_EQ(errors_, QStringList());
     }
+
+    JournalWindow* journal_ = nullptr;
 };
 
 TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
@@ -166,7 +171,17 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
     const QString lineText = form.e1_DATA->text();
     const bool connectUsable = form.btnConnect->isEnabled();
     const bool disconnectUsable = form.btnDisconnect->isEnabled();
+    const QString ownTitle = form.windowTitle();
     OpenLatestRead();
+    // The window says whose read it shows and when it was read, and comes
+    // in front of the journal, which is no window kept above it.
+    EXPECT_EQ(form.windowTitle(), ownTitle + QStringLiteral(" — Чтение из истории: № 12345, месяц с 01.09.2014 00:59, "
+                                                            "обратный, прочитано 20.10.2014 12:30"));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    ASSERT_TRUE(journal_ && journal_->windowHandle());
+    EXPECT_EQ(journal_->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(journal_->isVisible());
 
     EXPECT_EQ(form.god->text(), QStringLiteral("2014"));
     EXPECT_EQ(form.mes12->text(), QStringLiteral("9"));
@@ -184,6 +199,7 @@ TEST_F(PastReadTest, AMonthReadReopenedWithNoMeterSaysWhatItSaidWhenItWasRead)
     // A new period empties the table, and the read's meter goes with it.
     form.UpDown5->Click(true);
     EXPECT_FALSE(form.Shown.fromHistory);
+    EXPECT_EQ(form.windowTitle(), ownTitle);
     EXPECT_EQ(form.TableSerialText(), QStringLiteral("0000"));
 }
 

@@ -185,18 +185,19 @@ TEST(EndedReadTest, AFieldEndsAtAZeroByte)
     EXPECT_EQ(kept->records[1].operatingMinutes, std::nullopt);
 }
 
-TEST(EndedReadTest, TheLinkAndTheNumberDialledWithoutItsNote)
+TEST(EndedReadTest, TheLinkAndTheNumberDialledWithItsNoteApart)
 {
     struct Case {
         const char* text;
         KeptLink link;
         const char* number;
+        const char* note;
     } const cases[] = {
-        {"нет модема", KeptLink::Direct, ""},
-        {"модем GPRS(TCP/IP)", KeptLink::Gprs, ""},
-        {"модем GPRS", KeptLink::Gprs, ""},
-        {"8 (916) 123-45-67 Насосная", KeptLink::Modem, "89161234567"},
-        {"89161234567", KeptLink::Modem, "89161234567"},
+        {"нет модема", KeptLink::Direct, "", ""},
+        {"модем GPRS(TCP/IP)", KeptLink::Gprs, "", ""},
+        {"модем GPRS", KeptLink::Gprs, "", ""},
+        {"8 (916) 123-45-67 Насосная", KeptLink::Modem, "89161234567", "Насосная"},
+        {"89161234567", KeptLink::Modem, "89161234567", ""},
     };
     for (const Case& c : cases) {
         EndedRead read = DayRead();
@@ -205,6 +206,7 @@ TEST(EndedReadTest, TheLinkAndTheNumberDialledWithoutItsNote)
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->meter.link, c.link) << c.text;
         EXPECT_EQ(kept->meter.phoneNumber, QString::fromUtf8(c.number)) << c.text;
+        EXPECT_EQ(kept->meter.phoneNote, QString::fromUtf8(c.note)) << c.text;
     }
 }
 

@@ -24,6 +24,26 @@ TEST(JournalTextsTest, AMeterByItsSerialNumberAndItsPlace)
     EXPECT_EQ(JournalMeterCells(modem), (QStringList{QStringLiteral("нет"), QStringLiteral("89161234567, адрес 3"),
                                                      QStringLiteral("02.01.2015 23:59"), QStringLiteral("1")}));
     EXPECT_EQ(JournalMeterHeadings().size(), JournalMeterCells(modem).size());
+    modem.phoneNote = QStringLiteral("Насосная");
+    EXPECT_EQ(JournalMeterCells(modem)[1], QStringLiteral("89161234567 Насосная, адрес 3"));
+}
+
+TEST(JournalTextsTest, APastReadIsNamedByItsMeterPeriodDirectionAndWhenItWasRead)
+{
+    KeptRead read;
+    read.meter.serial = QStringLiteral("12345.0"); // as the meter answers it
+    read.startDate = QDate(2014, 10, 14);
+    read.startHour = 5;
+    read.readAt = QDateTime(QDate(2014, 10, 20), QTime(12, 30));
+    EXPECT_EQ(PastReadCaption(read),
+              QStringLiteral("Чтение из истории: № 12345, сутки с 14.10.2014 05:59, прямой, прочитано 20.10.2014 12:30"));
+    read.meter.serial.clear();
+    read.dayMode = false;
+    read.reverse = true;
+    read.startDate = QDate(2014, 9, 1);
+    read.startHour = 0;
+    EXPECT_EQ(PastReadCaption(read),
+              QStringLiteral("Чтение из истории: месяц с 01.09.2014 00:59, обратный, прочитано 20.10.2014 12:30"));
 }
 
 TEST(JournalTextsTest, AReadByItsPeriodDirectionTimeEndingAndMark)
