@@ -144,10 +144,11 @@ struct BatchTally {
 };
 
 // A read's table, as CSV or as a workbook; never through a symbolic link.
-void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult& read)
+void WriteTable(const QString& path, TableFormat format, const ArchiveReadResult& read,
+                CsvDialect dialect = CsvDialect::Rfc4180)
 {
     if (format == TableFormat::Csv) {
-        WriteOutputFile(path, TableCsvOf(read.read));
+        WriteOutputFile(path, TableCsvOf(read.read, dialect));
         return;
     }
     if (!IsStreamOutput(path))
@@ -217,7 +218,7 @@ void SaveTable(const ReadCommand& line, const BatchTarget& target, const PeriodS
     const QString file = MeterFileName(outcome.serial, target.place, line.period, line.reverse,
                                        summary.FilesOfOthers(target.key), line.format);
     QString failure;
-    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, read); }, &failure)) {
+    if (Written(progress, [&] { WriteTable(out.filePath(file), line.format, read, line.csvDialect); }, &failure)) {
         outcome.file = file;
     } else {
         outcome.failure = failure;
@@ -314,7 +315,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     // of writes nothing.
     bool written = true;
     if (result.hasTable && result.outcome.answered > 0) {
-        const QByteArray csv = TableCsvOf(result.read.read);
+        const QByteArray csv = TableCsvOf(result.read.read, line.csvDialect);
         if (line.csvFile.isEmpty()) {
             std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
             std::fflush(stdout);

@@ -65,7 +65,8 @@ int RunHistoryCommand(const HistoryCommand& command)
             Complain(QStringLiteral("в журнале чтений нет счётчика %1").arg(command.serial));
             return NotFoundExitCode;
         }
-        csv = CsvDocument(rows);
+        const QList<CsvKind> kinds = command.serial.isEmpty() ? HistoryMetersCsvKinds() : HistoryHoursCsvKinds();
+        csv = CsvDocument(rows, command.csvDialect, kinds);
     } catch (const HistoryError& error) {
         Complain(error.fullText());
         return HistoryUnavailableExitCode;

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 QString LastSaveFolder()
 {
     QSettings settings(QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
@@ -27,12 +29,21 @@ void RememberSaveFolder(const QString& savedFilePath)
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
                         const QString& suffix)
 {
-    QFileDialog dialog(parent, title, LastSaveFolder(), filter);
+    return AskSaveFile(parent, title, proposedName, QStringList{filter}, 0, suffix).path;
+}
+
+SaveChoice AskSaveFile(QWidget* parent, const QString& title, const QString& proposedName, const QStringList& filters,
+                       int chosen, const QString& suffix)
+{
+    QFileDialog dialog(parent, title, LastSaveFolder());
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
+    if (chosen > 0 && chosen < filters.size())
+        dialog.selectNameFilter(filters[chosen]);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return SaveChoice{dialog.selectedFiles().first(), std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
 }

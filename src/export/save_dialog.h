@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,3 +18,13 @@ inline constexpr char LastSaveFolderKey[] = "export/lastFolder";
 // comes before an existing file is chosen. Empty when the user cancels.
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
                         const QString& suffix);
+
+// The same with a choice of file types: `filters` in the order offered,
+// `chosen` the one selected when the dialog opens. The path is empty when
+// the user cancels; `filter` is the index of the type chosen.
+struct SaveChoice {
+    QString path;
+    int filter = 0;
+};
+SaveChoice AskSaveFile(QWidget* parent, const QString& title, const QString& proposedName, const QStringList& filters,
+                       int chosen, const QString& suffix);

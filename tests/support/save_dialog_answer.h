@@ -21,17 +21,19 @@ struct OfferedSave {
     QString folder;
     QString name;
     QStringList filters;
+    QString selectedFilter; // the file type chosen as the dialog opened
     bool confirmsOverwrite = false;
 };
 
 // Answers the next save dialog the window opens, while this object lives:
-// saves to `path`, or cancels when `path` is empty.
+// saves to `path`, or cancels when `path` is empty; `filter`, when given,
+// is the file type the user picks first.
 class SaveDialogAnswer {
 public:
-    explicit SaveDialogAnswer(const QString& path)
+    explicit SaveDialogAnswer(const QString& path, const QString& filter = {})
     {
         timer_.setInterval(2);
-        QObject::connect(&timer_, &QTimer::timeout, [this, path] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, path, filter] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
@@ -41,7 +43,10 @@ public:
             const QStringList files = dialog->selectedFiles();
             offered_.name = files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
             offered_.filters = dialog->nameFilters();
+            offered_.selectedFilter = dialog->selectedNameFilter();
             offered_.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
             if (path.isEmpty()) {
                 dialog->reject();
             } else {

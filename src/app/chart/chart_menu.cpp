@@ -55,7 +55,7 @@ private:
         read.title = ChartWindowTitle(serial, s.read.fromText, s.read.toText);
         read.forward = s.read.facts.forward;
         read.dayRead = s.read.dayMode;
-        read.fileName = ExportFileName(serial, s.read.records, s.read.facts.forward, QStringLiteral("png"), QStringLiteral("chart"));
+        read.fileName = ExportFileName(serial, s.read.records, s.read.dayMode, s.read.facts.forward, QStringLiteral("png"), QStringLiteral("chart"));
         read.records = s.read.records;
         // A meter the window could not identify has no place in the history.
         if (s.fromHistory)

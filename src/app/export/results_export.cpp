@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 
 ResultsExport::ResultsExport(TForm1& form) : QObject(&form), form_(form), grid_(form.StringGrid1)
 {
@@ -101,23 +102,38 @@ void ResultsExport::CopySelection()
     QGuiApplication::clipboard()->setText(TabSeparatedText(rows));
 }
 
+QString ResultsExport::ProposedName(const QString& suffix) const
+{
+    const ArchiveRead& read = form_.Shown.read;
+    return ExportFileName(form_.TableSerialText(), read.records, read.dayMode, form_.TableForward(), suffix);
+}
+
 QString ResultsExport::SaveFileName(const QString& title, const QString& filter, const QString& suffix)
 {
-    return AskSaveFileName(&form_, title,
-                           ExportFileName(form_.TableSerialText(), form_.Shown.read.records, form_.TableForward(), suffix),
-                           filter, suffix);
+    return AskSaveFileName(&form_, title, ProposedName(suffix), filter, suffix);
+}
+
+QStringList ResultsExport::CsvFilters()
+{
+    // In the order of CsvDialect.
+    return {QStringLiteral("CSV (*.csv)"), QStringLiteral("CSV для Excel/LibreOffice (русский) (*.csv)")};
 }
 
 void ResultsExport::SaveTableCsv()
 {
     // The rows as they are when the user asks, not after the dialog.
-    const QByteArray csv = TableCsvOf(form_.TableRead());
-    const QString path = SaveFileName(QStringLiteral("Сохранить таблицу"), QStringLiteral("CSV (*.csv)"),
-                                      QStringLiteral("csv"));
-    if (path.isEmpty())
+    const ArchiveRead read = form_.TableRead();
+    // The file type chosen last time is offered first.
+    QSettings settings(QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
+    const int last = settings.value(QLatin1String(CsvDialectKey)).toInt();
+    const SaveChoice choice = AskSaveFile(&form_, QStringLiteral("Сохранить таблицу"), ProposedName(QStringLiteral("csv")),
+                                          CsvFilters(), last, QStringLiteral("csv"));
+    if (choice.path.isEmpty())
         return;
-    SaveFileAtomically(path, csv);
-    RememberSaveFolder(path);
+    const CsvDialect dialect = choice.filter == 1 ? CsvDialect::Russian : CsvDialect::Rfc4180;
+    SaveFileAtomically(choice.path, TableCsvOf(read, dialect));
+    RememberSaveFolder(choice.path);
+    settings.setValue(QLatin1String(CsvDialectKey), choice.filter);
 }
 
 void ResultsExport::SaveTableXlsx()
@@ -133,8 +149,11 @@ void ResultsExport::SaveTableXlsx()
 
 void ResultsExport::SaveReportPdf(const QList<ReportPage>& pages)
 {
-    const QString path = SaveFileName(QStringLiteral("Сохранить отчет"), QStringLiteral("PDF (*.pdf)"),
-                                      QStringLiteral("pdf"));
+    const ArchiveRead& read = form_.Shown.read;
+    const QString path = AskSaveFileName(&form_, QStringLiteral("Сохранить отчет"),
+                                         ReportFileName(form_.TableSerialText(), read.records, read.dayMode,
+                                                        form_.TableForward()),
+                                         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     // Like printing, writing the file is a flow of its own.

@@ -39,6 +39,12 @@ public:
     void SaveTableCsv();
     void SaveTableXlsx();
 
+    // The file types the CSV's save dialog offers: the file for programs,
+    // then the one for spreadsheets in Russian.
+    static QStringList CsvFilters();
+    // The settings key of the type chosen last (its index in CsvFilters).
+    static constexpr char CsvDialectKey[] = "export/csvDialect";
+
     QAction* CopyTableAction() const { return copyTable_; }
     QAction* SaveCsvAction() const { return saveCsv_; }
     QAction* SaveXlsxAction() const { return saveXlsx_; }
@@ -48,6 +54,7 @@ protected:
 
 private:
     void SetActionsEnabled(bool enabled);
+    QString ProposedName(const QString& suffix) const;
     QString SaveFileName(const QString& title, const QString& filter, const QString& suffix);
     // The table's cells as the read's outputs take them.
     TableCellText OutputTable() const;

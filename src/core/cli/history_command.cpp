@@ -1,5 +1,6 @@
 #include "cli/history_command.h"
 
+#include "cli/read_command.h"
 #include "cli/usage_error.h"
 
 #include <QRegularExpression>
@@ -44,7 +45,8 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         static const QStringList known{QStringLiteral("--serial"), QStringLiteral("--from"), QStringLiteral("--to"),
-                                       QStringLiteral("--csv"), QStringLiteral("--database"),
+                                       QStringLiteral("--csv"), QStringLiteral("--csv-dialect"),
+                                       QStringLiteral("--database"),
                                        QStringLiteral("--db-timeout")};
         if (!known.contains(option))
             throw UsageError(QStringLiteral("unknown option %1").arg(option));
@@ -70,6 +72,8 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
             command.to = ParseHistoryHour(option, value, true);
         else if (option == QLatin1String("--csv"))
             command.csvFile = value;
+        else if (option == QLatin1String("--csv-dialect"))
+            command.csvDialect = ParseCsvDialectOption(value);
         else if (option == QLatin1String("--db-timeout"))
             command.dbTimeoutSeconds = ParseDbTimeout(value);
         else
@@ -88,12 +92,14 @@ QString HistoryCommandHelp()
         "The history of reads (no display needed):\n"
         "\n"
         "  qlm-stat history [--serial S [--from DATE] [--to DATE]] [--csv FILE]\n"
+        "                   [--csv-dialect rfc4180|ru]\n"
         "                   [--database URI] [--db-timeout S]\n"
         "      With --serial: every hour the history holds for that meter, one CSV\n"
         "      row an hour and direction (the period it covers, the volume and the\n"
         "      operating time, the read they came from). Alone: the meters it holds.\n"
         "      --from, --to   YYYY-MM-DD (the whole day) or YYYY-MM-DDThh (that hour)\n"
         "      --csv FILE     write to FILE (default: standard output)\n"
+        "      --csv-dialect  rfc4180 (default) or ru, as for read\n"
         "      --database     a PostgreSQL URI (postgresql://user@host/db, no password:\n"
         "                     libpq takes it from ~/.pgpass or PGPASSWORD) or an SQLite\n"
         "                     file (default ~/.local/share/qlm-stat/history.sqlite)\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/csv_dialect.h"
 #include "history/history_timeout.h"
 #include "history/hour_point.h"
 
@@ -16,6 +17,7 @@ struct HistoryCommand {
     std::optional<HourPoint> from; // the first hour wanted
     std::optional<HourPoint> to;   // the last hour wanted
     QString csvFile;               // empty: standard output
+    CsvDialect csvDialect = CsvDialect::Rfc4180; // --csv-dialect
     QString database;              // --database as given; empty: the user's own file
     int dbTimeoutSeconds = DefaultHistoryTimeoutSeconds; // --db-timeout
 };

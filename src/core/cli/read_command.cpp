@@ -94,6 +94,15 @@ int ParseWaitMs(const QString& value)
     return ms;
 }
 
+CsvDialect ParseCsvDialectOption(const QString& value)
+{
+    const std::optional<CsvDialect> dialect = CsvDialectNamed(value);
+    if (!dialect)
+        BadValue(QStringLiteral("--csv-dialect"), value,
+                 QStringLiteral("give rfc4180 (for programs) or ru (for spreadsheets in Russian)"));
+    return *dialect;
+}
+
 LinkChoice ParseLinkOption(const QString& value)
 {
     if (value == QLatin1String("direct"))
@@ -185,6 +194,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
                 throw UsageError(QStringLiteral("--database needs a PostgreSQL URI or a file"));
         } else if (option == QLatin1String("--db-timeout")) {
             line.dbTimeoutSeconds = ParseDbTimeout(value());
+        } else if (option == QLatin1String("--csv-dialect")) {
+            line.csvDialect = ParseCsvDialectOption(value());
         } else if (!batch && option == QLatin1String("--csv")) {
             line.csvFile = value();
         } else if (!batch && option == QLatin1String("--pdf")) {
@@ -238,6 +249,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             throw UsageError(QStringLiteral("--address does not go with --addresses"));
         if (line.phoneBook && haveLink)
             throw UsageError(QStringLiteral("--link does not go with --phonebook: every number is dialled"));
+        if (line.format == TableFormat::Xlsx && parser.seen.contains(QStringLiteral("--csv-dialect")))
+            throw UsageError(QStringLiteral("--csv-dialect does not go with --format xlsx"));
     }
     return line;
 }
@@ -250,7 +263,7 @@ QString ReadCommandHelp()
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
         "                [--verify]\n"
-        "                [--csv FILE] [--pdf FILE] [--xlsx FILE]\n"
+        "                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
         "      default 00) or one month (a record a day from day DD, default 01) as the\n"
@@ -266,12 +279,17 @@ QString ReadCommandHelp()
         "      --verify       ask every record's volume and operating time twice: two\n"
         "                     equal answers stand, otherwise a third decides\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
+        "      --csv-dialect  rfc4180 (default): \",\" between fields, \".\" in numbers,\n"
+        "                     ISO dates, for programs; ru: \";\" between fields, \",\" in\n"
+        "                     numbers, dates as dd.MM.yyyy HH:mm, for spreadsheets in\n"
+        "                     Russian (both UTF-8 with a byte-order mark, CR LF)\n"
         "      --pdf FILE     the report as a PDF file\n"
         "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
         "\n"
         "  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
-        "                 [--format csv|xlsx] [--database URI | --no-history] [--db-timeout S]\n"
+        "                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]\n"
+        "                 [--database URI | --no-history] [--db-timeout S]\n"
         "                 [--wait-ms MS] [--verify]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
@@ -295,6 +313,7 @@ QString ReadCommandHelp()
         "      --resume       skip the meters whose own read of this period and\n"
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
+        "      --csv-dialect  the tables' CSV as for read; the summary stays rfc4180\n"
         "      --wait-ms MS, --verify  as for read\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/usage_error.h"
+#include "export/csv_dialect.h"
 #include "history/history_timeout.h"
 #include "link/line_address.h"
 #include "link/link_choice.h"
@@ -56,6 +57,10 @@ struct ReadCommand {
     QString phoneBookFile;  // empty: the program's own phone book
     bool resume = false;
     TableFormat format = TableFormat::Csv;
+
+    // How the tables' CSV is written (--csv-dialect); a batch's summary is
+    // RFC 4180 whatever it is, since --resume reads it back.
+    CsvDialect csvDialect = CsvDialect::Rfc4180;
 };
 
 // The arguments after the program's name, "read" or "batch" first. Raises
@@ -72,6 +77,10 @@ ReadPeriod ParseMonthPeriod(const QString& value);
 // The milliseconds of --wait-ms: a whole number from 1 to a minute. Raises
 // UsageError naming the option and its value.
 int ParseWaitMs(const QString& value);
+
+// The dialect of --csv-dialect: "rfc4180" or "ru". Raises UsageError
+// naming the option and its value.
+CsvDialect ParseCsvDialectOption(const QString& value);
 
 // The link of --link: "direct", "gprs" or a text that can be dialled (a
 // telephone number, optionally with a note after it).

@@ -36,6 +36,12 @@ QString CsvField(const QString& text)
     return HoldsAnyOf(text, QLatin1String(",\r\n\"")) ? Quoted(text) : text;
 }
 
+QString DelimitedField(const QString& text, QChar separator)
+{
+    const bool needsQuotes = text.contains(separator) || HoldsAnyOf(text, QLatin1String("\r\n\""));
+    return needsQuotes ? Quoted(text) : text;
+}
+
 QByteArray CsvDocument(const QList<QStringList>& rows)
 {
     QString text;

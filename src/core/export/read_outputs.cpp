@@ -9,9 +9,12 @@ QList<QStringList> CopiedTableOf(const ArchiveRead& read)
     return WholeTable(read.table.Cells(), read.records, read.facts);
 }
 
-QByteArray TableCsvOf(const ArchiveRead& read)
+QByteArray TableCsvOf(const ArchiveRead& read, CsvDialect dialect)
 {
-    return CsvDocument(StatisticsCsvRows(read.table.Cells(), read.records, read.facts));
+    const QList<QStringList> rows = StatisticsCsvRows(read.table.Cells(), read.records, read.facts);
+    if (dialect == CsvDialect::Rfc4180)
+        return CsvDocument(rows);
+    return CsvDocument(rows, dialect, StatisticsCsvKinds(rows.value(0)));
 }
 
 WorkbookSheet TableSheetOf(const ArchiveRead& read, const QString& serialBoxText)

@@ -2,6 +2,7 @@
 
 #include "archive/archive_read_value.h"
 #include "chart/consumption_figures.h"
+#include "export/csv_dialect.h"
 #include "export/workbook_sheet.h"
 #include "report/compose_report.h"
 
@@ -16,8 +17,9 @@
 
 // The whole table as text, tab-separated rows for the clipboard.
 QList<QStringList> CopiedTableOf(const ArchiveRead& read);
-// The table as a CSV file.
-QByteArray TableCsvOf(const ArchiveRead& read);
+// The table as a CSV file: RFC 4180 for programs, or the file a spreadsheet
+// in a Russian locale reads numbers and dates from.
+QByteArray TableCsvOf(const ArchiveRead& read, CsvDialect dialect = CsvDialect::Rfc4180);
 // The table as a workbook's sheet.
 WorkbookSheet TableSheetOf(const ArchiveRead& read, const QString& serialBoxText);
 // What the report of the read is made of; `rowCount`: the rows the table

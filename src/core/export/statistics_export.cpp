@@ -80,13 +80,39 @@ QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecord
     return rows;
 }
 
+QList<CsvKind> StatisticsCsvKinds(const QStringList& headings)
+{
+    QList<CsvKind> kinds;
+    for (const QString& heading : headings) {
+        if (heading == QStringLiteral("с") || heading == QStringLiteral("по"))
+            kinds.append(CsvKind::DateTime);
+        else if (heading == QStringLiteral("направление"))
+            kinds.append(CsvKind::Text);
+        else
+            kinds.append(CsvKind::Number);
+    }
+    return kinds;
+}
+
 QString DirectionNameTag(bool forward)
 {
     return forward ? QString() : QStringLiteral("_reverse");
 }
 
-QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool forward, const QString& suffix,
-                       const QString& kind)
+QString PeriodNameTag(const ReadRecords& records, bool dayMode)
+{
+    if (records.isEmpty())
+        return {};
+    const ReadRecord& first = records.first();
+    QString tag = first.date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (dayMode)
+        tag += QStringLiteral("T%1").arg(first.hour, 2, 10, QLatin1Char('0'));
+    return tag;
+}
+
+namespace {
+
+QString NameStart(const QString& serialBoxText, const ReadRecords& records, bool dayMode)
 {
     QString serial;
     for (const QChar c : serialBoxText)
@@ -94,9 +120,23 @@ QString ExportFileName(const QString& serialBoxText, const ReadRecords& records,
             serial += c;
     QString name = QStringLiteral("QLM_") + serial;
     if (!records.isEmpty())
-        name += QLatin1Char('_') + records.first().date.toString(QStringLiteral("yyyy-MM-dd"));
-    name += DirectionNameTag(forward);
+        name += QLatin1Char('_') + PeriodNameTag(records, dayMode);
+    return name;
+}
+
+} // namespace
+
+QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool dayMode, bool forward,
+                       const QString& suffix, const QString& kind)
+{
+    QString name = NameStart(serialBoxText, records, dayMode) + DirectionNameTag(forward);
     if (!kind.isEmpty())
         name += QLatin1Char('_') + kind;
     return name + QLatin1Char('.') + suffix;
+}
+
+QString ReportFileName(const QString& serialBoxText, const ReadRecords& records, bool dayMode, bool forward)
+{
+    return NameStart(serialBoxText, records, dayMode) + (forward ? QStringLiteral("_forward") : DirectionNameTag(false))
+           + QStringLiteral(".pdf");
 }

@@ -2,6 +2,7 @@
 
 #include "archive/read_records.h"
 #include "archive/read_table.h"
+#include "export/csv_dialect.h"
 
 #include <QList>
 #include <QString>
@@ -56,12 +57,27 @@ QString DecimalHoursText(const QString& hoursDotMinutes);
 // row has its accumulated volume; values the meter did not give are empty.
 QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts);
 
+// What each column of StatisticsCsvRows holds, by the headings of its first
+// row: "с" and "по" are date-times, "направление" a text, every other column
+// a number (a cell of it that is no number, "итого", stays a text).
+QList<CsvKind> StatisticsCsvKinds(const QStringList& headings);
+
 // What the name of a saved file says of a reverse read: "_reverse", and
 // nothing for a forward read.
 QString DirectionNameTag(bool forward);
 
-// The name proposed for a saved file: QLM_<serial>_<start>[_reverse][_<kind>].<suffix>,
-// the serial number box without blanks and the date of the read's first
-// record as YYYY-MM-DD; without the date before any read.
-QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool forward, const QString& suffix,
-                       const QString& kind = {});
+// The period in the name of a saved file, as a batch names its files: the
+// date of the read's first record as YYYY-MM-DD, with Thh, the first
+// record's hour, for a day read ("2014-10-14T05"; "2014-10-01" a month).
+QString PeriodNameTag(const ReadRecords& records, bool dayMode);
+
+// The name proposed for a saved file: QLM_<serial>_<period>[_reverse][_<kind>].<suffix>,
+// the serial number box without blanks and PeriodNameTag; without the
+// period before any read.
+QString ExportFileName(const QString& serialBoxText, const ReadRecords& records, bool dayMode, bool forward,
+                       const QString& suffix, const QString& kind = {});
+
+// The name proposed for the report's PDF: the report says which flow it
+// is of either way, and so does its name: QLM_<serial>_<period>_forward.pdf
+// or ..._reverse.pdf.
+QString ReportFileName(const QString& serialBoxText, const ReadRecords& records, bool dayMode, bool forward);

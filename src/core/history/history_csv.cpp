@@ -94,6 +94,12 @@ QList<QStringList> HistoryHoursCsvRows(const QList<HistoryHour>& hours,
     return rows;
 }
 
+QList<CsvKind> HistoryHoursCsvKinds()
+{
+    using enum CsvKind;
+    return {DateTime, DateTime, Text, Number, Number, Number, Number, Number, Text, DateTime, Text};
+}
+
 QList<QStringList> HistoryMetersCsvRows(const QList<HistoryMeter>& meters)
 {
     QList<QStringList> rows{{QStringLiteral("заводской номер"), QStringLiteral("линия"),
@@ -108,4 +114,11 @@ QList<QStringList> HistoryMetersCsvRows(const QList<HistoryMeter>& meters)
                      QString::number(meter.reads)});
     }
     return rows;
+}
+
+QList<CsvKind> HistoryMetersCsvKinds()
+{
+    // The serial number and the address stay texts: they name, they do not count.
+    using enum CsvKind;
+    return {Text, Text, Text, DateTime, Number};
 }

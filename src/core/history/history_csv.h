@@ -2,6 +2,7 @@
 
 #include "history/history_lists.h"
 #include "history/hours_view.h"
+#include "export/csv_dialect.h"
 
 #include <QList>
 #include <QStringList>
@@ -22,9 +23,15 @@
 QList<QStringList> HistoryHoursCsvRows(const QList<HistoryHour>& hours,
                                        const std::array<std::optional<HistoryHour>, 2>& before);
 
+// What each column of HistoryHoursCsvRows holds.
+QList<CsvKind> HistoryHoursCsvKinds();
+
 // One row per meter: serial number, line, address or telephone number, the
 // start of its latest read and the number of its reads.
 QList<QStringList> HistoryMetersCsvRows(const QList<HistoryMeter>& meters);
+
+// What each column of HistoryMetersCsvRows holds.
+QList<CsvKind> HistoryMetersCsvKinds();
 
 // A local date-time as the history's CSV writes it: YYYY-MM-DDTHH:MM:SS.
 QString HistoryTimeText(const QDateTime& time);

@@ -312,7 +312,7 @@ TEST_F(ChartWindowTest, AMeterThatNeverStopsAtNightGetsTheWarningAndTheChartSave
         window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
         offered = answer.Offered();
     }
-    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-10-14_chart.png"));
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-10-14T00_chart.png"));
     EXPECT_EQ(offered.folder, Folder());
     const QImage image(path);
     ASSERT_FALSE(image.isNull());
@@ -405,7 +405,7 @@ TEST_F(ChartWindowTest, AMeterSilentFromHour2ShowsGapsAndSaysItsTotalsAreIncompl
 
     SaveDialogAnswer answer{QString()};
     window->findChild<QPushButton*>(QStringLiteral("savePng"))->click();
-    EXPECT_EQ(answer.Offered().name, QStringLiteral("QLM_12345_2014-10-14_reverse_chart.png"));
+    EXPECT_EQ(answer.Offered().name, QStringLiteral("QLM_12345_2014-10-14T00_reverse_chart.png"));
 }
 
 TEST_F(ChartWindowTest, AReadThatAnErrorEndsBeforeItsTotalsOffersNoChart)

@@ -77,15 +77,17 @@ QStringList Fonts(const QString& path)
     return fonts;
 }
 
-// A CSV file as Python's csv module reads it.
-QList<QStringList> PythonCsv(const QString& path)
+// A CSV file as Python's csv module reads it, its fields parted by `delimiter`.
+QList<QStringList> PythonCsv(const QString& path, const QString& delimiter = QStringLiteral(","))
 {
     const QString script = QStringLiteral(
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-        "    print(json.dumps(list(csv.reader(f, strict=True))))\n");
+        "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))\n");
     const QJsonArray rows =
-        QJsonDocument::fromJson(RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}).toUtf8()).array();
+        QJsonDocument::fromJson(
+            RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, delimiter}).toUtf8())
+            .array();
     QList<QStringList> result;
     for (const QJsonValue& row : rows) {
         QStringList cells;
@@ -108,6 +110,7 @@ protected:
     {
         ReadFixture::SetUp();
         Settings().remove(QLatin1String(LastSaveFolderKey));
+        Settings().remove(QLatin1String(ResultsExport::CsvDialectKey));
         QDir(Documents()).removeRecursively();
         out_ = Folder() + QStringLiteral("/out");
         ASSERT_TRUE(QDir().mkpath(out_));
@@ -150,9 +153,9 @@ protected:
         return answer.Offered();
     }
 
-    OfferedSave SaveCsv(const QString& path)
+    OfferedSave SaveCsv(const QString& path, const QString& filter = {})
     {
-        SaveDialogAnswer answer(path);
+        SaveDialogAnswer answer(path, filter);
         form_->Export->SaveCsvAction()->trigger();
         return answer.Offered();
     }
@@ -184,7 +187,7 @@ TEST_F(ExportTest, MonthReadSavedAsPdfHoldsThePagesThePrinterGets)
     const OfferedSave offered = SaveReport(saved);
     ASSERT_EQ(errors_, QStringList());
     EXPECT_TRUE(offered.shown);
-    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-09-01.pdf"));
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_12345_2014-09-01_forward.pdf"));
     EXPECT_EQ(offered.filters, QStringList{QStringLiteral("PDF (*.pdf)")});
     EXPECT_EQ(offered.folder, QDir::homePath()); // no documents folder here
     EXPECT_TRUE(offered.confirmsOverwrite);
@@ -234,7 +237,7 @@ TEST_F(ExportTest, AnUnwritableFolderGivesOneMessageAndNoFile)
     const QString path = QStringLiteral("/proc/QLM_1234.pdf");
     const OfferedSave offered = SaveReport(path);
     EXPECT_TRUE(offered.shown);
-    EXPECT_EQ(offered.name, QStringLiteral("QLM_1234.pdf")); // no read's records: no date
+    EXPECT_EQ(offered.name, QStringLiteral("QLM_1234_forward.pdf")); // no read's records: no date
     ASSERT_EQ(errors_.size(), 1);
     const QStringList message = errors_[0].split(QLatin1Char('\n'));
     ASSERT_EQ(message.size(), 2) << errors_[0].toStdString();
@@ -278,7 +281,9 @@ TEST_F(ExportTest, TheFolderUsedLastIsOfferedInTheNextRun)
     StartForm();
     const OfferedSave offered = SaveCsv(QString());
     EXPECT_EQ(offered.folder, out_);
-    EXPECT_EQ(offered.filters, QStringList{QStringLiteral("CSV (*.csv)")});
+    EXPECT_EQ(offered.filters, QStringList({QStringLiteral("CSV (*.csv)"),
+                                            QStringLiteral("CSV для Excel/LibreOffice (русский) (*.csv)")}));
+    EXPECT_EQ(offered.selectedFilter, QStringLiteral("CSV (*.csv)"));
     EXPECT_EQ(offered.name, QStringLiteral("QLM_0000.csv"));
     EXPECT_TRUE(QFile::exists(Settings().fileName()));
 }
@@ -335,6 +340,55 @@ TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
     EXPECT_EQ(rows[32][4], QString());
     EXPECT_EQ(rows[32][5], QString());
     EXPECT_EQ(form.Shown.read.records.size(), 31);
+}
+
+const QString RussianCsv = QStringLiteral("CSV для Excel/LibreOffice (русский) (*.csv)");
+
+TEST_F(ExportTest, TheCsvForRussianSpreadsheetsHoldsTheSameTableAndIsOfferedAgainOnceChosen)
+{
+    TForm1& form = StartOnMeter();
+    Read(form.ButtonS, {2014, 10, 14}, 5);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    const QString plain = out_ + QStringLiteral("/plain.csv");
+    const QString russian = out_ + QStringLiteral("/ru.csv");
+    // A day read's name says its first hour.
+    EXPECT_EQ(SaveCsv(plain).name, QStringLiteral("QLM_12345_2014-10-14T05.csv"));
+    EXPECT_EQ(SaveCsv(russian, RussianCsv).selectedFilter, QStringLiteral("CSV (*.csv)"));
+    ASSERT_EQ(errors_, QStringList());
+
+    const QByteArray bytes = Contents(russian);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), 27);
+    EXPECT_EQ(bytes.count('\n'), 27);
+    const QList<QStringList> rfc = PythonCsv(plain);
+    const QList<QStringList> rows = PythonCsv(russian, QStringLiteral(";"));
+    ASSERT_EQ(rows.size(), 27); // the headings, 25 records and the totals
+    ASSERT_EQ(rfc.size(), rows.size());
+    EXPECT_EQ(rows[0], rfc[0]);
+    // Every number of the file for programs, with "," for its ".".
+    int decimals = 0;
+    for (int r = 1; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), rfc[r].size()) << "row " << r;
+        for (int c = 2; c < rfc[r].size(); ++c) {
+            decimals += rfc[r][c].contains(QLatin1Char('.')) ? 1 : 0;
+            EXPECT_EQ(rows[r][c], QString(rfc[r][c]).replace(QLatin1Char('.'), QLatin1Char(','))) << r << ',' << c;
+        }
+    }
+    EXPECT_GT(decimals, 25 * 3);
+    EXPECT_EQ(rows[1].mid(0, 2), QStringList({QString(), QStringLiteral("14.10.2014 05:59")}));
+    EXPECT_EQ(rows[21].mid(0, 2), QStringList({QStringLiteral("15.10.2014 00:59"), QStringLiteral("15.10.2014 00:59")}));
+    EXPECT_EQ(rows[26].mid(0, 2), QStringList({QStringLiteral("14.10.2014 05:59"), QStringLiteral("15.10.2014 04:59")}));
+    EXPECT_EQ(rows[26][2], QStringLiteral("итого"));
+    EXPECT_EQ(rows[26][8], QStringLiteral("прямой"));
+
+    // The type chosen is offered first the next time, and kept to.
+    const QString again = out_ + QStringLiteral("/again.csv");
+    EXPECT_EQ(SaveCsv(again).selectedFilter, RussianCsv);
+    EXPECT_EQ(Contents(again), bytes);
+    const QString back = out_ + QStringLiteral("/back.csv");
+    SaveCsv(back, QStringLiteral("CSV (*.csv)"));
+    EXPECT_EQ(Contents(back), Contents(plain));
+    ASSERT_EQ(errors_, QStringList());
 }
 
 TEST_F(ExportTest, WorkbookOfAMonthReadHoldsTheTablesNumbersAndSumsThem)

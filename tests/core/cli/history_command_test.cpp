@@ -26,6 +26,8 @@ TEST(HistoryCommandTest, OptionsAreRead)
     EXPECT_EQ(hours.to, HourPointOf(QDate(2014, 10, 15), 5));
     EXPECT_EQ(hours.csvFile, QStringLiteral("out.csv"));
     EXPECT_EQ(hours.database, QStringLiteral("postgresql://qlm@/qlm"));
+    EXPECT_EQ(hours.csvDialect, CsvDialect::Rfc4180);
+    EXPECT_EQ(ParseHistoryCommand(Args("history --csv-dialect ru")).csvDialect, CsvDialect::Russian);
     EXPECT_EQ(ParseHistoryCommand(Args("history --serial 1 --to 2014-10-15")).to, HourPointOf(QDate(2014, 10, 15), 23));
     EXPECT_TRUE(ParseHistoryCommand(Args("history --serial 1 --nonsense --help")).help);
 }
@@ -47,6 +49,8 @@ TEST(HistoryCommandTest, MistakesAreUsageErrorsNamingTheOption)
         {"history --serial 1 --serial 2", "--serial is given twice"},
         {"history --port /dev/ttyUSB0", "unknown option --port"},
         {"history 20017", "unexpected argument \"20017\""},
+        {"history --csv-dialect semicolon",
+         "--csv-dialect semicolon: give rfc4180 (for programs) or ru (for spreadsheets in Russian)"},
     };
     for (const Case& c : cases) {
         try {

@@ -45,6 +45,16 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_FALSE(line.noHistory);
     EXPECT_TRUE(line.database.isEmpty());
     EXPECT_EQ(line.waitMs, -1); // the setting's wait
+    EXPECT_EQ(line.csvDialect, CsvDialect::Rfc4180);
+}
+
+TEST(CommandLineTest, BothCommandsTakeTheCsvDialect)
+{
+    EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14 --csv-dialect ru")).csvDialect, CsvDialect::Russian);
+    EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14 --csv-dialect=rfc4180")).csvDialect,
+              CsvDialect::Rfc4180);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port p --day 2014-10-14 --out d --addresses 1 --csv-dialect ru")).csvDialect,
+              CsvDialect::Russian);
 }
 
 TEST(CommandLineTest, BothCommandsTakeTheHistoryOptions)
@@ -219,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"read --port p --day 2014-10-14 --db-timeout 0", "--db-timeout 0"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --db-timeout 3601", "3601"},
                     UsageCase{"read --port p --day 2014-10-14 --no-history --db-timeout 5", "--no-history"},
-                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --wait-ms", "--wait-ms"}));
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --wait-ms", "--wait-ms"},
+                    UsageCase{"read --port p --day 2014-10-14 --csv-dialect excel", "--csv-dialect excel"},
+                    UsageCase{"read --port p --day 2014-10-14 --csv-dialect RU", "RU"},
+                    UsageCase{"read --port p --day 2014-10-14 --csv-dialect", "--csv-dialect"},
+                    UsageCase{"read --port p --day 2014-10-14 --csv-dialect ru --csv-dialect ru", "--csv-dialect"},
+                    // A workbook has no dialect: the option would be ignored.
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --format xlsx --csv-dialect ru",
+                              "--csv-dialect"}));
 
 } // namespace

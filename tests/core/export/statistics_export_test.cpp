@@ -151,32 +151,47 @@ TEST(StatisticsExport, WholeTableRunsToTheTotalsRowTrimmed)
                                   {QStringLiteral("r3c1"), QStringLiteral("r3c2")}}));
 }
 
-TEST(StatisticsExport, FileNameFromSerialFirstRecordAndDirection)
+TEST(StatisticsExport, FileNameFromSerialPeriodAndDirection)
 {
     const ReadRecords day = DayRead({2014, 10, 14}, 5, 2);
+    const ReadRecords month = MonthRead({2014, 10, 1}, 0, 3);
     struct Case {
         const char* serial;
         ReadRecords records;
+        bool dayMode;
         bool forward;
         const char* suffix;
         const char* kind;
         const char* name;
     } const cases[] = {
-        {"12345", day, true, "pdf", "", "QLM_12345_2014-10-14.pdf"},
-        {" 1234", day, true, "csv", "", "QLM_1234_2014-10-14.csv"},
-        {"   98", {}, true, "csv", "", "QLM_98.csv"},
+        // A day read names its first hour, a month read its first day, as
+        // the batch names its files: a day never takes a month's name.
+        {"12345", day, true, true, "csv", "", "QLM_12345_2014-10-14T05.csv"},
+        {"12345", month, false, true, "csv", "", "QLM_12345_2014-10-01.csv"},
+        {" 1234", DayRead({2014, 10, 1}, 0, 25), true, true, "xlsx", "", "QLM_1234_2014-10-01T00.xlsx"},
+        {"   98", {}, true, true, "csv", "", "QLM_98.csv"},
         // A reverse read never takes the name of the forward read of the same day.
-        {"12345", day, false, "pdf", "", "QLM_12345_2014-10-14_reverse.pdf"},
-        {"12345", day, false, "csv", "", "QLM_12345_2014-10-14_reverse.csv"},
-        {"12345", day, true, "png", "chart", "QLM_12345_2014-10-14_chart.png"},
-        {"12345", day, false, "png", "chart", "QLM_12345_2014-10-14_reverse_chart.png"},
+        {"12345", day, true, false, "csv", "", "QLM_12345_2014-10-14T05_reverse.csv"},
+        {"12345", month, false, false, "csv", "", "QLM_12345_2014-10-01_reverse.csv"},
+        {"12345", day, true, true, "png", "chart", "QLM_12345_2014-10-14T05_chart.png"},
+        {"12345", day, true, false, "png", "chart", "QLM_12345_2014-10-14T05_reverse_chart.png"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExportFileName(QString::fromLatin1(c.serial), c.records, c.forward, QString::fromLatin1(c.suffix),
-                                 QString::fromLatin1(c.kind)),
+        EXPECT_EQ(ExportFileName(QString::fromLatin1(c.serial), c.records, c.dayMode, c.forward,
+                                 QString::fromLatin1(c.suffix), QString::fromLatin1(c.kind)),
                   QString::fromLatin1(c.name));
     EXPECT_EQ(DirectionNameTag(false), QStringLiteral("_reverse"));
     EXPECT_EQ(DirectionNameTag(true), QString());
+}
+
+TEST(StatisticsExport, TheReportsNameNamesEitherDirection)
+{
+    const ReadRecords day = DayRead({2014, 10, 14}, 5, 2);
+    const ReadRecords month = MonthRead({2014, 10, 10}, 0, 3);
+    EXPECT_EQ(ReportFileName(QStringLiteral("12345"), day, true, true), QStringLiteral("QLM_12345_2014-10-14T05_forward.pdf"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("12345"), day, true, false), QStringLiteral("QLM_12345_2014-10-14T05_reverse.pdf"));
+    EXPECT_EQ(ReportFileName(QStringLiteral(" 123"), month, false, true), QStringLiteral("QLM_123_2014-10-10_forward.pdf"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("0000"), {}, true, false), QStringLiteral("QLM_0000_reverse.pdf"));
 }
 
 TEST(StatisticsExport, DecimalHoursSumWhereHoursDotMinutesCannot)

@@ -55,6 +55,18 @@ TEST(HistoryCsvTest, EachRowSpansFromTheDirectionsPreviousHour)
     // As a file: the heading's comma-holding names are quoted.
     EXPECT_TRUE(CsvDocument(rows).startsWith("\xEF\xBB\xBF\xD1\x81,"));
     EXPECT_TRUE(CsvDocument(rows).contains(",\"V за период, м3\",\"Tн,ч\",\"Tн,мин\",\"T за период, мин\","));
+
+    // For a spreadsheet in Russian: its numbers, dates and times, the rest as it is.
+    const QStringList russian =
+        QString::fromUtf8(CsvDocument(rows, CsvDialect::Russian, HistoryHoursCsvKinds())).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(russian.size(), 7);
+    EXPECT_EQ(russian[0], QStringLiteral("с;по;направление;V м3;V за период, м3;Tн,ч;Tн,мин;T за период, мин;"
+                                         "чтение;прочитано;расхождение"));
+    EXPECT_EQ(russian[1], QStringLiteral("14.10.2014 08:59;14.10.2014 09:59;прямой;1000,125;0,225;120;00;15;3;"
+                                         "16.10.2014 09:30;"));
+    EXPECT_EQ(russian[4], QStringLiteral("14.10.2014 10:59;14.10.2014 11:59;прямой;1001,5;;122;10;70;3 4;"
+                                         "16.10.2014 09:30;да"));
+    EXPECT_EQ(HistoryHoursCsvKinds().size(), rows[0].size());
 }
 
 TEST(HistoryCsvTest, MetersListTheirLineAndTheirLatestRead)
@@ -75,6 +87,12 @@ TEST(HistoryCsvTest, MetersListTheirLineAndTheirLatestRead)
         {"", "/dev/ttyS0", "89161234567 / 1", "", "0"},
     };
     EXPECT_EQ(HistoryMetersCsvRows({direct, dialled}), expected);
+    EXPECT_EQ(CsvDocument(expected, CsvDialect::Russian, HistoryMetersCsvKinds()),
+              QByteArrayLiteral("\xEF\xBB\xBF") +
+                  QStringLiteral("заводской номер;линия;адрес или номер;последнее чтение;чтений\r\n"
+                                 "20017;/dev/ttyUSB0;7;16.10.2014 09:30;12\r\n"
+                                 ";/dev/ttyS0;89161234567 / 1;;0\r\n")
+                      .toUtf8());
 }
 
 } // namespace
