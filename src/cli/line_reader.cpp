@@ -12,7 +12,7 @@ void FinishCutTable(ArchiveRead& read)
 {
     if (read.records.isEmpty() || read.totalsWritten)
         return;
-    const RowWrites totals = TotalsCells(read.dayMode, TotalsOf(read));
+    const RowWrites totals = TotalsRowOf(read);
     for (int column = 0; column < int(totals.cells.size()); ++column)
         if (totals.cells[column])
             read.table.SetCell(column, totals.row, *totals.cells[column]);

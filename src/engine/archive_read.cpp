@@ -19,7 +19,12 @@
 
 namespace {
 
-const char* const ClearedCells[] = {"", "0", "0", "0", "00", "0"};
+// A read's rows hold only what the meter answered: a cell whose request
+// went unanswered, and a row the read never reached, stays empty.
+const char* const ClearedCells[] = {"", "", "", "", "", ""};
+
+// The base row's operating-time period: its own time, nothing since.
+const QString BasePeriodCell = QStringLiteral("0");
 
 // The answer that stands among a request's answers: the only one, or the
 // one given twice; nothing when none does.
@@ -132,15 +137,19 @@ void ArchiveReader::ReadAll()
         const auto* ours = dynamic_cast<const QlmError*>(&error);
         read_.facts.failure = ours ? ours->fullText() : QString::fromUtf8(error.what());
         read_.facts.lineLost = !line_.Port().Connected();
+        // The table keeps the totals of what was read below its last row,
+        // as after a stop.
         if (!read_.records.isEmpty()) {
             read_.facts.end = ReadEnd::Failed;
-            for (const std::optional<QString>& cell : TotalsCells(read_.dayMode, TotalsOf(read_)).cells)
-                read_.facts.brokenOffTotals.append(cell.value_or(QStringLiteral("0")));
+            const RowWrites totals = TotalsRowOf(read_);
+            for (const std::optional<QString>& cell : totals.cells)
+                read_.facts.brokenOffTotals.append(cell.value_or(QString()));
+            WriteRow(totals);
         }
         throw;
     }
     reading_ = false;
-    WriteRow(TotalsCells(read_.dayMode, TotalsOf(read_)));
+    WriteRow(TotalsRowOf(read_));
     read_.totalsWritten = true;
 }
 
@@ -213,7 +222,14 @@ void ArchiveReader::ReadTime()
     emit TimeAnswered(time.hoursText, time.minutesText);
     placed.operatingTime = TimeStep(read_.sums, time, read_.recordNo, read_.lastRecordNo);
     if (placed.operatingTime)
-        WriteRow(TimeCells(read_.recordNo, *placed.operatingTime, time));
+        WriteTimeRow(read_.recordNo, *placed.operatingTime, time);
+}
+
+void ArchiveReader::WriteTimeRow(int record, const TimeFigures& figures, const HoursMinutes& time)
+{
+    WriteRow(TimeCells(record, figures, time));
+    if (figures.kind == FigureKind::Base)
+        SetCell(5, record + 1, BasePeriodCell);
 }
 
 // The record's volume and operating time once more, while it is positioned;
@@ -343,7 +359,7 @@ void ArchiveReader::RewriteRecordRows()
             emit TimeAnswered(time.hoursText, time.minutesText);
             record.operatingTime = TimeStep(read_.sums, time, k, read_.lastRecordNo);
             if (record.operatingTime)
-                WriteRow(TimeCells(k, *record.operatingTime, time));
+                WriteTimeRow(k, *record.operatingTime, time);
         }
     }
 }

@@ -91,6 +91,8 @@ signals:
 private:
     void SetCell(int column, int row, const QString& text);
     void WriteRow(const RowWrites& writes);
+    // Columns 3 to 5 of a record's row; the base's period cell says 0.
+    void WriteTimeRow(int record, const TimeFigures& figures, const HoursMinutes& time);
     void PlaceRecord();
     void ReadOneRecord();
     void ReadVolume();

@@ -89,8 +89,8 @@ TEST_F(LineReaderTest, CtrlCEndsTheReadAfterItsRecordWithTotals)
 }
 
 // The line goes while record 14 is positioned: the 14 records read before
-// stay, with the totals a "Стоп" there would have given, and the read asked
-// its whole day.
+// stay, with the totals of the 13 hours between them, and the read asked its
+// whole day.
 TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
 {
     Start();
@@ -104,7 +104,7 @@ TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
     EXPECT_EQ(result.outcome.answered, 14);
     EXPECT_EQ(result.outcome.asked, 25);
     const TableText& table = result.read.read.table;
-    EXPECT_EQ(table.Cell(0, 16), QStringLiteral("За 14 ч "));
+    EXPECT_EQ(table.Cell(0, 16), QStringLiteral("За 13 ч "));
     EXPECT_FALSE(result.outcome.totalVolume.isEmpty());
     EXPECT_EQ(result.outcome.totalVolume, table.Cell(2, 16).trimmed());
     const QList<QByteArray> lines = TableCsvOf(result.read.read).split('\n');

@@ -272,10 +272,13 @@ TEST_F(EngineReadTest, AStopWhileConnectingReadsNoRecord)
     EXPECT_EQ(result.read.facts.end, ReadEnd::Stopped);
 }
 
-TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotalsInTheFacts)
+TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadWithTheirTotalsBelowThem)
 {
     sim_.OnRequest(MeterSim::ArchiveRequestOf(7008 + 3), [this] { sim_.ClosePeer(); });
     const ArchiveReadResult result = engine_.ReadArchive(Reach(), Period(true, {2014, 10, 14}));
+    // The totals cover hours 0 to 2, the answers they are made of.
+    const std::vector<ExpectedRecord> records{{7008}, {7009}, {7010}, {7011, false}};
+    ExpectTable(result.read, ExpectedTableOf(sim_.Model(), records, DayLabels(4), QStringLiteral("За 02 ч ")));
 
     EXPECT_EQ(result.failure, ReadFailure::LineLost);
     EXPECT_TRUE(result.LineFailed());
@@ -287,11 +290,8 @@ TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotalsInTheFac
     EXPECT_EQ(result.read.facts.end, ReadEnd::Failed);
     EXPECT_TRUE(result.read.facts.lineLost);
     ASSERT_EQ(result.read.facts.brokenOffTotals.size(), 6);
-    EXPECT_EQ(result.read.facts.brokenOffTotals[0], QStringLiteral("За 03 ч "));
-    const ReadTotals totals = TotalsOf(result.read);
-    EXPECT_EQ(totals.periods, 3);
-    EXPECT_EQ(result.read.facts.brokenOffTotals[2], TotalsVolumeText(totals));
-    EXPECT_EQ(result.read.facts.brokenOffTotals[5], TotalsTimeText(totals));
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(result.read.facts.brokenOffTotals[column], result.read.table.Cell(column, 5)) << column;
     EXPECT_EQ(engine_.Link().State(), LinkState::Closed);
 }
 

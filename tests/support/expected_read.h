@@ -16,7 +16,7 @@
 // What the meter's volume and operating-time answers give for a record.
 enum class RecordValues {
     Model,     // the archive model's numbers
-    None,      // no answer: the cells keep what the clearing wrote
+    None,      // no answer: the cells stay empty
     NoNumbers, // answers that hold no number: volume 0 and time 0
     TimeOnly,  // the volume went unanswered, the operating time came
 };
@@ -57,8 +57,10 @@ using Row = QStringList;
 
 // The statistics table (rows 1 to 34) a read of `records` leaves,
 // worked out from the simulator's raw numbers: record k's label in row
-// k + 2, its values in row k + 1; the first answered record is the base
-// (its volume with 7 decimals, a zero period); a record's decimals are 7
+// k + 2, its values in row k + 1, empty cells for what the meter did not
+// answer and in the rows the read did not reach; the first answered record
+// is the base (its volume with 7 decimals, a zero period, its time with 0);
+// a record's decimals are 7
 // less one for every power of ten its base's volume exceeds; periods run
 // from the last record with numbers; the totals (when the read got that
 // far) in the row after the last record's values.
@@ -66,7 +68,7 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
                                         const QStringList& labels, const std::optional<QString>& totalsLabel,
                                         bool forward = true)
 {
-    std::vector<Row> rows(35, Row{QString(), "0", "0", "0", "00", "0"});
+    std::vector<Row> rows(35, Row{QString(), QString(), QString(), QString(), QString(), QString()});
     // The volume and the operating time each have their own base: the
     // last record that gave that value.
     bool haveVolumeBase = false;
@@ -95,7 +97,7 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
                 row[4] = QString::asprintf("%02d", baseMinutes % 60);
                 row[5] = QStringLiteral("0.0");
             } else {
-                row[4] = QStringLiteral("0");
+                row[3] = row[4] = row[5] = QStringLiteral("0");
             }
             haveVolumeBase = haveTimeBase = true;
             continue;
@@ -121,6 +123,8 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
             const int delta = minutes - baseMinutes;
             row[5] = QString::asprintf("%d.%02d", delta / 60, delta % 60);
             minutesSum += delta;
+        } else {
+            row[5] = QStringLiteral("0");
         }
         baseMinutes = minutes;
         haveTimeBase = true;

@@ -84,10 +84,9 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
         // that never reached its records keeps the period of the last one.
         if (recordsRead)
             Shown.read.toText = PeriodText(e_DATA->text());
-        // Broken off by an error, the table keeps no totals row: the engine's
-        // read gave its facts the totals of what it read, and what broke it off.
-        // Rows whose record the meter did not answer keep the cleared
-        // zeros; the shade tells them from a real zero consumption.
+        // Broken off by an error, the table keeps the totals of what was
+        // read, as after a stop. Rows whose record the meter did not answer
+        // are shaded over their empty cells.
         for (int row : UnansweredRows(Shown.read.records))
             StringGrid1->ShadeRow(row, UnansweredShade);
         button->setText(caption);

@@ -22,6 +22,8 @@ void TForm1::ClearStatisticsTable()
             SetTableCell(column, row, QLatin1String(cleared[column]));
     StringGrid1->ClearShades();
     Shown.read.records.clear();
+    // The cleared table holds no read: a report of it is the empty table's.
+    Shown.read.facts = ReadFacts{};
     Shown.fromHistory.reset();
 }
 

@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include "archive/unanswered_records.h"
 #include "export/read_outputs.h"
+#include "qlm_error.h"
 #include "report/compose_report.h"
 #include "report_of_read_check.h"
 #include "widgets/string_grid.h"
@@ -37,12 +39,14 @@ ReportInput TForm1::ReportInputFromWindow()
 
 void TForm1::Button2Click()
 {
-    // No meter identified yet: nothing to report.
-    if (TableSerialText() == QLatin1String("0000"))
-        return;
     // Pressed again while a report is being handed over: that one goes on.
     if (Gate().Held())
         return;
+    // No meter identified yet, or a read that got no record: nothing to
+    // report, and the user is told so rather than left wondering.
+    const bool readWithoutRecords = Shown.read.records.isEmpty() && Shown.read.facts.startedAt.isValid();
+    if (TableSerialText() == QLatin1String("0000") || readWithoutRecords)
+        throw QlmError(NoRecordsToReportMessage());
     // The question and the whole report are one flow: nothing may read or
     // clear the table meanwhile, and a second press starts nothing.
     FlowLock flow(Gate());

@@ -21,7 +21,7 @@ struct ArchiveRead {
     std::uint16_t recordYear = 0;
     QString shownText;     // the status: the last record's hour label, or "ошибка"
     bool recordsReached = false; // the read got past its connect to its records
-    bool totalsWritten = false;  // the table holds its totals row (the loop ended and wrote it)
+    bool totalsWritten = false;  // the loop ended and wrote the totals row (a read an error broke off writes its own)
     ReadRecords records;
     ReadFacts facts;
     ReadSums sums;
@@ -34,3 +34,14 @@ struct ArchiveRead {
 // the same for a read broken off before that row was written.
 ReadTotals TotalsOf(const ArchiveRead& read);
 
+
+// The periods a read's totals cover: from the first record the meter gave
+// a value for to the last, as the totals row counts them. Fewer than the
+// read's records where its first or last records went unanswered (a line
+// lost, a call dropped under the read); 0 when no record answered.
+int CoveredPeriods(const ReadRecords& records);
+
+// The read's totals row as the table shows it, the row after its last
+// record's: the label counts the periods its totals cover, column 1 holds
+// "0", the rest are TotalsCells'.
+RowWrites TotalsRowOf(const ArchiveRead& read);

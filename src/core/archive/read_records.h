@@ -83,8 +83,8 @@ struct ReadFacts {
     bool forward = true; // the flow direction the read asked for
     int planned = 0;     // records the period holds
     ReadEnd end = ReadEnd::Whole;
-    // The totals a read broken off by an error never wrote into the table
-    // (six cells, as the totals row would hold them); empty otherwise.
+    // The totals of a read broken off by an error (six cells, as its
+    // totals row holds them); empty otherwise.
     QStringList brokenOffTotals;
     QDateTime startedAt; // the press that started the read
     // The error that broke the read off (Failed), and whether it was the

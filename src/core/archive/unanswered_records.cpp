@@ -83,3 +83,8 @@ QString NothingAnsweredMessage()
 {
     return QStringLiteral("QLM не ответил ни на одну запись: отчет не напечатан.");
 }
+
+QString NoRecordsToReportMessage()
+{
+    return QStringLiteral("Нет записей для отчета");
+}

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Records of a read that the meter did not fully answer: their table rows
-// keep the cleared zeros, which look like a real zero consumption.
+// show nothing for the requests that went unanswered, and are shaded.
 struct UnansweredCount {
     int unanswered = 0;
     int records = 0;
@@ -49,3 +49,6 @@ QString ReadEndText(const ReadFacts& facts, int positioned);
 // and the message when no record answered.
 QString UnansweredQuestion(UnansweredCount count, const ReadFacts& facts);
 QString NothingAnsweredMessage();
+// The message when the table holds no read to report: no meter identified,
+// or a read that got no record.
+QString NoRecordsToReportMessage();

@@ -19,7 +19,7 @@ struct KeptReadTable {
     QDate startDate;
     int startHour = 0;
     QString volumeHeading;             // column 2's heading: "Vчас.м3" or "Vсут.м3"
-    QList<std::array<QString, 6>> rows; // table rows 1 to the totals row
+    QList<std::array<QString, 6>> rows; // table rows 1 to 34
     ReadRecords records;
     ReadFacts facts;
     QString periodFromText;
@@ -29,9 +29,9 @@ struct KeptReadTable {
     QString serialBoxText;      // as the serial number box showed the meter's
 };
 
-// Row k + 1 holds record k's cells, the row after the last record the totals
-// as kept; a read an error broke off shows its last label there with the
-// cleared zeros, as the table did, and its kept totals go to its outputs.
+// Row k + 1 holds record k's cells, empty for a request the meter did not
+// answer; the row after the last record the totals as kept (a read an error
+// broke off also gives them to its outputs); the rows after it are empty.
 KeptReadTable KeptReadTableOf(const KeptRead& read);
 
 // The serial number box's text for a kept serial number: the number rounded

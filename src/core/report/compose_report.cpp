@@ -219,12 +219,19 @@ QString ReportTitle(const ReportInput& input)
 
 QString TableRowLine(const ReportCells& cell, int row)
 {
+    // A row without a label prints empty; a read leaves the cells of a row
+    // it never reached empty too, and only a text that is there must be a
+    // number.
+    const QString label = cell(0, row);
+    if (label.isEmpty()) {
+        for (const int column : {1, 2, 5})
+            if (!cell(column, row).isEmpty())
+                CellNumber(cell, column, row);
+        return ReportText::EmptyRowLine.toString();
+    }
     const QString accumulated = VolumeText(CellNumber(cell, 1, row));
     const QString period = VolumeText(CellNumber(cell, 2, row));
     const QString time = TimeText(CellNumber(cell, 5, row));
-    const QString label = cell(0, row);
-    if (label.isEmpty())
-        return ReportText::EmptyRowLine.toString();
     return QStringLiteral("|                          | ") + label + QStringLiteral("  | ") + accumulated +
            QStringLiteral("  | ") + period + QStringLiteral("  | ") + time + QStringLiteral(" |               |");
 }

@@ -23,7 +23,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
+TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelEmptyCellsAndZeroTotals)
 {
     TForm1& form = Start();
     EarlierRead();
@@ -43,7 +43,8 @@ TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelAndZeroTotals)
         requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index));
     }
     EXPECT_EQ(sim_->Requests(), requests);
-    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
+    // The totals cover no hour: none answered.
+    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 00 ч ")));
     EXPECT_EQ(form.StringGrid1->Cells(2, 26), QStringLiteral("   0.000"));
     EXPECT_EQ(form.StringGrid1->Cells(5, 26), QStringLiteral("0.00"));
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
@@ -90,14 +91,15 @@ TEST_F(ReadFaultsTest, MissingRecordsLeaveTheirRowsAndTheFirstAnsweringRecordIsT
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
     // Record 1 is the base with a zero period; record 5's period runs from
-    // record 2, across the two missing hours. A missing hour is tried three
-    // times, the next one once: the meter counts as silent until it answers.
+    // record 2, across the two missing hours, so the totals cover hours 1 to
+    // 5. A missing hour is tried three times, the next one once: the meter
+    // counts as silent until it answers.
     const std::vector<ExpectedRecord> records{{7008, false, RecordValues::None, 3}, {7009}, {7010},
                                               {7011, false, RecordValues::None, 3}, {7012, false}, {7013}};
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
-    ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 05 ч ")));
+    ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 04 ч ")));
     EXPECT_EQ(form.StringGrid1->Cells(5, 2), QStringLiteral("0"));
-    EXPECT_EQ(form.StringGrid1->Cells(1, 4), QStringLiteral("0")); // a missing record keeps the cleared values
+    EXPECT_EQ(form.StringGrid1->Cells(1, 4), QString()); // a missing record shows no number
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral("05:14-10"));
     ExpectReadEnded();
 }
@@ -110,10 +112,12 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Ошибка чтения из порта"))) << errors_[0].toStdString();
 
-    // Records 0 to 2 read; record 3 labelled and positioned, then the line was gone. No totals.
+    // Records 0 to 2 read; record 3 labelled and positioned, then the line
+    // was gone. The totals of records 0 to 2 stand below record 3, as a stop
+    // after record 2 would have left them.
     const std::vector<ExpectedRecord> records{{7008}, {7009}, {7010}, {7011, false}};
     EXPECT_EQ(sim_->Requests(), ExpectedRequests(records));
-    ExpectTable(ExpectedTable(records, DayLabels(4), std::nullopt));
+    ExpectTable(ExpectedTable(records, DayLabels(4), QStringLiteral("За 02 ч ")));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
     EXPECT_EQ(form.Shown.read.toText, QStringLiteral("03:59 14-10")); // this read's own end, for its rows
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
@@ -142,7 +146,7 @@ TEST_F(ReadFaultsTest, APortThatCannotBeOpenedEndsThePressBeforeTheRead)
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));
     EXPECT_TRUE(sim_->Requests().isEmpty());
     EXPECT_EQ(form.StringGrid1->Cells(2, 0), QStringLiteral("V\u0447\u0430\u0441.\u043c3"));
-    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
+    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QString()); // cleared for the read
     // No read ran: the period texts are still those of the last read (none).
     EXPECT_EQ(form.Shown.read.fromText, QString());
     EXPECT_EQ(form.Shown.read.toText, QString());

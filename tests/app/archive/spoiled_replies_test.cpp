@@ -147,10 +147,19 @@ protected:
         Read(form_->ButtonS, Oct14, 0);
     }
 
+    // The totals count the hours from the first record answered to the last.
     void ExpectRecords(const std::vector<ExpectedRecord>& records)
     {
         const int count = int(records.size());
-        ExpectTable(ExpectedTable(records, DayLabels(count), QString::asprintf("За %02d ч ", count - 1)));
+        int first = -1;
+        int last = -1;
+        for (int k = 0; k < count; ++k) {
+            if (!records[k].answered || records[k].values == RecordValues::None)
+                continue;
+            first = first < 0 ? k : first;
+            last = k;
+        }
+        ExpectTable(ExpectedTable(records, DayLabels(count), QString::asprintf("За %02d ч ", last - first)));
         ASSERT_EQ(form_->Shown.read.records.size(), count);
         for (int k = 0; k < count; ++k) {
             const bool answered = records[k].answered && records[k].values == RecordValues::Model;

@@ -115,10 +115,10 @@ const FaultCase Cases[] = {
      {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
     {"SilentMeterDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
      Tried({Value('N')}, 3) + RecordRequests(SixHours(false)), {},
-     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
+     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 00 ч "},
     // Silent from the volume request of hour 2 on: that record is labelled,
     // positioned and its volume tried three times, its time once; the rest
-    // only labelled and positioned once.
+    // only labelled and positioned once. The totals cover hours 0 to 1.
     {"MeterFallsSilentDuringADayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] { sim.SetSilentFrom(1); },
@@ -127,7 +127,7 @@ const FaultCase Cases[] = {
      IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010"}
          + Tried({Value('Q')}, 3) + QList<QByteArray>{Value('T')} + RecordRequests({{7011, false}, {7012, false}, {7013, false}}),
      {}, {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {},
-     {{7008}, {7009}, {7010, true, RecordValues::None}, {7011, false}, {7012, false}, {7013, false}}, "За 05 ч "},
+     {{7008}, {7009}, {7010, true, RecordValues::None}, {7011, false}, {7012, false}, {7013, false}}, "За 01 ч "},
     // Every answer comes 15 ticks after its request: past its wait, within
     // the next try's. Each is taken for its own request there; none shifts
     // onto a later one.
@@ -166,7 +166,7 @@ const FaultCase Cases[] = {
                        MeterSim::When::AfterAnswer);
      },
      IdentificationRequests() + PositioningsOfASilentMeter(7008, 7013), {},
-     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
+     {{"e1_DATA", "QLM соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 00 ч "},
     // A serial number that is no number is no answer: no message, and
     // nothing of the meter identified before.
     {"NonNumericSerialNumberConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetNonNumeric(true); },
@@ -202,7 +202,7 @@ const FaultCase Cases[] = {
      {{"e1_DATA", "модем не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
     {"ModemNeverConnectsDayRead", Flow::DayRead, ModemThatNeverConnects,
      QList<QByteArray>{Dial} + PositioningsOfASilentMeter(7008, 7013), {},
-     {{"e1_DATA", "модем не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 05 ч "},
+     {{"e1_DATA", "модем не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 00 ч "},
     // The line goes while the identification waits for the diameter.
     {"PortVanishesConnect", Flow::Connect,
      [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('7'), [&sim] { sim.ClosePeer(); }); },
@@ -213,7 +213,8 @@ const FaultCase Cases[] = {
      IdentificationRequests() + QList<QByteArray>{Value('0'), Value('1'), Value('3'), Value('4')},
      {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}, {"Edit1", Hours}},
      {Reverse, Forward, Hours}, LineGone},
-    // The line goes while hour 2's volume is awaited: no totals.
+    // The line goes while hour 2's volume is awaited: the totals of hours 0
+    // to 1 stand below its row.
     {"PortVanishesDayRead", Flow::DayRead,
      [](MeterSim& sim, TForm1&) {
          sim.OnRequest(MeterSim::ArchiveRequestOf(7010), [&sim] {
@@ -222,7 +223,7 @@ const FaultCase Cases[] = {
      },
      IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010", Value('Q')},
      {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}}, {}, LineGone,
-     {{7008}, {7009}, {7010, true, RecordValues::None}}, std::nullopt},
+     {{7008}, {7009}, {7010, true, RecordValues::None}}, QStringLiteral("За 01 ч ")},
 };
 
 class FaultsTest : public WindowOnSim, public testing::WithParamInterface<FaultCase> {

@@ -209,7 +209,8 @@ TEST_F(ReportOfReadTest, AMeterFallingSilentIsShadedAndAskedAbout)
     std::vector<ExpectedRecord> records = Hours(7008, 5);
     for (int index = 7013; index <= 7032; ++index)
         records.push_back({index, false});
-    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
+    // The totals cover hours 0 to 4.
+    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 04 ч ")));
     for (int row = 1; row <= 26; ++row)
         EXPECT_EQ(form.StringGrid1->RowShade(row).isValid(), row >= 6 && row <= 25) << "row " << row;
 
@@ -310,7 +311,7 @@ TEST_F(ReportOfReadTest, AMonthReadCutByALostLineEndsAtItsLastAnswerAndSaysSo)
     EXPECT_EQ(pages[1].lines[3].text,
               QStringLiteral("|                              за период с 00:59 14-10 по  00:59 25-10  2014 года                   |"));
     EXPECT_TRUE(pages[1].lines[32].text.contains(QStringLiteral("|    нет ответа  |")));
-    EXPECT_TRUE(pages[1].lines[34].text.startsWith(QStringLiteral("|                          | За 12 дн  |")));
+    EXPECT_TRUE(pages[1].lines[34].text.startsWith(QStringLiteral("|                          | За 11 дн  |")));
     for (const ReportPage& page : pages)
         for (const ReportLine& line : page.lines)
             EXPECT_EQ(line.text.size(), 101) << line.text.toStdString();

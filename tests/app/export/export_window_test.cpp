@@ -472,8 +472,8 @@ TEST_F(ExportTest, AMeterSilentFromHour2LeavesEmptyValuesAndIncompleteTotalsOuts
     sim_->OnRequest(MeterSim::ArchiveRequestOf(7010), [this] { sim_->SetSilent(true); });
     Read(form.ButtonS, {2014, 10, 14}, 0);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    // The grid keeps its own texts for them, shaded.
-    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QStringLiteral("0"));
+    // The grid shows nothing for them either, shaded.
+    EXPECT_EQ(form.StringGrid1->Cells(1, 3), QString());
     EXPECT_TRUE(form.StringGrid1->RowShade(3).isValid());
 
     const QString csv = out_ + QStringLiteral("/day.csv");
@@ -490,14 +490,15 @@ TEST_F(ExportTest, AMeterSilentFromHour2LeavesEmptyValuesAndIncompleteTotalsOuts
     form.Export->CopyTableAction()->trigger();
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
     EXPECT_EQ(lines[3], QStringLiteral("2\t\t\t\t\t"));
-    EXPECT_TRUE(lines[26].startsWith(QStringLiteral("За 24 ч\t0\t") + GridCell(2, 26))) << lines[26].toStdString();
+    // The totals cover the hour between the two answers.
+    EXPECT_TRUE(lines[26].startsWith(QStringLiteral("За 01 ч\t0\t") + GridCell(2, 26))) << lines[26].toStdString();
 
     ReportInput input = form.ReportInputFromWindow();
     const QList<ReportPage> pages = ComposeReport(input);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines[12].text,
               QStringLiteral("|                          |        2  |    нет ответа  |                |          |               |"));
-    EXPECT_TRUE(pages[0].lines[58].text.startsWith(QStringLiteral("|                          | За 24 ч   |")));
+    EXPECT_TRUE(pages[0].lines[58].text.startsWith(QStringLiteral("|                          | За 01 ч   |")));
     EXPECT_TRUE(pages[0].lines[58].text.endsWith(QStringLiteral(" |  (неполные)   |")));
 
     const QString xlsx = out_ + QStringLiteral("/day.xlsx");

@@ -164,8 +164,8 @@ TEST_P(WindowKeepingTest, AReadStoppedEarlyWithUnansweredRecordsKeepsWhatItHasAn
     ExpectKeptAsRead(reads[0], plan, ReadEnding::Stopped, Grid());
     EXPECT_EQ(reads[0].recordsAsked, 32);
     EXPECT_EQ(reads[0].toText, form.Shown.read.toText);
-    // The table shows "0" where the meter said nothing; the history, nothing.
-    EXPECT_EQ(reads[0].records[2].cells[1], QStringLiteral("0"));
+    // Where the meter said nothing, neither the table nor the history has a number.
+    EXPECT_EQ(reads[0].records[2].cells[1], QString());
     EXPECT_EQ(reads[0].records[2].volume, std::nullopt);
     EXPECT_EQ(reads[0].records[2].operatingMinutes, std::nullopt);
     if (GetParam() == StoreKind::SQLite) {
@@ -247,8 +247,9 @@ TEST_F(KeepingTest, ALostLineKeepsTheRecordsReadAndTheErrorThatEndedThem)
     ASSERT_EQ(read.records.size(), 4);
     EXPECT_TRUE(read.records[2].volume.has_value());
     EXPECT_FALSE(read.records[3].volumeAnswered);
-    // The table has no totals row; the read's outputs and the history get its totals.
-    EXPECT_EQ(read.totals[0], QStringLiteral("За 03 ч "));
+    // The table, the read's outputs and the history get the totals of hours 0 to 2.
+    EXPECT_EQ(read.totals[0], QStringLiteral("За 02 ч "));
+    EXPECT_EQ(form.StringGrid1->Cells(0, 5), read.totals[0]);
     EXPECT_EQ(QStringList(read.totals.begin(), read.totals.end()), form.Shown.read.facts.brokenOffTotals);
     EXPECT_EQ(read.toText, QStringLiteral("03:59 14-10"));
 }

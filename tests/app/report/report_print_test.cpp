@@ -1,5 +1,6 @@
 #include "form_fixture.h"
 #include "no_printers.h"
+#include "period_window.h"
 #include "report_window.h"
 
 #include <QClipboard>
@@ -47,17 +48,43 @@ TEST_F(ReportPrintTest, WithoutAPrinterStartUpBindsNothingAndTheReportSaysSo)
     EXPECT_TRUE(form_->Button2->isEnabled());
 }
 
-TEST_F(ReportPrintTest, NoMeterIdentifiedLeavesClipboardAndPrinterAlone)
+TEST_F(ReportPrintTest, NoMeterIdentifiedSaysThereIsNothingToReportAndLeavesClipboardAndPrinterAlone)
 {
     LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
     form_->nomerqlm->setText(QStringLiteral("0000"));
     form_->ReportPrinter = PdfPrinter(pdf_);
     QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
     Click();
-    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("Нет записей для отчета")});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
     EXPECT_FALSE(QFile::exists(pdf_));
     EXPECT_EQ(form_->S.PrinterDpiX, 0);
+    EXPECT_TRUE(form_->Button2->isEnabled());
+}
+
+// A read that never got to its records (here its port cannot be opened)
+// leaves nothing to report, whatever meter was identified before; a change
+// of the period makes the table an empty one again, whose report prints.
+TEST_F(ReportPrintTest, AReadThatGotNoRecordSaysThereIsNothingToReport)
+{
+    LoadScenario(*form_, ScenarioNamed("day_oct14_forward"));
+    form_->ReportPrinter = PdfPrinter(pdf_);
+    form_->cbPort->setEditText(Folder() + QStringLiteral("/no-such-port"));
+    ChooseStart(*form_, {2014, 10, 14}, 0);
+    form_->ButtonS->click();
+    ASSERT_EQ(errors_.size(), 1);
+    errors_.clear();
+    ASSERT_NE(form_->nomerqlm->text(), QStringLiteral("0000"));
+
+    Click();
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("Нет записей для отчета")});
+    EXPECT_FALSE(QFile::exists(pdf_));
+
+    errors_.clear();
+    ChooseStart(*form_, {2014, 10, 13}, 0);
+    Click();
+    EXPECT_EQ(errors_, QStringList());
+    EXPECT_EQ(PdfPageCount(pdf_), 1);
 }
 
 struct RenderCase {

@@ -1,5 +1,7 @@
 #include "archive/unanswered_records.h"
 
+#include "archive/archive_read_value.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +12,7 @@
 namespace {
 
 // Records by which of their three requests were answered: "a" all three,
+// "v" the positioning and the volume, "t" the positioning and the time,
 // "p" the positioning only, "-" none.
 ReadRecords RecordsOf(const char* answers)
 {
@@ -17,7 +20,8 @@ ReadRecords RecordsOf(const char* answers)
     for (const char* a = answers; *a; ++a) {
         ReadRecord record;
         record.positioned = *a != '-';
-        record.volumeAnswered = record.timeAnswered = *a == 'a';
+        record.volumeAnswered = *a == 'a' || *a == 'v';
+        record.timeAnswered = *a == 'a' || *a == 't';
         records.append(record);
     }
     return records;
@@ -93,5 +97,33 @@ TEST(UnansweredRecords, TheQuestionSaysHowTheReadEndedAndWhatWentUnanswered)
         facts.end = c.end;
         facts.planned = 32;
         EXPECT_EQ(UnansweredQuestion(c.count, facts), QString::fromUtf8(c.question));
+    }
+}
+
+// The totals row counts what its totals are made of: the records from the
+// first the meter gave a value for to the last, wherever the read ended.
+TEST(UnansweredRecords, TheTotalsRowCountsThePeriodsItsAnswersCover)
+{
+    struct Case {
+        const char* answers;
+        bool dayMode;
+        const char* label;
+    } const cases[] = {
+        {"aaaaaaaaaaa", false, "За 10 дн"},      // every record: as a stop after record 10
+        {"aaa-", true, "За 02 ч "},              // a lost line took record 3
+        {"aaaapp-----", true, "За 03 ч "},       // a call dropped after record 3
+        {"-aa--a", true, "За 04 ч "},            // the first and middle ones missing
+        {"vaat", true, "За 03 ч "},              // half an answer counts at either end
+        {"a", true, "За 00 ч "},
+        {"pp--", true, "За 00 ч "},              // nothing answered
+    };
+    for (const Case& c : cases) {
+        ArchiveRead read;
+        read.dayMode = c.dayMode;
+        read.records = RecordsOf(c.answers);
+        const RowWrites totals = TotalsRowOf(read);
+        EXPECT_EQ(totals.row, int(read.records.size()) + 1) << c.answers; // below the last record's row
+        EXPECT_EQ(totals.cells[0], QString::fromUtf8(c.label)) << c.answers;
+        EXPECT_EQ(totals.cells[1], QStringLiteral("0")) << c.answers;
     }
 }

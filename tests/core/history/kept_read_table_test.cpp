@@ -48,10 +48,14 @@ TEST(KeptReadTableTest, TheRowsAndFactsOfTheReadAsKept)
     EXPECT_EQ(table.startDate, QDate(2014, 10, 14));
     EXPECT_EQ(table.startHour, 5);
     EXPECT_EQ(table.volumeHeading, QStringLiteral("Vчас.м3"));
-    ASSERT_EQ(table.rows.size(), 4);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(table.rows[k], read.records[k].cells) << k;
+    // Record 1 went unanswered: the zeros kept in its cells show as nothing.
+    ASSERT_EQ(table.rows.size(), 34);
+    EXPECT_EQ(table.rows[0], read.records[0].cells);
+    EXPECT_EQ(table.rows[1], (Cells{QStringLiteral("       1"), QString(), QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(table.rows[2], read.records[2].cells);
     EXPECT_EQ(table.rows[3], read.totals);
+    for (int row = 4; row < 34; ++row)
+        EXPECT_EQ(table.rows[row], Cells{}) << row;
     ASSERT_EQ(table.records.size(), 3);
     EXPECT_EQ(table.records[1].date, QDate(2014, 10, 14));
     EXPECT_EQ(table.records[1].hour, 6);
@@ -68,7 +72,16 @@ TEST(KeptReadTableTest, TheRowsAndFactsOfTheReadAsKept)
     EXPECT_EQ(table.serialBoxText, QStringLiteral("12345"));
 }
 
-TEST(KeptReadTableTest, AReadAnErrorBrokeOffShowsItsLastLabelAndGivesItsTotalsToTheOutputs)
+TEST(KeptReadTableTest, OnlyTheCellsOfAnUnansweredRequestAreEmpty)
+{
+    KeptRead read = ThreeHours();
+    read.records[2].timeAnswered = false;
+    const KeptReadTable table = KeptReadTableOf(read);
+    const Cells& kept = read.records[2].cells;
+    EXPECT_EQ(table.rows[2], (Cells{kept[0], kept[1], kept[2], QString(), QString(), QString()}));
+}
+
+TEST(KeptReadTableTest, AReadAnErrorBrokeOffShowsItsTotalsAndGivesThemToTheOutputs)
 {
     for (const ReadEnding ending : {ReadEnding::Failed, ReadEnding::LineLost}) {
         KeptRead read = ThreeHours();
@@ -77,9 +90,8 @@ TEST(KeptReadTableTest, AReadAnErrorBrokeOffShowsItsLastLabelAndGivesItsTotalsTo
         const KeptReadTable table = KeptReadTableOf(read);
         EXPECT_EQ(table.facts.end, ReadEnd::Failed);
         EXPECT_FALSE(table.facts.forward);
-        ASSERT_EQ(table.rows.size(), 4);
-        EXPECT_EQ(table.rows[3], (Cells{QStringLiteral("       3"), QStringLiteral("0"), QStringLiteral("0"),
-                                        QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("0")}));
+        ASSERT_EQ(table.rows.size(), 34);
+        EXPECT_EQ(table.rows[3], read.totals);
         EXPECT_EQ(table.facts.brokenOffTotals, QStringList(read.totals.begin(), read.totals.end()));
         EXPECT_EQ(table.lastRecordNo, 24);
     }

@@ -177,7 +177,7 @@ TEST(TableRowLine, WideVolumesMakeTheLineLonger)
     }
 }
 
-TEST(TableRowLine, AnEmptyLabelPrintsTheEmptyRowButNeedsItsNumbers)
+TEST(TableRowLine, AnEmptyLabelPrintsTheEmptyRowButNeedsNumbersWhereThereAreTexts)
 {
     QStringList cells = {QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("00"),
                          QStringLiteral("0")};
@@ -186,6 +186,10 @@ TEST(TableRowLine, AnEmptyLabelPrintsTheEmptyRowButNeedsItsNumbers)
               QStringLiteral("|                          |           |                |                |          |               |"));
     cells[5] = QStringLiteral("n/a");
     EXPECT_THROW(TableRowLine(cell, 3), ConversionError);
+    // A row a read never reached holds nothing at all.
+    cells = QStringList(6, QString());
+    EXPECT_EQ(TableRowLine(cell, 3),
+              QStringLiteral("|                          |           |                |                |          |               |"));
 }
 
 TEST(ReportTitle, NamesTheMeterAndThePeriod)
