@@ -196,18 +196,31 @@ QStringList KeysOf(const QList<BatchTarget>& targets)
     return keys;
 }
 
-// A resumed batch keeps a meter whose own read of this period and direction
-// ended by itself and left its table here.
-bool KeptFromBefore(PeriodSummary& summary, const BatchTarget& target, const QDir& out, BatchTally& tally,
-                    Progress& progress)
+// The line of an earlier run a resumed batch keeps for a meter: its own read
+// of this period and direction ended by itself and left its table here, and
+// the present, if it cut that read short, has not moved on since. Null when
+// the meter is to be read again.
+const QStringList* FinishedBefore(const ReadCommand& line, const PeriodSummary& summary, const BatchTarget& target,
+                                  const QDir& out, const QDateTime& now)
 {
     const QStringList* before = summary.Previous(target.key);
     const QString file = before ? FinishedFileOf(*before) : QString();
     if (file.isEmpty() || !IsPlainFile(out.filePath(file)))
+        return nullptr;
+    if (PresentMovedOn(*before, summary.Period(), line.period.dayMode, now))
+        return nullptr;
+    return before;
+}
+
+bool KeptFromBefore(const ReadCommand& line, PeriodSummary& summary, const BatchTarget& target, const QDir& out,
+                    const QDateTime& now, BatchTally& tally, Progress& progress)
+{
+    const QStringList* before = FinishedBefore(line, summary, target, out, now);
+    if (!before)
         return false;
     summary.Keep(*before);
     tally.allRead = tally.allRead && before->value(StatusField) == StatusOk;
-    progress.MeterSkipped(target.key, file);
+    progress.MeterSkipped(target.key, before->value(FileField));
     return true;
 }
 
@@ -284,6 +297,46 @@ QList<BatchTarget> BusTargetsOf(const ReadCommand& line)
         }
     }
     return targets;
+}
+
+// Every meter no line took gets its line, "не опрошен" and why: its line
+// (or the last line, for a meter any line could read) was lost or could not
+// be opened, or the run was stopped first. A meter a resumed batch had read
+// before keeps the line it had.
+void SayNotReached(const ReadCommand& line, const QList<BatchTarget>& targets, const QList<bool>& taken,
+                   PeriodSummary& summary, const QDir& out, LinePool& pool, const std::vector<QString>& lineEnd,
+                   const QString& lastLineEnd, const std::vector<Progress*>& lineProgress, Progress& progress,
+                   BatchTally& tally)
+{
+    bool added = false;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const BatchTarget& target = targets[i];
+        if (taken[i])
+            continue;
+        if (line.resume && FinishedBefore(line, summary, target, out, pool.Now())) {
+            tally.allRead = tally.allRead && summary.Previous(target.key)->value(StatusField) == StatusOk;
+            continue;
+        }
+        QString reason = target.line >= 0 ? lineEnd[std::size_t(target.line)] : lastLineEnd;
+        if (reason.isEmpty())
+            reason = pool.Interrupted() ? StoppedBeforeText : LineLostBeforeText;
+        // A bus's meter is told on its line's progress, any other on the run's.
+        Progress& its = target.line >= 0 ? *lineProgress[std::size_t(target.line)] : progress;
+        its.MeterStarted(int(i), int(targets.size()), target.key);
+        its.MeterNotReached(target.key, reason);
+        const MeterOutcome outcome = NotReachedOutcome(target.key, reason, PeriodRecordCount(line.period));
+        summary.Add(outcome);
+        for (const QString& entry : target.sameNumber) {
+            MeterOutcome same = outcome;
+            same.target = entry;
+            same.sameNumberAs = target.key;
+            summary.Add(same);
+        }
+        tally.allRead = false;
+        added = true;
+    }
+    if (added)
+        tally.fileFailed = !Written(progress, [&] { summary.Write(); }) || tally.fileFailed;
 }
 
 } // namespace
@@ -387,6 +440,10 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
     }
     BatchTally tally;
     QList<bool> taken(targets.size(), false);
+    // Why each line stopped taking meters before the batch was done, and
+    // why the line that stopped last did.
+    std::vector<QString> lineEnd(std::size_t(pool.Lines()));
+    QString lastLineEnd;
     bool summaryFailed = false;
     LinePool::Hooks hooks;
     // The next meter nobody has taken that this line may read: a phone book's
@@ -402,7 +459,7 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
                 return std::nullopt;
             taken[i] = true;
             its.MeterStarted(int(i), int(targets.size()), target.key);
-            if (line.resume && KeptFromBefore(summary, target, out, tally, its))
+            if (line.resume && KeptFromBefore(line, summary, target, out, pool.Now(), tally, its))
                 continue;
             if (!target.refused.isEmpty()) {
                 MeterReadResult refused = RefusedResult(target);
@@ -415,9 +472,19 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
         return std::nullopt;
     };
     hooks.ended = [&](int lineIndex, const LineJob& job, const MeterReadResult& read) {
+        // A meter its line never reached goes back to the batch: another
+        // line may read it, or it is said unread when the lines are done.
+        if (!read.outcome.notReached.isEmpty()) {
+            taken[job.target] = false;
+            lineEnd[std::size_t(lineIndex)] = lastLineEnd = read.outcome.notReached;
+            tally.lineFailed = tally.lineFailed || read.lineFailed;
+            return false;
+        }
         MeterReadResult result = read;
         const bool goOn = EndOne(line, targets[job.target], result, summary, out, history, tally,
                                  *lineProgress[std::size_t(lineIndex)]);
+        if (result.lineFailed)
+            lineEnd[std::size_t(lineIndex)] = lastLineEnd = LineLostBeforeText;
         summaryFailed = summaryFailed || (!goOn && !result.lineFailed);
         pool.BetweenMeters(); // a signal that came while the history waited
         return goOn && !pool.Interrupted();
@@ -427,5 +494,7 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
     };
     hooks.error = [&](int lineIndex, const QString& text) { Complain(*lineProgress[std::size_t(lineIndex)], text); };
     pool.Run(hooks);
+    if (!summaryFailed)
+        SayNotReached(line, targets, taken, summary, out, pool, lineEnd, lastLineEnd, lineProgress, progress, tally);
     return ExitCodeOf(pool.Signal(), tally.lineFailed, tally.fileFailed, tally.notKept, tally.allRead);
 }

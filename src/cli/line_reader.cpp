@@ -3,6 +3,7 @@
 #include "archive/hour_index.h"
 #include "archive/record_cells.h"
 #include "cli/batch_files.h"
+#include "export/statistics_export.h"
 #include "meter_link.h"
 #include "qlm_error.h"
 
@@ -37,10 +38,10 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     MeterReadResult result;
     result.request = request;
     const bool dayMode = request.period.dayMode;
-    asked_ = dayMode ? 25 : DaysInMonthOf(request.period.start.year(), request.period.start.month()) + 1;
+    asked_ = PeriodRecordCount(request.period);
+    // A signal that came before the meter was asked anything: it never was.
     if (Interrupted()) {
-        result.outcome.interrupted = true;
-        result.outcome.asked = asked_;
+        result.outcome = NotReachedOutcome({}, StoppedBeforeText, asked_);
         return result;
     }
     stopWhenSilent_ = request.stopWhenSilent;
@@ -74,6 +75,14 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
 {
     MeterOutcome outcome;
     const ArchiveRead& read = result.read;
+    // A port that could not be opened reached no meter: the port's own
+    // message says why.
+    if (result.failure == ReadFailure::PortFailed) {
+        outcome = NotReachedOutcome({}, OneLine(QlmError(result.message, result.detail).fullText().replace(
+                                            QLatin1Char('\n'), QLatin1String(": "))),
+                                    asked_);
+        return outcome;
+    }
     // A read cut short by the line is "прервано" (a resumed batch reads it
     // again); the error itself went to the user as it came.
     if (!result.message.isEmpty() && !lineLost)
@@ -95,6 +104,9 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
         outcome.totalVolume = TotalsVolumeText(totals).trimmed();
         outcome.totalTime = TotalsTimeText(totals).trimmed();
     }
+    // The present cut the period short: the read covers the hours it took.
+    if (read.facts.end == ReadEnd::AtPresent && !read.records.isEmpty())
+        outcome.readToPresent = RecordDateTime(read.records.last());
     outcome.askedAgain = result.askedAgain;
     outcome.recheckedRecords = read.facts.recheckedRecords;
     outcome.lineDelayMs = result.lineDelayMs;

@@ -30,6 +30,8 @@ public:
     QSet<QString> FilesOfOthers(const QString& target) const;
     // Raises FileError naming the file.
     void Write() const;
+    // What every line says of the period read.
+    const SummaryPeriod& Period() const { return period_; }
 
 private:
     QString path_;

@@ -67,10 +67,24 @@ void Progress::Record(int record, int asked, const QString& label)
 void Progress::MeterEnded(const MeterOutcome& outcome)
 {
     ++readMeters_;
+    if (!outcome.notReached.isEmpty()) {
+        MeterNotReached(target_, outcome.notReached);
+        return;
+    }
+    // A read the present cut short says so, as its table's "по" does.
+    const QString present = outcome.readToPresent.isEmpty()
+                                ? QString()
+                                : QStringLiteral(", up to the present hour (%1)").arg(outcome.readToPresent);
     Show(QStringLiteral("[%1/%2] %3: %4 %5, %6/%7 records")
              .arg(index_ + 1).arg(count_).arg(target_, outcome.serial.isEmpty() ? QStringLiteral("-") : outcome.serial,
                                                StatusOf(outcome)).arg(outcome.answered).arg(outcome.asked)
-         + AskedAgainText(outcome));
+         + present + AskedAgainText(outcome));
+    Break();
+}
+
+void Progress::MeterNotReached(const QString& target, const QString& reason)
+{
+    Show(QStringLiteral("[%1/%2] %3: %4: %5").arg(index_ + 1).arg(count_).arg(target, StatusNotReached, reason));
     Break();
 }
 

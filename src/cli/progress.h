@@ -21,6 +21,8 @@ public:
     void Record(int record, int asked, const QString& label);
     void MeterEnded(const MeterOutcome& outcome);
     void MeterSkipped(const QString& target, const QString& file);
+    // A meter the run never asked, and why ("[4/5] 4: не опрошен: линия потеряна до опроса").
+    void MeterNotReached(const QString& target, const QString& reason);
     // Ends a line drawn in place before other text is written.
     void Break();
 

@@ -234,21 +234,40 @@ TEST_F(BatchFaultsTest, OtherPeriodsAndDirectionsNeverTouchEachOther)
                                        "summary_2014-11-20T00.csv"}));
 }
 
-TEST_F(BatchFaultsTest, ALineLostInTheMiddleOfAMeterKeepsWhatWasRead)
+// The line goes while meter 3 of 5 is read: meter 3 keeps what was read,
+// meters 4 and 5 were never asked and say so, and the retry pass reads
+// those three alone.
+TEST_F(BatchFaultsTest, ALineLostInTheMiddleOfAMeterKeepsWhatWasReadAndTheRestAreReadOnResume)
 {
-    bus_->SetBus({1, 2});
-    bus_->OnRequest(QByteArray("\x80\xF5" "7022"), [this] { bus_->ClosePeer(); });
-    EXPECT_EQ(Batch({"--day", "2014-10-14", "--addresses", "1-2"}), 3);
-    const QMap<QString, QStringList> summary = Summary();
-    ASSERT_EQ(summary.keys(), QStringList{"1"}); // the batch ends with its line
-    const QStringList line = summary.value("1");
-    EXPECT_EQ(line.mid(SerialField, 4), (QStringList{"20001", "прервано", "14", "25"}));
+    bus_->SetBus({1, 2, 3, 4, 5});
+    bus_->OnRequest(QByteArray("\x82\xF5" "7022"), [this] { bus_->ClosePeer(); });
+    EXPECT_EQ(Batch({"--day", "2014-10-14", "--addresses", "1-5"}), 3);
+    QMap<QString, QStringList> summary = Summary();
+    ASSERT_EQ(summary.keys(), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(summary.value("1").value(StatusField), QStringLiteral("ok"));
+    const QStringList line = summary.value("3");
+    EXPECT_EQ(line.mid(SerialField, 4), (QStringList{"20003", "прервано", "14", "25"}));
     EXPECT_FALSE(line.value(VolumeField).isEmpty());
-    EXPECT_EQ(line.value(FileField), QStringLiteral("20001_2014-10-14T00.csv"));
+    EXPECT_EQ(line.value(FileField), QStringLiteral("20003_2014-10-14T00.csv"));
     // A plain table: the records read, then their totals.
     const QList<QByteArray> rows = Contents(Out(line.value(FileField))).split('\n');
     ASSERT_EQ(rows.size(), 18);
     EXPECT_TRUE(rows[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << rows[16].toStdString();
+    for (const QString address : {"4", "5"}) {
+        const QStringList unread = summary.value(address);
+        EXPECT_EQ(unread.mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"})) << address.toStdString();
+        EXPECT_EQ(unread.value(NoteField), QStringLiteral("линия потеряна до опроса"));
+        EXPECT_EQ(unread.value(FileField), QString());
+        EXPECT_EQ(unread.value(ToField), QStringLiteral("2014-10-15T00:59"));
+    }
+
+    bus_ = std::make_unique<MeterSim>(1);
+    bus_->SetBus({1, 2, 3, 4, 5});
+    EXPECT_EQ(Batch({"--day", "2014-10-14", "--addresses", "1-5", "--resume"}), 0);
+    EXPECT_EQ(AddressesAsked(), (QList<int>{3, 4, 5}));
+    summary = Summary();
+    for (const QString address : {"1", "2", "3", "4", "5"})
+        EXPECT_EQ(summary.value(address).mid(SerialField, 2), (QStringList{"2000" + address, "ok"})) << address.toStdString();
 }
 
 TEST_F(BatchFaultsTest, AFilePlantedAsALinkIsRefusedAndTheOtherMetersAreRead)

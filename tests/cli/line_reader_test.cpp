@@ -246,7 +246,10 @@ TEST_F(LineReaderTest, APortThatIsNotThereFailsTheLine)
     EXPECT_TRUE(result.lineFailed);
     EXPECT_FALSE(result.hasTable);
     ASSERT_EQ(readerErrors_.size(), 1);
-    EXPECT_EQ(result.outcome.failure, readerErrors_.first().section('\n', 0, 0));
+    // No meter was asked anything: the port's own message says why.
+    EXPECT_EQ(StatusOf(result.outcome), StatusNotReached);
+    EXPECT_EQ(result.outcome.notReached, readerErrors_.first().replace(QLatin1Char('\n'), QStringLiteral(": ")));
+    EXPECT_EQ(result.outcome.asked, 25);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -204,11 +205,16 @@ TEST_F(LinesBatchTest, CtrlCEndsEveryLineAndResumeReadsTheRest)
     ASSERT_TRUE(program.waitForFinished(180000));
     EXPECT_EQ(program.exitCode(), 130) << program.readAllStandardError().toStdString();
 
+    // The first meter of each line is cut short; no other was asked, and
+    // each has its line that says so.
     const QList<QStringList> interrupted = Summary();
-    EXPECT_EQ(interrupted.size(), 2); // the first meter of each line, and no other
+    EXPECT_EQ(interrupted.size(), 6);
     for (const QStringList& line : interrupted) {
-        EXPECT_EQ(line.value(StatusField), QStringLiteral("прервано"));
-        EXPECT_TRUE(line.value(TargetField).endsWith(QLatin1String(":1")));
+        const bool first = line.value(TargetField).endsWith(QLatin1String(":1"));
+        EXPECT_EQ(line.value(StatusField), first ? QStringLiteral("прервано") : QStringLiteral("не опрошен"))
+            << line.join(',').toStdString();
+        if (!first)
+            EXPECT_EQ(line.value(NoteField), QStringLiteral("прервано до опроса"));
     }
 
     QByteArray errors;
@@ -216,5 +222,60 @@ TEST_F(LinesBatchTest, CtrlCEndsEveryLineAndResumeReadsTheRest)
     const QList<QStringList> resumed = Summary();
     EXPECT_EQ(resumed.size(), 6);
     for (const QStringList& line : resumed)
+        EXPECT_EQ(line.value(StatusField), QStringLiteral("ok")) << line.join(',').toStdString();
+}
+
+// A port that is not there reaches none of its meters: each has its line,
+// "не опрошен" with the port's message, and the batch exits 3; the other
+// port's bus is read whole.
+TEST_F(LinesBatchTest, APortThatIsNotThereLeavesEachOfItsMetersUnread)
+{
+    const QStringList ports = StartSim(1, {"--address", "1-2"});
+    const QString missing = Path("no-such-port");
+    QByteArray errors;
+    EXPECT_EQ(RunStat({ports[0], missing}, {"--addresses", "1-2"}, &errors), 3) << errors.toStdString();
+
+    QMap<QString, QStringList> lines;
+    for (const QStringList& line : Summary())
+        lines.insert(line.value(TargetField), line);
+    QStringList expected{missing + ":1", missing + ":2", ports[0] + ":1", ports[0] + ":2"};
+    expected.sort();
+    ASSERT_EQ(lines.keys(), expected);
+    for (const QString& address : {QStringLiteral(":1"), QStringLiteral(":2")}) {
+        EXPECT_EQ(lines.value(ports[0] + address).value(StatusField), QStringLiteral("ok"));
+        const QStringList unread = lines.value(missing + address);
+        EXPECT_EQ(unread.mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"}));
+        // The note is the port's message as the program said it.
+        EXPECT_FALSE(unread.value(NoteField).isEmpty());
+        EXPECT_TRUE(errors.contains("qlm-stat: " + unread.value(NoteField).toUtf8() + "\n")) << errors.toStdString();
+        EXPECT_EQ(unread.value(FileField), QString());
+        // And on standard error, on its line's progress.
+        EXPECT_TRUE(errors.contains(QStringLiteral("[line 2] [%1/4] %2%3: не опрошен: ")
+                                        .arg(address == QLatin1String(":1") ? 3 : 4)
+                                        .arg(missing, address)
+                                        .toUtf8()))
+            << errors.toStdString();
+    }
+}
+
+// Modems sharing a phone book: a modem whose port is not there gives the
+// number it took back, and the modem that works calls every number.
+TEST_F(LinesBatchTest, ANumberAModemThatIsNotThereTookIsCalledByAnother)
+{
+    const QStringList ports = StartSim(2, {"--modem", "--numbers", "101,102,103", "--dial-delay", "0"});
+    QFile book(Path("book.txt"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write("101\r\n102\r\n103\r\n");
+    book.close();
+
+    QByteArray errors;
+    EXPECT_EQ(RunStat({Path("no-such-modem"), ports[0]}, {"--phonebook", "book.txt"}, &errors), 3)
+        << errors.toStdString();
+    QStringList dialled = DialledOn(0);
+    dialled.sort();
+    EXPECT_EQ(dialled, (QStringList{"101", "102", "103"}));
+    const QList<QStringList> summary = Summary();
+    ASSERT_EQ(summary.size(), 3);
+    for (const QStringList& line : summary)
         EXPECT_EQ(line.value(StatusField), QStringLiteral("ok")) << line.join(',').toStdString();
 }

@@ -142,9 +142,11 @@ TEST_F(PhoneBookBatchTest, ANumberListedTwiceIsCalledOnceAndBothEntriesGetTheirL
     const QString first = QStringLiteral("101 \u041d\u0430\u0441\u043e\u0441\u043d\u0430\u044f");
     const QString second = QStringLiteral("101 \u0441\u043a\u043b\u0430\u0434");
     EXPECT_EQ(lines[0].value(TargetField), first);
-    EXPECT_EQ(lines[0].value(NoteField), QString());
+    // Each call ends at the present hour, and says so.
+    EXPECT_EQ(lines[0].value(NoteField), PresentCutNote());
+    EXPECT_EQ(lines[0].value(ToField), QStringLiteral("2014-10-14T01:59"));
     EXPECT_EQ(lines[1].value(TargetField), second);
-    EXPECT_EQ(lines[1].value(NoteField), SameNumberNote(first));
+    EXPECT_EQ(lines[1].value(NoteField), SameNumberNote(first) + QStringLiteral("; ") + PresentCutNote());
     EXPECT_EQ(lines[1].mid(SerialField, FileField), lines[0].mid(SerialField, FileField));
     EXPECT_EQ(lines[1].value(StatusField), StatusOk);
     EXPECT_EQ(lines[2].value(TargetField), QStringLiteral("102"));

@@ -329,7 +329,7 @@ TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
     EXPECT_EQ(program.exitCode(), GetParam().exitCode);
 
     const QMap<QString, QStringList> summary = ParseSummary(ReadAll(Path("out/summary_2014-10-14T00.csv")));
-    ASSERT_EQ(summary.keys(), (QStringList{"1", "2"}));
+    ASSERT_EQ(summary.keys(), (QStringList{"1", "2", "3"}));
     // Meter 1 was done before (a busy machine may miss a deadline of it).
     EXPECT_EQ(summary.value("1").value(SerialField), QStringLiteral("20001"));
     EXPECT_TRUE(FinishedFileOf(summary.value("1")) == QStringLiteral("20001_2014-10-14T00.csv"))
@@ -340,6 +340,10 @@ TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
     EXPECT_EQ(cut.value(AskedField), QStringLiteral("25"));
     EXPECT_EQ(cut.value(FileField), QStringLiteral("20002_2014-10-14T00.csv"));
     EXPECT_TRUE(ReadAll(Path("out/20002_2014-10-14T00.csv")).contains("\r\n2014-10-14T00:59,2014-10-14T0"));
+    // Meter 3 was never asked: its line says so, and a resumed run reads it.
+    EXPECT_EQ(summary.value("3").mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"}));
+    EXPECT_EQ(summary.value("3").value(NoteField), QStringLiteral("прервано до опроса"));
+    EXPECT_EQ(FinishedFileOf(summary.value("3")), QString());
     const QList<QByteArray> requests = RequestsTaken(bus);
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests.mid(requests.size() - 2), (QList<QByteArray>{"+++", "ATH\r"}));
@@ -373,8 +377,9 @@ TEST_P(DialSignalTest, EndsTheDialAtOnce)
     EXPECT_EQ(program.exitCode(), GetParam().exitCode);
 
     const QMap<QString, QStringList> summary = ParseSummary(ReadAll(Path("out/summary_2014-10-14T00.csv")));
-    ASSERT_EQ(summary.keys(), QStringList{"101"});
+    ASSERT_EQ(summary.keys(), (QStringList{"101", "102"}));
     EXPECT_EQ(summary.value("101").mid(SerialField, 4), (QStringList{"", "прервано", "0", "25"}));
+    EXPECT_EQ(summary.value("102").mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"}));
     EXPECT_EQ(LoggedRequests(log), (QStringList{dial101, "2b 2b 2b", "41 54 48 0d"}));
 }
 

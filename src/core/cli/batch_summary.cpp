@@ -2,6 +2,7 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/present_hour.h"
 #include "cli/batch_files.h"
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
@@ -11,6 +12,7 @@ namespace {
 const QByteArray Bom("\xEF\xBB\xBF");
 const QString NotKeptPrefix = QStringLiteral("чтение не сохранено в журнале");
 const QString SameNumberPrefix = QStringLiteral("тот же номер, что и ");
+const QString LineDelayPrefix = QStringLiteral("задержка линии ");
 const QByteArray LineEnd("\r\n");
 
 QByteArray JoinFields(const QStringList& fields)
@@ -23,14 +25,30 @@ QByteArray JoinFields(const QStringList& fields)
 
 } // namespace
 
+int PeriodRecordCount(const ReadPeriod& period)
+{
+    return period.dayMode ? 25 : DaysInMonthOf(period.start.year(), period.start.month()) + 1;
+}
+
+MeterOutcome NotReachedOutcome(const QString& target, const QString& reason, int asked)
+{
+    MeterOutcome outcome;
+    outcome.target = target;
+    outcome.notReached = reason;
+    outcome.asked = asked;
+    return outcome;
+}
+
 bool FullyRead(const MeterOutcome& outcome)
 {
-    return outcome.failure.isEmpty() && !outcome.interrupted && !outcome.serial.isEmpty() && outcome.asked > 0
+    return outcome.notReached.isEmpty() && outcome.failure.isEmpty() && !outcome.interrupted && !outcome.serial.isEmpty() && outcome.asked > 0
         && outcome.answered == outcome.asked;
 }
 
 QString StatusOf(const MeterOutcome& outcome)
 {
+    if (!outcome.notReached.isEmpty())
+        return StatusNotReached;
     if (!outcome.failure.isEmpty())
         return outcome.failure;
     if (outcome.interrupted)
@@ -67,10 +85,16 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
         note.append(SameNumberNote(outcome.sameNumberAs));
     if (outcome.lineDelayMs > 0)
         note.append(LineDelayNote(outcome.lineDelayMs));
+    if (!outcome.readToPresent.isEmpty())
+        note.append(PresentCutNote());
+    if (!outcome.notReached.isEmpty())
+        note.append(OneLine(outcome.notReached));
     if (!outcome.notKept.isEmpty())
         note.append(NotKeptNote(outcome.notKept));
+    // A read the present cut short covers the hours up to the last it took.
+    const QString to = outcome.readToPresent.isEmpty() ? period.to : outcome.readToPresent;
     return {outcome.target, outcome.serial, StatusOf(outcome), QString::number(outcome.answered),
-            QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime, period.from, period.to,
+            QString::number(outcome.asked), outcome.totalVolume, outcome.totalTime, period.from, to,
             period.direction, outcome.file, note.join(QStringLiteral("; "))};
 }
 
@@ -95,7 +119,12 @@ QString SameNumberNote(const QString& firstEntry)
 
 QString LineDelayNote(int delayMs)
 {
-    return QStringLiteral("задержка линии %1 мс").arg(delayMs);
+    return LineDelayPrefix + QStringLiteral("%1 мс").arg(delayMs);
+}
+
+QString PresentCutNote()
+{
+    return QStringLiteral("чтение дошло до текущего часа");
 }
 
 QString NotKeptNote(const QString& reason)
@@ -120,10 +149,16 @@ QStringList SummaryNotes(const QList<QStringList>& lines)
         // written, the history's part (reason and all) always last.
         const QString own = line.value(NoteField);
         const qsizetype notKept = own.indexOf(NotKeptPrefix);
+        // A meter never asked has nothing made from the lines: its note is
+        // all its own (why it was not asked, and the entry it repeats).
+        const bool notReached = line.value(StatusField) == StatusNotReached;
         QStringList note;
         for (const QString& part : (notKept >= 0 ? own.left(notKept) : own).split(QStringLiteral("; "))) {
             const QString kept = part.trimmed();
-            if (kept.startsWith(SameNumberPrefix) || kept.startsWith(QStringLiteral("задержка линии ")))
+            if (kept.isEmpty())
+                continue;
+            if (notReached || kept.startsWith(SameNumberPrefix) || kept.startsWith(LineDelayPrefix)
+                || kept == PresentCutNote())
                 note.append(kept);
         }
         const QString sameNumber = sameNumberPart(line);
@@ -188,6 +223,18 @@ QString FinishedFileOf(const QStringList& line)
     if (file.contains(QLatin1Char('/')) || file.startsWith(QLatin1Char('.')))
         return {};
     return status == StatusOk || status == StatusPartial ? file : QString();
+}
+
+bool PresentMovedOn(const QStringList& line, const SummaryPeriod& period, bool dayMode, const QDateTime& now)
+{
+    const QString to = line.value(ToField);
+    if (to.isEmpty() || to == period.to)
+        return false;
+    // "по" is the last record's hour h as "yyyy-MM-ddThh:59".
+    const QDateTime last = QDateTime::fromString(to, QStringLiteral("yyyy-MM-ddTHH:mm"));
+    if (!last.isValid())
+        return false;
+    return !RecordReachesPresent(dayMode, last.date(), last.time().hour(), now);
 }
 
 QStringList SplitCsvLine(const QString& line)

@@ -3,6 +3,7 @@
 #include "cli/read_command.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,6 +14,13 @@ inline const QString StatusOk = QStringLiteral("ok");
 inline const QString StatusPartial = QStringLiteral("частично");
 inline const QString StatusNoAnswer = QStringLiteral("нет ответа");
 inline const QString StatusInterrupted = QStringLiteral("прервано");
+// A meter the run never asked anything: its line could not be opened, was
+// lost before it, or the run was stopped first. The note says why.
+inline const QString StatusNotReached = QStringLiteral("не опрошен");
+
+// Why a meter was never asked, besides the system's message for its port.
+inline const QString LineLostBeforeText = QStringLiteral("линия потеряна до опроса");
+inline const QString StoppedBeforeText = QStringLiteral("прервано до опроса");
 
 // How one meter's read ended.
 struct MeterOutcome {
@@ -35,15 +43,28 @@ struct MeterOutcome {
     // The line's learned delay, in ms, when it answered slower than the
     // link's own wait; 0 otherwise.
     int lineDelayMs = 0;
+    // Why the meter was never asked (StatusNotReached); empty when it was.
+    QString notReached;
+    // The last hour a read the present cut short took, as the table's "по"
+    // ("2014-10-14T04:59"); empty for a read that ran to its period's end.
+    QString readToPresent;
 };
+
+// The records a read of `period` is to read: the base record and one an
+// hour (a day read) or a day (a month read).
+int PeriodRecordCount(const ReadPeriod& period);
+
+// A meter never asked, for the reason given.
+MeterOutcome NotReachedOutcome(const QString& target, const QString& reason, int asked);
 
 // What the meter's line on standard error adds after its records: how many
 // requests and records were asked again, or nothing when none was.
 QString AskedAgainText(const MeterOutcome& outcome);
 
-// "ok" when every record asked was answered, "частично" when some were,
-// "нет ответа" when the meter answered nothing (nor its serial number),
-// "прервано" for a read cut short, or the failure's text.
+// "не опрошен" for a meter never asked, "ok" when every record asked was
+// answered, "частично" when some were, "нет ответа" when the meter answered
+// nothing (nor its serial number), "прервано" for a read cut short, or the
+// failure's text.
 QString StatusOf(const MeterOutcome& outcome);
 // True when the meter gave everything that was asked.
 bool FullyRead(const MeterOutcome& outcome);
@@ -83,11 +104,13 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
 // The lines as they go into the file: each line's note made afresh from
 // all the lines (SummaryNotes).
 QByteArray SummaryFile(const QList<QStringList>& lines);
-// The notes of each line: an entry whose number an earlier entry has, a
-// serial number no file can be named by, and a serial number another meter
-// of the same summary gave too (both lines name the other meter; the lines
-// of one number are one meter), and, last, a read the history could not
-// keep (the first and the last part of a line's own note stay as written).
+// The notes of each line: first what was said of the read as it ended (an
+// entry whose number an earlier entry has, a slow line, a read that ends at
+// the present, why a meter was never asked), kept as written; then what is
+// made from all the lines: a serial number no file can be named by, and a
+// serial number another meter of the same summary gave too (both lines name
+// the other meter; the lines of one number are one meter); and, last, a read
+// the history could not keep.
 QStringList SummaryNotes(const QList<QStringList>& lines);
 // The lines of a summary file by their first field (the target), so a
 // resumed batch keeps those of the meters it skips.
@@ -98,6 +121,10 @@ QMap<QString, QStringList> ParseSummary(const QByteArray& file);
 // folder itself; empty for a read that was cut short, got no answer or
 // failed, which is read again.
 QString FinishedFileOf(const QStringList& line);
+// Whether a line's read, cut short by the present before its period's end
+// (`period`), could take more of the period at `now`: a resumed batch then
+// reads it again. False for a read that ran to its period's end.
+bool PresentMovedOn(const QStringList& line, const SummaryPeriod& period, bool dayMode, const QDateTime& now);
 
 // The fields of one CSV line (no line break inside a field).
 QStringList SplitCsvLine(const QString& line);
@@ -110,6 +137,8 @@ QString OneLine(const QString& text);
 QString SameNumberNote(const QString& firstEntry);
 // The note of a line slower than the link's own wait: its learned delay.
 QString LineDelayNote(int delayMs);
+// The note of a read the present cut short, as the read's own table says it.
+QString PresentCutNote();
 
 // The note of a read the history could not keep, and why, on one line.
 QString NotKeptNote(const QString& reason);

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{Outcome("", 0, 25, "модем не соединился"), "модем не соединился", false},
                     StatusCase{Outcome("12345", 3, 25, "Ошибка чтения из порта"), "Ошибка чтения из порта", false},
                     StatusCase{Outcome("12345", 10, 25, "", true), "прервано", false},
-                    StatusCase{Outcome("12345", 0, 0), "нет ответа", false}));
+                    StatusCase{Outcome("12345", 0, 0), "нет ответа", false},
+                    StatusCase{NotReachedOutcome("3", "линия потеряна до опроса", 25), "не опрошен", false}));
 
 const SummaryPeriod Period{QStringLiteral("2014-10-14T00:59"), QStringLiteral("2014-10-15T00:59"),
                            QStringLiteral("прямой")};
@@ -166,12 +167,69 @@ TEST(SummaryTest, ASlowLinesDelayIsNotedAndSurvivesEveryRewrite)
     EXPECT_EQ(ParseSummary(SummaryFile({SummaryFields(twin, Period)})).value("2").value(NoteField), QString());
 }
 
+// What was said of a read as it ended stays through every rewrite of a
+// resumed batch: a meter never asked keeps its reason (the system's, blanks
+// and all), a read the present cut short its note and its last hour.
+TEST(SummaryTest, NotReachedAndCutAtThePresentAreNotedAndSurviveEveryRewrite)
+{
+    const MeterOutcome unread =
+        NotReachedOutcome(QStringLiteral("4"), QStringLiteral("Ошибка порта; повторите\nNo such file or directory"), 25);
+    MeterOutcome cut = Outcome("20001", 5, 5);
+    cut.target = QStringLiteral("1");
+    cut.readToPresent = QStringLiteral("2014-10-14T04:59");
+    cut.lineDelayMs = 820;
+    MeterOutcome twin = Outcome("20001", 25, 25);
+    twin.target = QStringLiteral("2");
+    const QByteArray first = SummaryFile({SummaryFields(cut, Period), SummaryFields(twin, Period), SummaryFields(unread, Period)});
+    const QMap<QString, QStringList> lines = ParseSummary(first);
+    EXPECT_EQ(lines.value("4").mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"}));
+    EXPECT_EQ(lines.value("4").value(NoteField), QStringLiteral("Ошибка порта; повторите No such file or directory"));
+    EXPECT_EQ(lines.value("4").value(ToField), QStringLiteral("2014-10-15T00:59"));
+    const QString cutNote = QStringLiteral("задержка линии 820 мс; чтение дошло до текущего часа; серийный номер как у 2");
+    EXPECT_EQ(lines.value("1").value(NoteField), cutNote);
+    EXPECT_EQ(lines.value("1").value(ToField), QStringLiteral("2014-10-14T04:59"));
+    EXPECT_EQ(lines.value("1").value(FromField), QStringLiteral("2014-10-14T00:59"));
+
+    const QMap<QString, QStringList> again = ParseSummary(SummaryFile({lines.value("1"), lines.value("4")}));
+    EXPECT_EQ(again.value("1").value(NoteField), cutNote.left(cutNote.lastIndexOf(QStringLiteral("; "))));
+    EXPECT_EQ(again.value("4"), lines.value("4"));
+}
+
+// A read the present cut short is read again by a resumed batch once more
+// of its period is over; a read of the whole period never is.
+TEST(SummaryTest, APresentCutReadIsReadAgainOnceMoreOfItsPeriodIsOver)
+{
+    const SummaryPeriod month{QStringLiteral("2014-10-01T00:59"), QStringLiteral("2014-11-01T00:59"),
+                              QStringLiteral("прямой")};
+    struct Case {
+        const char* to;
+        bool dayMode;
+        QDateTime now;
+        bool moved;
+    } const cases[] = {
+        {"2014-10-14T04:59", true, QDateTime(QDate(2014, 10, 14), QTime(5, 59)), false},
+        {"2014-10-14T04:59", true, QDateTime(QDate(2014, 10, 14), QTime(6, 0)), true},
+        {"2014-10-15T00:59", true, QDateTime(QDate(2014, 12, 1), QTime(0, 0)), false}, // the whole day
+        {"2014-10-15T00:59", false, QDateTime(QDate(2014, 10, 16), QTime(0, 59)), false},
+        {"2014-10-15T00:59", false, QDateTime(QDate(2014, 10, 16), QTime(1, 0)), true},
+        {"2014-11-01T00:59", false, QDateTime(QDate(2015, 1, 1), QTime(0, 0)), false}, // the whole month
+        {"", false, QDateTime(QDate(2015, 1, 1), QTime(0, 0)), false},                 // a line of an older summary
+        {"edited", false, QDateTime(QDate(2015, 1, 1), QTime(0, 0)), false},
+    };
+    for (const Case& c : cases) {
+        QStringList line = Line("1", "20001", "ok", "20001_2014-10-01.csv");
+        line[ToField] = QString::fromLatin1(c.to);
+        EXPECT_EQ(PresentMovedOn(line, c.dayMode ? Period : month, c.dayMode, c.now), c.moved)
+            << c.to << " " << c.now.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST(SummaryTest, OnlyAReadThatEndedByItselfLeavesAFileToKeep)
 {
     EXPECT_EQ(FinishedFileOf(Line("1", "20001", "ok", "20001_2014-10-14T00.csv")), QStringLiteral("20001_2014-10-14T00.csv"));
     EXPECT_EQ(FinishedFileOf(Line("1", "20001", "частично", "20001_2014-10-14T00.csv")),
               QStringLiteral("20001_2014-10-14T00.csv"));
-    for (const char* status : {"прервано", "нет ответа", "модем не соединился", "Ошибка чтения из порта"})
+    for (const char* status : {"прервано", "не опрошен", "нет ответа", "модем не соединился", "Ошибка чтения из порта"})
         EXPECT_EQ(FinishedFileOf(Line("1", "20001", status, "20001_2014-10-14T00.csv")), QString()) << status;
     // A line of an older summary, or one that names a file elsewhere.
     EXPECT_EQ(FinishedFileOf({"1", "20001", "ok", "25", "25", "1.0", "24.00"}), QString());
