@@ -169,6 +169,10 @@ void JournalWindow::Refresh()
 void JournalWindow::ListMeters(std::int64_t keepMeter, std::int64_t keepRead)
 {
     meterList_ = store_->Meters();
+    if (NoteOfNumber)
+        for (HistoryMeter& meter : meterList_)
+            if (meter.link == KeptLink::Modem && meter.phoneNote.isEmpty())
+                meter.phoneNote = NoteOfNumber(meter.phoneNumber);
     listing_ = true;
     meters_->setRowCount(int(meterList_.size()));
     int chosen = meterList_.isEmpty() ? -1 : 0;

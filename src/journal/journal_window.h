@@ -57,6 +57,9 @@ public:
     // Where errors and notices go: message boxes unless set.
     std::function<void(const QString&)> ShowErrorMessage;
     std::function<void(const QString&)> ShowNotice;
+    // The note of a dialled number, for a meter the history keeps without
+    // one (kept before notes were kept): the phone book's, empty if none.
+    std::function<QString(const QString& number)> NoteOfNumber;
     // "Now", for the hours of the calendar that are not over yet.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 

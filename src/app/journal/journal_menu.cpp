@@ -6,7 +6,10 @@
 #include "kept_read_in_window.h"
 #include "widgets/string_grid.h"
 
+#include "link/link_choice.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QPointer>
 
 namespace {
@@ -41,6 +44,16 @@ private:
             window_ = new JournalWindow(nullptr);
             TForm1* form = &form_;
             window_->Now = [form] { return form->Now(); };
+            // A number the history keeps without a note has the one the
+            // phone book gives it.
+            window_->NoteOfNumber = [form](const QString& number) {
+                for (int i = 0; i < form->telefon->count(); ++i) {
+                    const LinkChoice entry = LinkChoiceOf(form->telefon->itemText(i));
+                    if (entry.Dials() && entry.dial.Dialable() && entry.dial.number == number)
+                        return entry.dial.note;
+                }
+                return QString();
+            };
             QPointer<JournalWindow> journal = window_;
             window_->OnOpenRead = [form, journal](const KeptRead& read, std::int64_t meterId) {
                 form->Guard([&] { ShowKeptReadInWindow(*form, read, meterId); });

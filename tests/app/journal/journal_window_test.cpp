@@ -147,11 +147,20 @@ TEST_F(JournalWindowTest, AMeterBehindAModemIsListedWithItsNumbersNote)
     read.meter.phoneNumber = QStringLiteral("89161234567");
     read.meter.phoneNote = QStringLiteral("Насосная");
     Keep(read);
-    StartForm();
+    // One kept without a note: the phone book's entry for its number gives it.
+    read.meter.phoneNumber = QStringLiteral("89167654321");
+    read.meter.phoneNote.clear();
+    Keep(read);
+    read.meter.phoneNumber = QStringLiteral("89160000000");
+    Keep(read);
+    TForm1& form = StartForm();
+    form.telefon->addItem(QStringLiteral("8 (916) 765-43-21 Котельная"));
     JournalWindow* journal = OpenJournal();
     ASSERT_TRUE(journal);
     EXPECT_EQ(Rows(journal->MetersTable()),
-              (QList<QStringList>{{"нет", "89161234567 Насосная, адрес 1", "20.10.2014 09:00", "1"}}));
+              (QList<QStringList>{{"нет", "89160000000, адрес 1", "20.10.2014 09:00", "1"},
+                                  {"нет", "89161234567 Насосная, адрес 1", "20.10.2014 09:00", "1"},
+                                  {"нет", "89167654321 Котельная, адрес 1", "20.10.2014 09:00", "1"}}));
     EXPECT_EQ(errors_, QStringList());
 }
 
