@@ -36,11 +36,6 @@ WatchWindow* LiveWatch::Window() const
     return window_;
 }
 
-QString LiveWatch::ProposedLogName(const QDateTime& now)
-{
-    return QStringLiteral("наблюдение_") + now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".csv");
-}
-
 void LiveWatch::Open()
 {
     window_->show();
@@ -107,18 +102,20 @@ void LiveWatch::Cycle()
     }
     const QDateTime cycleStart = link_.Now();
     inCycle_ = true;
+    qsizetype asked = 0;
     const bool ran = link_.Run([&] {
         for (const WatchedQuantity& quantity : WatchedQuantities()) {
             if (stopAsked_ || link_.Closing())
                 break;
             const ReadingAnswer answer = link_.Read(quantity.index);
+            ++asked;
             state_.Take(quantity.index, answer, link_.Now());
             window_->ShowReading(quantity.index, state_.Reading(quantity.index));
         }
     });
     inCycle_ = false;
     ++cycles_;
-    ShowCycleEnd(cycleStart);
+    ShowCycleEnd(cycleStart, ran && asked == WatchedQuantities().size());
     emit CycleEnded();
     if (!ran) {
         Finish(Stopped);
@@ -127,7 +124,7 @@ void LiveWatch::Cycle()
     next_.start();
 }
 
-void LiveWatch::ShowCycleEnd(const QDateTime& cycleStart)
+void LiveWatch::ShowCycleEnd(const QDateTime& cycleStart, bool whole)
 {
     const QDateTime end = link_.Now();
     const std::optional<CounterFlow> counter = state_.FlowSinceStart();
@@ -140,7 +137,10 @@ void LiveWatch::ShowCycleEnd(const QDateTime& cycleStart)
     window_->ShowStatus(QStringLiteral("цикл %1 за %2 с")
                             .arg(cycles_)
                             .arg(QString::number(double(cycleStart.msecsTo(end)) / 1000.0, 'f', 2)));
-    if (!log_.IsOpen())
+    // A cycle cut short by a stop or an error asked only some readings: its
+    // row would have empty cells that say "no answer" of readings never
+    // asked for.
+    if (!log_.IsOpen() || !whole)
         return;
     const bool logged = link_.Run([&] { log_.Append(CsvLine(WatchLogRow(cycleStart, state_))); });
     if (!logged) {
@@ -174,7 +174,7 @@ void LiveWatch::ToggleLog()
     }
     if (!running_)
         return;
-    const QString path = link_.AskLogFile(window_, ProposedLogName(link_.Now()));
+    const QString path = link_.AskLogFile(window_, WatchLogFileName(link_.SerialText(), link_.Now()));
     // The watch may have ended while the user chose.
     if (path.isEmpty() || !running_)
         return;

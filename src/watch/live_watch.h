@@ -36,9 +36,6 @@ public:
     const WatchState& State() const { return state_; }
     int Cycles() const { return cycles_; }
 
-    // "наблюдение_2014-10-20_1230.csv"
-    static QString ProposedLogName(const QDateTime& now);
-
 signals:
     // A cycle has been shown and logged.
     void CycleEnded();
@@ -49,7 +46,7 @@ private:
     void Cycle();
     void Finish(const QString& status);
     void ToggleLog();
-    void ShowCycleEnd(const QDateTime& cycleStart);
+    void ShowCycleEnd(const QDateTime& cycleStart, bool whole);
 
     WatchLink& link_;
     QPointer<WatchWindow> window_;

@@ -32,6 +32,8 @@ public:
     // The window is closing: the watch ends.
     virtual bool Closing() const = 0;
     virtual QDateTime Now() const = 0;
+    // The serial number box: the meter the line reached.
+    virtual QString SerialText() const = 0;
     // "звонок 02:35" while a modem call is up; empty otherwise.
     virtual QString CallText() const = 0;
     // Where the watch is to be logged; empty when the user cancels.

@@ -33,7 +33,8 @@ WatchWindow::WatchWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     int line = 0;
     for (const WatchedQuantity& quantity : WatchedQuantities()) {
         const QString suffix = QString::number(quantity.index);
-        auto* name = new QLabel(quantity.name, this);
+        auto* name = NamedLabel(QStringLiteral("WatchName") + suffix, this);
+        name->setText(quantity.name);
         Row row{NamedLabel(QStringLiteral("WatchValue") + suffix, this), NamedLabel(QStringLiteral("WatchTime") + suffix, this),
                 NamedLabel(QStringLiteral("WatchNote") + suffix, this)};
         row.value->setFont(valueFont);
@@ -41,6 +42,10 @@ WatchWindow::WatchWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         row.value->setMinimumWidth(row.value->fontMetrics().horizontalAdvance(QStringLiteral("000000.000")));
         row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row.note->setEnabled(false);
+        if (!quantity.about.isEmpty()) {
+            name->setToolTip(quantity.about);
+            row.value->setToolTip(quantity.about);
+        }
         readings->addWidget(name, line, 0);
         readings->addWidget(row.value, line, 1);
         readings->addWidget(row.time, line, 2);

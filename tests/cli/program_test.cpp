@@ -231,6 +231,42 @@ TEST_F(ProgramTest, AMeterThatAnswersNoRecordGetsNoFileAndTheReasonOnStandardErr
     EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
 }
 
+// The tables of a batch for spreadsheets in Russian; its summary stays the
+// file for programs, which --resume reads back.
+TEST_F(ProgramTest, ABatchForRussianSpreadsheetsKeepsItsSummaryForResume)
+{
+    const QString out = Path(QStringLiteral("out"));
+    MeterSim bus(1);
+    bus.SetBus({1, 2});
+    const auto run = [&](const QStringList& more) {
+        LineReader window(nullptr, 1);
+        const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", bus.PortPath(), "--day", "2014-10-14",
+                                                              "--out", out, "--addresses", "1-2", "--no-history",
+                                                              "--csv-dialect", "ru"} + more);
+        std::FILE* sink = std::tmpfile();
+        Progress progress(sink);
+        const int code = RunBatch(line, window, progress);
+        std::fclose(sink);
+        return code;
+    };
+    ASSERT_EQ(run({}), 0);
+    EXPECT_EQ(FilesIn(out), (QStringList{"20001_2014-10-14T00.csv", "20002_2014-10-14T00.csv", "summary_2014-10-14T00.csv"}));
+    const QByteArray table = ReadAll(QDir(out).filePath("20001_2014-10-14T00.csv"));
+    EXPECT_TRUE(table.startsWith("\xEF\xBB\xBF" "с;по;V м3;")) << table.left(40).toStdString();
+    EXPECT_TRUE(table.contains("\r\n;14.10.2014 00:59;")) << table.toStdString();
+    EXPECT_TRUE(table.contains("\r\n14.10.2014 00:59;15.10.2014 00:59;итого;")) << table.toStdString();
+    const QMap<QString, QStringList> summary = ParseSummary(ReadAll(QDir(out).filePath("summary_2014-10-14T00.csv")));
+    ASSERT_EQ(summary.size(), 2);
+    EXPECT_EQ(summary.value("1").mid(1, 4), (QStringList{"20001", "ok", "25", "25"}));
+
+    // Resumed, the batch finds both meters done and asks no archive record.
+    bus.ClearRequests();
+    ASSERT_EQ(run({"--resume"}), 0);
+    for (const QByteArray& request : bus.Requests())
+        EXPECT_FALSE(request.startsWith("\x81\xF5") || request.startsWith("\x82\xF5")) << request.toHex().toStdString();
+    EXPECT_EQ(ReadAll(QDir(out).filePath("20001_2014-10-14T00.csv")), table);
+}
+
 // A batch over a bus of five addresses where nobody answers at address 5:
 // in process for the reference, then the program killed after its second
 // meter and run again with --resume.

@@ -1,7 +1,9 @@
 // `qlm-stat history` against histories of the simulated meter: the rows it
 // writes are worked out from the meter's own model, not from the program.
 #include "archive/hour_index.h"
+#include "export/csv_dialect.h"
 #include "export/delimited_text.h"
+#include "history/history_csv.h"
 #include "history_fixture.h"
 #include "history_store.h"
 #include "model_reads.h"
@@ -168,6 +170,16 @@ TEST_P(HistoryProgramTest, TheFirstRowStartsAtTheHourHeldBeforeTheRange)
     for (int day = 1; day <= 31; ++day)
         held.append({QDate(2014, 11, 1).addDays(day - 1), 0, false, 4, "2014-12-02T08:00:00"});
     EXPECT_EQ(run.out, CsvDocument(ExpectedRows(held, QDate(2014, 11, 5), QDate(2014, 11, 6))));
+
+    const ProgramRun russian = RunHistory({"--serial", "20017", "--from", "2014-11-05", "--to", "2014-11-06T00",
+                                           "--database", History().Argument(), "--csv-dialect", "ru"});
+    ASSERT_EQ(russian.exitCode, 0) << russian.err.toStdString();
+    const QStringList lines = QString::fromUtf8(russian.out).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("04.11.2014 00:59;05.11.2014 00:59;прямой;"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";4;02.12.2014 08:00;"))) << lines[1].toStdString();
+    EXPECT_EQ(russian.out, CsvDocument(ExpectedRows(held, QDate(2014, 11, 5), QDate(2014, 11, 6)), CsvDialect::Russian,
+                                       HistoryHoursCsvKinds()));
 }
 
 TEST_P(HistoryProgramTest, AloneItListsTheMeters)
@@ -177,6 +189,14 @@ TEST_P(HistoryProgramTest, AloneItListsTheMeters)
     EXPECT_EQ(run.out, CsvDocument({{"заводской номер", "линия", "адрес или номер", "последнее чтение", "чтений"},
                                     {"20017", "/dev/ttyUSB0", "1", "2014-12-02T08:00:00", "4"},
                                     {"20018", "/dev/ttyUSB0", "1", "2014-10-17T09:00:00", "1"}}));
+
+    const ProgramRun russian = RunHistory({"--database", History().Argument(), "--csv-dialect", "ru"});
+    ASSERT_EQ(russian.exitCode, 0) << russian.err.toStdString();
+    EXPECT_EQ(russian.out, QByteArrayLiteral("\xEF\xBB\xBF") +
+                               QStringLiteral("заводской номер;линия;адрес или номер;последнее чтение;чтений\r\n"
+                                              "20017;/dev/ttyUSB0;1;02.12.2014 08:00;4\r\n"
+                                              "20018;/dev/ttyUSB0;1;17.10.2014 09:00;1\r\n")
+                                   .toUtf8());
 }
 
 TEST_P(HistoryProgramTest, AMeterTheHistoryDoesNotHoldEndsWithOne)

@@ -230,7 +230,7 @@ TEST_F(WatchTest, TheLogGetsARowEveryCycleAsItGoesAndIsAppendedTo)
         before = Watch().Cycles();
         EXPECT_TRUE(answer.Offered().shown);
         EXPECT_FALSE(answer.Offered().confirmsOverwrite); // a log is appended to, never replaced
-        EXPECT_EQ(answer.Offered().name, QStringLiteral("наблюдение_2014-10-20_1230.csv"));
+        EXPECT_EQ(answer.Offered().name, QStringLiteral("наблюдение_12345_2014-10-20_1230.csv"));
     }
     EXPECT_EQ(logButton->text(), QStringLiteral("Остановить запись"));
     ASSERT_TRUE(WaitForCycles(before + 3));
@@ -263,6 +263,48 @@ TEST_F(WatchTest, TheLogGetsARowEveryCycleAsItGoesAndIsAppendedTo)
     const QByteArray silentRow = "2014-10-20 12:30:00.000,4321.500,12.345,123:45,,12.50,,\r\n";
     EXPECT_EQ(content(), Heading + row.repeated(firstWatch) + silentRow.repeated(2));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(WatchTest, AStopInTheMiddleOfACycleLogsNoRowForTheReadingsItDidNotAsk)
+{
+    const QString path = QDir(Folder()).filePath(QStringLiteral("watch.csv"));
+    StartWatching();
+    ASSERT_TRUE(WaitForCycles(1));
+    int before = 0;
+    {
+        const SaveDialogAnswer answer(path);
+        Watch().Window()->findChild<QPushButton*>(QStringLiteral("WatchLog"))->click();
+        before = Watch().Cycles();
+    }
+    ASSERT_TRUE(WaitForCycles(before + 2));
+    // "Стоп" comes while the operating time is asked: the flows are not.
+    sim_->OnRequest(MeterSim::ValueRequestOf('3'), [this] {
+        now_ = now_.addSecs(5);
+        Watch().Stop();
+    }, MeterSim::When::AfterAnswer);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ShownOf(3).time, QStringLiteral("12:30:05")); // the cut cycle was shown
+    EXPECT_EQ(ShownOf(4).time, QStringLiteral("12:30:00"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray row = "2014-10-20 12:30:00.000,4321.500,12.345,123:45,1.234,12.50,,\r\n";
+    // Every whole cycle is there; the one cut short is not.
+    EXPECT_EQ(file.readAll(), Heading + row.repeated(Watch().Cycles() - 1 - before));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(WatchTest, TheFlowInPerCentSaysWhatItIsInItsToolTip)
+{
+    StartWatching();
+    ASSERT_TRUE(WaitForCycles(1));
+    const QLabel* name = Label("WatchName", 6);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Q, %"));
+    EXPECT_TRUE(name->toolTip().contains(QStringLiteral("расход в процентах"))) << name->toolTip().toStdString();
+    EXPECT_TRUE(name->toolTip().contains(QStringLiteral("не сравнение с ΔV/Δt"))) << name->toolTip().toStdString();
+    EXPECT_EQ(Label("WatchValue", 6)->toolTip(), name->toolTip());
+    EXPECT_EQ(Label("WatchName", 4)->toolTip(), QString());
 }
 
 TEST_F(WatchTest, ALogThatIsASymbolicLinkIsRefusedAndLeftAsItIs)

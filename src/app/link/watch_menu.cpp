@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -63,6 +64,7 @@ public:
 
     bool Closing() const override { return form_.Closing(); }
     QDateTime Now() const override { return form_.Now(); }
+    QString SerialText() const override { return form_.nomerqlm->text(); }
     QString CallText() const override { return form_.CallText(); }
 
     QString AskLogFile(QWidget* parent, const QString& proposedName) override

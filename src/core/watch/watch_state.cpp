@@ -60,6 +60,16 @@ QStringList WatchLogRow(const QDateTime& cycleStart, const WatchState& state)
     return row;
 }
 
+QString WatchLogFileName(const QString& serialBoxText, const QDateTime& now)
+{
+    QString serial;
+    for (const QChar c : serialBoxText)
+        if (!c.isSpace())
+            serial += c;
+    return QStringLiteral("наблюдение_") + (serial.isEmpty() ? QString() : serial + QLatin1Char('_'))
+           + now.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".csv");
+}
+
 QByteArray CsvLine(const QStringList& cells)
 {
     QStringList fields;

@@ -42,5 +42,9 @@ QStringList WatchLogHeading();
 // ΔV/Δt since the watch began (empty until there is one). Times to the
 // millisecond, numbers with ".".
 QStringList WatchLogRow(const QDateTime& cycleStart, const WatchState& state);
+// The name the watch's log is proposed under: "наблюдение_12345_2014-10-20_1230.csv",
+// the serial number box without blanks (left out when empty) and the
+// minute the log is started.
+QString WatchLogFileName(const QString& serialBoxText, const QDateTime& now);
 // One row as a line of the CSV file, CRLF included.
 QByteArray CsvLine(const QStringList& cells);

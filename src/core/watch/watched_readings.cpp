@@ -51,7 +51,12 @@ const QList<WatchedQuantity>& WatchedQuantities()
         {ReverseVolumeReading, QStringLiteral("V реверс, м³")},
         {OperatingTimeReading, QStringLiteral("T работы, ч:мин")},
         {FlowReading, QStringLiteral("Q, м³/ч")},
-        {FlowPercentReading, QStringLiteral("Q, %")},
+        // Not to be taken for the comparison of the mean flow with ΔV/Δt,
+        // which is a per cent too.
+        {FlowPercentReading, QStringLiteral("Q, %"),
+         QStringLiteral("Текущий расход в процентах — показание самого счетчика "
+                        "(то же, что «Просмотр» показывает как «Q = … %.»).\n"
+                        "Это не сравнение с ΔV/Δt: его дает строка «Q ср. … % от ΔV/Δt» ниже.")},
     };
     return quantities;
 }

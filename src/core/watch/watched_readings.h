@@ -17,8 +17,9 @@ inline constexpr int FlowReading = 4;
 inline constexpr int FlowPercentReading = 6;
 
 struct WatchedQuantity {
-    int index;    // the request's digit
-    QString name; // with its unit: "V прямой, м³"
+    int index;     // the request's digit
+    QString name;  // with its unit: "V прямой, м³"
+    QString about; // what a name alone does not say, for its tool tip; mostly empty
 };
 // The five, in the order they are shown, asked for and logged.
 const QList<WatchedQuantity>& WatchedQuantities();

@@ -202,3 +202,11 @@ TEST(WatchState, TheLogRowHoldsWhatThisCycleRead)
 
     EXPECT_EQ(CsvLine({"a", "b,c", "d\"e"}), QByteArray("a,\"b,c\",\"d\"\"e\"\r\n"));
 }
+
+TEST(WatchState, TheLogsNameCarriesTheSerialNumberAndTheMinute)
+{
+    const QDateTime at(QDate(2014, 10, 20), QTime(12, 30, 59));
+    EXPECT_EQ(WatchLogFileName(QStringLiteral("12345"), at), QStringLiteral("наблюдение_12345_2014-10-20_1230.csv"));
+    EXPECT_EQ(WatchLogFileName(QStringLiteral("  987"), at), QStringLiteral("наблюдение_987_2014-10-20_1230.csv"));
+    EXPECT_EQ(WatchLogFileName(QString(), at), QStringLiteral("наблюдение_2014-10-20_1230.csv"));
+}
