@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     const auto month = [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts)));
+        SaveFileAtomically(csv, CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts, form.Shown.read.dayMode)));
     };
     Time("CSV of a month read (33 lines)", rounds * 10, month);
     // Where the time of a save goes: the text, and the atomic write (the
@@ -137,14 +137,14 @@ int main(int argc, char** argv)
     Time("  of which the CSV text", rounds * 10, [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts));
+        CsvDocument(StatisticsCsvRows(cell, form.Shown.read.records, form.Shown.read.facts, form.Shown.read.dayMode));
     });
     const QByteArray small(3000, 'x');
     Time("  of which writing 3 kB atomically", rounds * 10, [&] { SaveFileAtomically(csv, small); });
     Time("XLSX of a month read (33 rows)", rounds, [&] {
         const TStringGrid* grid = form.StringGrid1;
         const TableCellText cell = [grid](int column, int row) { return grid->Cells(column, row); };
-        SaveWorkbook(xlsx, StatisticsSheet(cell, form.Shown.read.records, form.Shown.read.facts, form.nomerqlm->text()));
+        SaveWorkbook(xlsx, StatisticsSheet(cell, form.Shown.read.records, form.Shown.read.facts, form.Shown.read.dayMode, form.nomerqlm->text()));
     });
     FillRead(form, true, QDate(2014, 10, 1), 25);
     Time("PDF of a day read (1 page)", rounds, savePdf);

@@ -116,8 +116,8 @@ int DifferingCells(TForm1& form, const ArchiveModel& model)
             continue;
         const int index = HourIndexOf(record.date.month(), record.date.day(), record.hour);
         for (const RowWrites& writes :
-             {ApplyRecordVolume(sums, ParseNumberOrZero(QString::fromLatin1(model.VolumeField(index, true))), k, 99),
-              ApplyRecordTime(sums, ParseHoursMinutes(QString::fromLatin1(model.TimeField(index, true))), k, 99)}) {
+             {ApplyRecordVolume(form.Shown.read.dayMode, sums, ParseNumberOrZero(QString::fromLatin1(model.VolumeField(index, true))), k, 99),
+              ApplyRecordTime(form.Shown.read.dayMode, sums, ParseHoursMinutes(QString::fromLatin1(model.TimeField(index, true))), k, 99)}) {
             for (int column = 1; column < 6; ++column)
                 if (writes.cells[column])
                     expected[writes.row][column] = *writes.cells[column];

@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void)ParseNumberWithoutTrailingSpaces(field->text);
         const float volume = ParseNumberOrZero(field->text);
-        (void)ApplyRecordVolume(sums, volume, recordNo, lastRecordNo);
+        (void)ApplyRecordVolume(true, sums, volume, recordNo, lastRecordNo);
         const HoursMinutes time = ParseHoursMinutes(field->text);
-        (void)ApplyRecordTime(sums, time, recordNo, lastRecordNo);
+        (void)ApplyRecordTime(true, sums, time, recordNo, lastRecordNo);
         (void)FormatVolume(volume, VolumeDigits(volume));
         ++recordNo;
     }

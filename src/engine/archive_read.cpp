@@ -202,7 +202,7 @@ void ArchiveReader::ReadVolume()
     placed.volumeField = *field;
     placed.volume = VolumeStep(read_.sums, ParseNumberOrZero(*field), read_.recordNo, read_.lastRecordNo);
     if (placed.volume)
-        WriteRow(VolumeCells(read_.recordNo, *placed.volume));
+        WriteRow(VolumeCells(read_.dayMode, read_.recordNo, *placed.volume));
 }
 
 void ArchiveReader::ReadTime()
@@ -227,7 +227,7 @@ void ArchiveReader::ReadTime()
 
 void ArchiveReader::WriteTimeRow(int record, const TimeFigures& figures, const HoursMinutes& time)
 {
-    WriteRow(TimeCells(record, figures, time));
+    WriteRow(TimeCells(read_.dayMode, record, figures, time));
     if (figures.kind == FigureKind::Base)
         SetCell(5, record + 1, BasePeriodCell);
 }
@@ -352,7 +352,7 @@ void ArchiveReader::RewriteRecordRows()
             record.volume = VolumeStep(read_.sums, ParseNumberOrZero(record.volumeField.value_or(QString())), k,
                                        read_.lastRecordNo);
             if (record.volume)
-                WriteRow(VolumeCells(k, *record.volume));
+                WriteRow(VolumeCells(read_.dayMode, k, *record.volume));
         }
         if (record.timeAnswered) {
             const HoursMinutes time = ParseHoursMinutes(record.timeField.value_or(QString()));

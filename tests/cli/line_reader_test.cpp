@@ -191,13 +191,14 @@ TEST_F(LineReaderTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
     EXPECT_EQ(book.Value(3, 1).toString(), QStringLiteral("обратный"));
     for (int r = 1; r <= 25; ++r) {
         const QList<QByteArray> fields = csv[r].trimmed().split(',');
-        ASSERT_EQ(fields.size(), 9) << r;
+        ASSERT_EQ(fields.size(), 10) << r;
         const int row = SheetFirstRecordRow + r - 1;
         EXPECT_EQ(book.Value(row, 1).toString(), QString::fromUtf8(fields[1])) << r;
         EXPECT_EQ(book.Value(row, 2).toDouble(), fields[2].toDouble()) << r;
         EXPECT_EQ(book.Value(row, 3).toDouble(), fields[3].toDouble()) << r;
         EXPECT_NEAR(book.Value(row, 6).toDouble(), fields[7].toDouble(), 0.00005) << r;
         EXPECT_EQ(fields[8], QStringLiteral("обратный").toUtf8()) << r;
+        EXPECT_EQ(book.Value(row, 7).toDouble(), fields[9].toDouble()) << r;
     }
     const QList<QByteArray> totals = csv[26].trimmed().split(',');
     EXPECT_EQ(totals[2], QByteArray("итого"));

@@ -100,7 +100,7 @@ WorkbookSheet ThreeHours()
     };
     const QDate day(2014, 10, 14);
     const ReadRecords records{{day, 0, true, true, true}, {day, 1, true, true, true}, {day, 2, true, true, true}};
-    return StatisticsSheet(table, records, ReadFacts{}, QStringLiteral("12345"));
+    return StatisticsSheet(table, records, ReadFacts{}, true, QStringLiteral("12345"));
 }
 
 bool IsWorkbook(const QString& path)

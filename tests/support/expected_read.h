@@ -62,12 +62,17 @@ using Row = QStringList;
 // is the base (its volume with 7 decimals, a zero period, its time with 0);
 // a record's decimals are 7
 // less one for every power of ten its base's volume exceeds; periods run
-// from the last record with numbers; the totals (when the read got that
-// far) in the row after the last record's values.
+// from the last record with numbers, and one that runs across more than
+// one record says so ("за 2 ч", "за 2 дн" after a month read's `dayMode`
+// false); the totals (when the read got that far) in the row after the last
+// record's values.
 inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::vector<ExpectedRecord>& records,
                                         const QStringList& labels, const std::optional<QString>& totalsLabel,
-                                        bool forward = true)
+                                        bool forward = true, bool dayMode = true)
 {
+    const auto spanned = [dayMode](const QString& period, int span) {
+        return span > 1 ? period + QString::asprintf(" за %d ", span) + (dayMode ? "ч" : "дн") : period;
+    };
     std::vector<Row> rows(35, Row{QString(), QString(), QString(), QString(), QString(), QString()});
     // The volume and the operating time each have their own base: the
     // last record that gave that value.
@@ -78,6 +83,8 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
     float volumeSum = 0;
     int baseMinutes = 0;
     int minutesSum = 0;
+    int volumeBaseRecord = 0;
+    int timeBaseRecord = 0;
     for (std::size_t k = 0; k < records.size(); ++k) {
         rows[k + 2][0] = labels[int(k)];
         if (!records[k].answered || records[k].values == RecordValues::None)
@@ -98,7 +105,10 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
                 row[5] = QStringLiteral("0.0");
             } else {
                 row[3] = row[4] = row[5] = QStringLiteral("0");
+                timeBaseRecord = int(k);
             }
+            if (!haveVolumeBase)
+                volumeBaseRecord = int(k);
             haveVolumeBase = haveTimeBase = true;
             continue;
         }
@@ -109,9 +119,10 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
             const float volume = float(double(milli) / 1000.0);
             const double period = haveVolumeBase ? double(volume) - double(base) : 0.0;
             row[1] = QString::asprintf("%8.*f", 7 - digits, double(volume));
-            row[2] = QString::asprintf("%8.*f", 7 - digits, period);
+            row[2] = spanned(QString::asprintf("%8.*f", 7 - digits, period), haveVolumeBase ? int(k) - volumeBaseRecord : 0);
             volumeSum = float(double(volumeSum) + period);
             base = volume;
+            volumeBaseRecord = int(k);
             baseMilli = milli;
             haveVolumeBase = true;
         }
@@ -121,12 +132,13 @@ inline std::vector<Row> ExpectedTableOf(const ArchiveModel& model, const std::ve
         row[4] = QString::asprintf("%02d", minutes % 60);
         if (haveTimeBase) {
             const int delta = minutes - baseMinutes;
-            row[5] = QString::asprintf("%d.%02d", delta / 60, delta % 60);
+            row[5] = spanned(QString::asprintf("%d.%02d", delta / 60, delta % 60), int(k) - timeBaseRecord);
             minutesSum += delta;
         } else {
             row[5] = QStringLiteral("0");
         }
         baseMinutes = minutes;
+        timeBaseRecord = int(k);
         haveTimeBase = true;
     }
     if (totalsLabel) {

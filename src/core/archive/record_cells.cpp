@@ -1,23 +1,29 @@
 #include "archive/record_cells.h"
 
 #include "archive/row_texts.h"
+#include "archive/span_text.h"
 #include "archive/volume_texts.h"
 #include "number_text.h"
 
 #include <cstdint>
 
-RowWrites VolumeCells(int recordNo, const VolumeFigures& figures)
+RowWrites VolumeCells(bool dayMode, int recordNo, const VolumeFigures& figures)
 {
     RowWrites writes;
     writes.row = recordNo + 1;
     const int digits = VolumeDigits(float(figures.base));
     writes.cells[1] = FormatVolume(figures.shown, digits);
     const bool hasValue = figures.kind == FigureKind::Measured || (figures.kind == FigureKind::Base && figures.shown > 0);
-    writes.cells[2] = hasValue ? FormatVolume(figures.change, digits) : FormatFloat(0);
+    if (!hasValue)
+        writes.cells[2] = FormatFloat(0);
+    else if (figures.kind == FigureKind::Measured)
+        writes.cells[2] = SpannedCellText(FormatVolume(figures.change, digits), figures.span, dayMode);
+    else
+        writes.cells[2] = FormatVolume(figures.change, digits);
     return writes;
 }
 
-RowWrites TimeCells(int recordNo, const TimeFigures& figures, const HoursMinutes& answer)
+RowWrites TimeCells(bool dayMode, int recordNo, const TimeFigures& figures, const HoursMinutes& answer)
 {
     RowWrites writes;
     writes.row = recordNo + 1;
@@ -29,7 +35,7 @@ RowWrites TimeCells(int recordNo, const TimeFigures& figures, const HoursMinutes
     case FigureKind::Measured:
         writes.cells[3] = answer.hoursText;
         writes.cells[4] = answer.minutesText;
-        writes.cells[5] = FormatTimeDelta(figures.change);
+        writes.cells[5] = SpannedCellText(FormatTimeDelta(figures.change), figures.span, dayMode);
         break;
     case FigureKind::NoValue:
         writes.cells[3] = QString::number(figures.minutes / 60);

@@ -81,16 +81,16 @@ ReadTotals TotalsOf(const ReadRecords& records)
     return totals;
 }
 
-RowWrites ApplyRecordVolume(ReadSums& sums, float volume, int recordNo, int lastRecordNo)
+RowWrites ApplyRecordVolume(bool dayMode, ReadSums& sums, float volume, int recordNo, int lastRecordNo)
 {
     const std::optional<VolumeFigures> figures = VolumeStep(sums, volume, recordNo, lastRecordNo);
-    return figures ? VolumeCells(recordNo, *figures) : RowWrites{recordNo + 1, {}};
+    return figures ? VolumeCells(dayMode, recordNo, *figures) : RowWrites{recordNo + 1, {}};
 }
 
-RowWrites ApplyRecordTime(ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo)
+RowWrites ApplyRecordTime(bool dayMode, ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo)
 {
     const std::optional<TimeFigures> figures = TimeStep(sums, time, recordNo, lastRecordNo);
-    return figures ? TimeCells(recordNo, *figures, time) : RowWrites{recordNo + 1, {}};
+    return figures ? TimeCells(dayMode, recordNo, *figures, time) : RowWrites{recordNo + 1, {}};
 }
 
 RowWrites TotalsRow(bool dayMode, int recordNo, const ReadSums& sums)

@@ -60,10 +60,10 @@ ReadTotals TotalsOf(const ReadRecords& records);
 
 // The step and its cells at once. Columns 1 and 2 of row recordNo + 1;
 // nothing past the read's last record. An unanswered request changes nothing.
-RowWrites ApplyRecordVolume(ReadSums& sums, float volume, int recordNo, int lastRecordNo);
+RowWrites ApplyRecordVolume(bool dayMode, ReadSums& sums, float volume, int recordNo, int lastRecordNo);
 
 // Columns 3 to 5 of row recordNo + 1.
-RowWrites ApplyRecordTime(ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo);
+RowWrites ApplyRecordTime(bool dayMode, ReadSums& sums, const HoursMinutes& time, int recordNo, int lastRecordNo);
 
 // The totals row after a read whose loop ended with `recordNo` (the last
 // record number plus 1): row recordNo + 1, the number of periods in column 0,

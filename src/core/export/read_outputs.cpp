@@ -11,7 +11,7 @@ QList<QStringList> CopiedTableOf(const ArchiveRead& read)
 
 QByteArray TableCsvOf(const ArchiveRead& read, CsvDialect dialect)
 {
-    const QList<QStringList> rows = StatisticsCsvRows(read.table.Cells(), read.records, read.facts);
+    const QList<QStringList> rows = StatisticsCsvRows(read.table.Cells(), read.records, read.facts, read.dayMode);
     if (dialect == CsvDialect::Rfc4180)
         return CsvDocument(rows);
     return CsvDocument(rows, dialect, StatisticsCsvKinds(rows.value(0)));
@@ -19,7 +19,7 @@ QByteArray TableCsvOf(const ArchiveRead& read, CsvDialect dialect)
 
 WorkbookSheet TableSheetOf(const ArchiveRead& read, const QString& serialBoxText)
 {
-    return StatisticsSheet(read.table.Cells(), read.records, read.facts, serialBoxText);
+    return StatisticsSheet(read.table.Cells(), read.records, read.facts, read.dayMode, serialBoxText);
 }
 
 ReportInput ReportInputOf(const ArchiveRead& read, const QString& serialBoxText, int rowCount)

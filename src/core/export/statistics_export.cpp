@@ -1,6 +1,7 @@
 #include "statistics_export.h"
 
 #include "archive/row_texts.h"
+#include "archive/span_text.h"
 #include "archive/unanswered_records.h"
 #include "number_text.h"
 
@@ -53,29 +54,86 @@ QString DecimalHoursText(const QString& hoursDotMinutes)
     return FormatFixed(minutes ? *minutes / 60.0 : 0.0, 0, 4);
 }
 
-QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts)
+namespace {
+
+// The span of one half's change: from its figures. A kept read's records
+// carry none: its period cell says a span above 1 where it was written with
+// one, and otherwise the records since the half's last answer are the span
+// (a read kept before spans were written says none).
+template <typename Figures>
+std::optional<int> HalfSpan(const std::optional<Figures>& figures, bool answered, int recordNo, int lastAnswered,
+                            const QString& periodCell)
+{
+    if (figures)
+        return figures->kind == FigureKind::Measured ? std::optional<int>(figures->span) : std::nullopt;
+    if (!answered || lastAnswered < 0)
+        return std::nullopt;
+    const int written = SplitSpannedCell(periodCell).span;
+    return written > 1 ? written : recordNo - lastAnswered;
+}
+
+} // namespace
+
+std::optional<int> RowSpan(const TableCellText& cell, const ReadRecords& records, int row)
+{
+    if (row < 1 || row > records.size())
+        return std::nullopt;
+    const int recordNo = row - 1;
+    int lastVolume = -1;
+    int lastTime = -1;
+    for (int k = 0; k < recordNo; ++k) {
+        if (records[k].volumeAnswered)
+            lastVolume = k;
+        if (records[k].timeAnswered)
+            lastTime = k;
+    }
+    const ReadRecord& record = records[recordNo];
+    if (const std::optional<int> span =
+            HalfSpan(record.volume, record.volumeAnswered, recordNo, lastVolume, cell(2, row)))
+        return span;
+    return HalfSpan(record.operatingTime, record.timeAnswered, recordNo, lastTime, cell(5, row));
+}
+
+QString SpanHeading(bool dayMode)
+{
+    return dayMode ? QStringLiteral("часов") : QStringLiteral("дней");
+}
+
+QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts,
+                                     bool dayMode)
 {
     const TableCellText output = OutputCells(cell, records, facts);
     const int lastColumn = StatisticsColumns - 1;
     const QString direction = DirectionText(facts.forward);
     QList<QStringList> rows{QStringList{QStringLiteral("с"), QStringLiteral("по")} +
                             TableBlock(output, 0, 0, 1, lastColumn).first() +
-                            QStringList{QStringLiteral("Tн,ч десятичные"), QStringLiteral("направление")}};
+                            QStringList{QStringLiteral("Tн,ч десятичные"), QStringLiteral("направление"),
+                                        SpanHeading(dayMode)}};
     const int count = int(records.size());
+    int spanned = 0;
     for (int row = 1; row <= LastWrittenRow(records); ++row) {
         QString from;
         QString to;
+        QString span;
         QStringList values = TableBlock(output, row, row, 1, lastColumn).first();
         if (row == count + 1) { // the totals
             from = RecordDateTime(records.first());
             to = RecordDateTime(records.last());
             values[0] = ReadIncomplete(records, facts) ? QStringLiteral("итого (неполные)") : QStringLiteral("итого");
+            span = QString::number(spanned);
         } else {
             if (row >= 2)
                 from = RecordDateTime(records[row - 2]);
             to = RecordDateTime(records[row - 1]);
+            if (const std::optional<int> rowSpan = RowSpan(output, records, row)) {
+                span = QString::number(*rowSpan);
+                spanned += *rowSpan;
+            }
         }
-        rows.append(QStringList{from, to} + values + QStringList{DecimalHoursText(values.last()), direction});
+        // The period columns (table columns 2 and 5) as numbers, their span in its own column.
+        values[1] = SplitSpannedCell(values[1]).number;
+        values[4] = SplitSpannedCell(values[4]).number;
+        rows.append(QStringList{from, to} + values + QStringList{DecimalHoursText(values.last()), direction, span});
     }
     return rows;
 }

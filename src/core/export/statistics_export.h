@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The statistics table of a read as other programs get it. The table has six
 // columns: the row label, then five values; row 0 holds the headings, row 1
@@ -48,14 +49,30 @@ QString DirectionText(bool forward);
 // "0.0" of a record without a period are 0. Empty for an empty cell.
 QString DecimalHoursText(const QString& hoursDotMinutes);
 
+// The records the change of record row `row` spans (span_text.h): its
+// volume change's, or on a row without one its operating-time change's;
+// none on a row without a change (the read's base, a record without a value
+// or left unanswered). Taken from the record's figures; for a read kept in
+// the history, which has none, from its period cells and which records the
+// meter answered.
+std::optional<int> RowSpan(const TableCellText& cell, const ReadRecords& records, int row);
+
+// The heading of the span column: "часов" in a day read, "дней" in a month
+// read.
+QString SpanHeading(bool dayMode);
+
 // The rows of the CSV file: "с", "по", the five value headings, the period's
-// operating time in decimal hours and "направление", then one line per
-// record row and the totals row. "с" and "по" are the start and end of the
-// period the row covers: the base row has no start, row k + 1 runs from
-// record k - 1 to record k, and the totals span the read. The totals row
-// says "итого" ("итого (неполные)" for an incomplete read) where a record
-// row has its accumulated volume; values the meter did not give are empty.
-QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts);
+// operating time in decimal hours, "направление" and the span heading, then
+// one line per record row and the totals row. "с" and "по" are the start and
+// end of the period the row covers: the base row has no start, row k + 1
+// runs from record k - 1 to record k, and the totals span the read. The
+// period columns are numbers; the last column says the records a row's
+// change spans (RowSpan: more than 1 across unanswered records, empty for a
+// row without a change) and on the totals row the sum of those. The totals row says "итого" ("итого (неполные)" for an
+// incomplete read) where a record row has its accumulated volume; values the
+// meter did not give are empty.
+QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts,
+                                     bool dayMode);
 
 // What each column of StatisticsCsvRows holds, by the headings of its first
 // row: "с" and "по" are date-times, "направление" a text, every other column

@@ -1,6 +1,7 @@
 #include "export/workbook_sheet.h"
 
 #include "archive/row_texts.h"
+#include "archive/span_text.h"
 #include "archive/unanswered_records.h"
 #include "number_text.h"
 
@@ -9,7 +10,7 @@
 namespace {
 
 // The sheet's columns.
-enum Column { From, To, Volume, PeriodVolume, Time, PeriodTime, PeriodHours, ColumnCount };
+enum Column { From, To, Volume, PeriodVolume, Time, PeriodTime, PeriodHours, Span, ColumnCount };
 
 SheetCell Text(const QString& text, bool heading = false)
 {
@@ -76,11 +77,11 @@ SheetCell TimeCell(const QString& hours, const QString& minutes)
     return hoursOk && minutesOk ? Text(HoursMinutes(h * 60 + m)) : Text(hours.trimmed() + QLatin1Char(':') + minutes.trimmed());
 }
 
-// A period's operating time in minutes; the "0" and "0.0" of a row without
-// a period are none.
+// A period's operating time in minutes, its span aside; the "0" and "0.0"
+// of a row without a period are none.
 int PeriodMinutesOf(const QString& hoursDotMinutes)
 {
-    return TimeDeltaMinutes(hoursDotMinutes).value_or(0);
+    return TimeDeltaMinutes(SplitSpannedCell(hoursDotMinutes).number).value_or(0);
 }
 
 SheetCell Formula(const QString& formula, double result, int decimals)
@@ -148,7 +149,7 @@ QString ShownText(const SheetCell& cell)
 }
 
 WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& records, const ReadFacts& facts,
-                              const QString& serialBoxText)
+                              bool dayMode, const QString& serialBoxText)
 {
     const TableCellText cell = ReadTableCells(table, records, facts);
     const int count = int(records.size());
@@ -166,7 +167,8 @@ WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& rec
     rows.append(QList<SheetCell>());
     rows.append({Text(QStringLiteral("с"), true), Text(QStringLiteral("по"), true), Text(cell(1, 0).trimmed(), true),
                  Text(cell(2, 0).trimmed(), true), Text(QStringLiteral("Tн, ч:мм"), true),
-                 Text(QStringLiteral("Tн за период, ч:мм"), true), Text(QStringLiteral("Tн за период, ч"), true)});
+                 Text(QStringLiteral("Tн за период, ч:мм"), true), Text(QStringLiteral("Tн за период, ч"), true),
+                 Text(SpanHeading(dayMode), true)});
 
     for (int row = 1; row <= count; ++row) {
         QList<SheetCell> line(ColumnCount);
@@ -175,7 +177,7 @@ WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& rec
         line[To] = Moment(records[row - 1]);
         if (CellAnswered(records, 1, row)) {
             line[Volume] = VolumeCell(cell(1, row));
-            line[PeriodVolume] = VolumeCell(cell(2, row));
+            line[PeriodVolume] = VolumeCell(SplitSpannedCell(cell(2, row)).number);
         } else {
             line[Volume] = line[PeriodVolume] = Unanswered();
         }
@@ -187,6 +189,10 @@ WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& rec
         } else {
             line[Time] = line[PeriodTime] = line[PeriodHours] = Unanswered();
         }
+        if (const std::optional<int> span = RowSpan(cell, records, row))
+            line[Span] = Number(*span, 0);
+        else if (!records[row - 1].Answered())
+            line[Span] = Unanswered();
         rows.append(line);
     }
 
@@ -204,6 +210,10 @@ WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& rec
         const int minutes = PeriodMinutesOf(cell(5, totalsRow));
         line[PeriodTime] = Text(HoursMinutes(minutes));
         line[PeriodHours] = Formula(SumOf(PeriodHours, firstRow, lastRow), minutes / 60.0, 4);
+        int spanned = 0;
+        for (int row = 1; row <= count; ++row)
+            spanned += RowSpan(cell, records, row).value_or(0);
+        line[Span] = Formula(SumOf(Span, firstRow, lastRow), spanned, 0);
         rows.append(line);
     }
     sheet.frozenRows = SheetFirstRecordRow;

@@ -42,10 +42,11 @@ inline constexpr int SheetFirstRecordRow = SheetHeadingRow + 1;
 
 // The sheet of the table as the read left it (the grid's cells, the read's
 // records and facts) for the meter whose serial number box shows
-// `serialBoxText`. Before any read: the heading rows and the column
-// headings only.
+// `serialBoxText`. The period columns are numbers; the last column says the
+// records each change spans ("часов" or "дней", RowSpan), its total their
+// sum. Before any read: the heading rows and the column headings only.
 WorkbookSheet StatisticsSheet(const TableCellText& cell, const ReadRecords& records, const ReadFacts& facts,
-                              const QString& serialBoxText);
+                              bool dayMode, const QString& serialBoxText);
 
 // A cell's text as a spreadsheet shows it, "." for the decimal point.
 QString ShownText(const SheetCell& cell);

@@ -2,6 +2,7 @@
 
 #include "archive/hour_index.h"
 #include "archive/row_texts.h"
+#include "archive/span_text.h"
 #include "archive/unanswered_records.h"
 #include "protocol/field_parse.h"
 #include "report/report_text.h"
@@ -41,6 +42,46 @@ private:
 double CellNumber(const ReportCells& cell, int column, int row)
 {
     return ParseStrictNumber(cell(column, row));
+}
+
+// A period cell's number, the span it may carry aside.
+double PeriodNumber(const ReportCells& cell, int column, int row)
+{
+    return ParseStrictNumber(SplitSpannedCell(cell(column, row)).number);
+}
+
+// The period volume field, in the volume field's width and the two blanks
+// before the column's edge: the number, followed by the records its change
+// spans when more than one.
+QString PeriodVolumeField(const ReportCells& cell, int row, bool dayMode)
+{
+    const QString number = VolumeText(PeriodNumber(cell, 2, row));
+    const int span = SplitSpannedCell(cell(2, row)).span;
+    if (span <= 1)
+        return number + QStringLiteral("  ");
+    const QString text = SpannedCellText(number.trimmed(), span, dayMode);
+    constexpr int Width = 13;
+    if (text.size() <= Width)
+        return text.rightJustified(Width) + QStringLiteral("  ");
+    return text + QString(qMax(1, Width + 2 - int(text.size())), QLatin1Char(' '));
+}
+
+// The blank column after the time: the records a period time's change spans
+// when more than one.
+QString TimeSpanField(const ReportCells& cell, int row, bool dayMode)
+{
+    const int span = SplitSpannedCell(cell(5, row)).span;
+    if (span <= 1)
+        return QString(15, QLatin1Char(' '));
+    return (QStringLiteral("  ") + SpannedCellText(QString(), span, dayMode).trimmed()).leftJustified(15);
+}
+
+QString RecordRowLine(const QString& label, const QString& accumulated, const QString& periodField,
+                      const QString& time, const QString& timeSpanField)
+{
+    return QStringLiteral("|                          | ") + label + QStringLiteral("  | ") + accumulated +
+           QStringLiteral("  | ") + periodField + QStringLiteral("| ") + time + QStringLiteral(" |") + timeSpanField +
+           QStringLiteral("|");
 }
 
 QString YearText(std::uint16_t year)
@@ -217,23 +258,24 @@ QString ReportTitle(const ReportInput& input)
            QStringLiteral("_do_") + to + QStringLiteral("  ") + YearText(year);
 }
 
-QString TableRowLine(const ReportCells& cell, int row)
+QString TableRowLine(const ReportCells& cell, int row, bool dayMode)
 {
     // A row without a label prints empty; a read leaves the cells of a row
     // it never reached empty too, and only a text that is there must be a
     // number.
     const QString label = cell(0, row);
     if (label.isEmpty()) {
-        for (const int column : {1, 2, 5})
+        if (!cell(1, row).isEmpty())
+            CellNumber(cell, 1, row);
+        for (const int column : {2, 5})
             if (!cell(column, row).isEmpty())
-                CellNumber(cell, column, row);
+                PeriodNumber(cell, column, row);
         return ReportText::EmptyRowLine.toString();
     }
     const QString accumulated = VolumeText(CellNumber(cell, 1, row));
-    const QString period = VolumeText(CellNumber(cell, 2, row));
-    const QString time = TimeText(CellNumber(cell, 5, row));
-    return QStringLiteral("|                          | ") + label + QStringLiteral("  | ") + accumulated +
-           QStringLiteral("  | ") + period + QStringLiteral("  | ") + time + QStringLiteral(" |               |");
+    const QString period = PeriodVolumeField(cell, row, dayMode);
+    const QString time = TimeText(PeriodNumber(cell, 5, row));
+    return RecordRowLine(label, accumulated, period, time, TimeSpanField(cell, row, dayMode));
 }
 
 QString ReadRowLine(const ReportInput& input, int row)
@@ -241,21 +283,23 @@ QString ReadRowLine(const ReportInput& input, int row)
     const ReadRecords& records = input.records;
     const int count = int(records.size());
     if (count == 0 || row < 2 || row > count + 1)
-        return TableRowLine(input.cell, row);
+        return TableRowLine(input.cell, row, input.dayMode);
     if (row == count + 1) {
-        const QString line = TableRowLine(input.cell, row);
+        const QString line = TableRowLine(input.cell, row, input.dayMode);
         return ReadIncomplete(records, input.facts) ? MarkedIncomplete(line, u"               |", u"  (неполные)   |")
                                                     : line;
     }
     const ReadRecord& record = records[row - 1];
     if (record.Answered())
-        return TableRowLine(input.cell, row);
+        return TableRowLine(input.cell, row, input.dayMode);
     const QString accumulated = record.volumeAnswered ? VolumeText(CellNumber(input.cell, 1, row))
                                                       : ReportText::NoAnswerVolume.toString();
-    const QString period = record.volumeAnswered ? VolumeText(CellNumber(input.cell, 2, row)) : QString(13, QLatin1Char(' '));
-    const QString time = record.timeAnswered ? TimeText(CellNumber(input.cell, 5, row)) : QString(8, QLatin1Char(' '));
-    return QStringLiteral("|                          | ") + input.cell(0, row) + QStringLiteral("  | ") + accumulated +
-           QStringLiteral("  | ") + period + QStringLiteral("  | ") + time + QStringLiteral(" |               |");
+    const QString period =
+        record.volumeAnswered ? PeriodVolumeField(input.cell, row, input.dayMode) : QString(15, QLatin1Char(' '));
+    const QString time = record.timeAnswered ? TimeText(PeriodNumber(input.cell, 5, row)) : QString(8, QLatin1Char(' '));
+    const QString timeSpan =
+        record.timeAnswered ? TimeSpanField(input.cell, row, input.dayMode) : QString(15, QLatin1Char(' '));
+    return RecordRowLine(input.cell(0, row), accumulated, period, time, timeSpan);
 }
 
 QList<ReportPage> ComposeReport(ReportInput& input)

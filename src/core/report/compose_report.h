@@ -47,8 +47,12 @@ struct ReportInput {
 QString ReportTitle(const ReportInput& input);
 
 // The text of one table line for row `row`. Its numbers are converted before
-// the label is looked at, so a row without a label still needs numbers.
-QString TableRowLine(const ReportCells& cell, int row);
+// the label is looked at, so a row without a label still needs numbers. A
+// period volume whose change spans more than one record is followed by its
+// span in its column ("2.800 за 2 ч", "за 3 дн" in a month read: the line
+// grows only when the two no longer fit); a period time's span follows it in
+// the blank column after it.
+QString TableRowLine(const ReportCells& cell, int row, bool dayMode);
 
 // The table line of row `row` of a read whose records are known: the values
 // the meter did not give read "нет ответа" (a volume) or stay blank (a

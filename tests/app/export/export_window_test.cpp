@@ -8,7 +8,9 @@
 #include "results_export.h"
 #include "save_dialog.h"
 #include "save_dialog_answer.h"
+#include "archive/span_text.h"
 #include "export/workbook_sheet.h"
+#include "report/report_text.h"
 #include "workbook_reader.h"
 
 #include <QAction>
@@ -319,9 +321,9 @@ TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
     EXPECT_EQ(rows[0], QStringList({QStringLiteral("с"), QStringLiteral("по"), QStringLiteral("V м3"),
                                     QStringLiteral("Vсут.м3"), QStringLiteral("Tн,ч"), QStringLiteral("Tн,мин"),
                                     QStringLiteral("Tн,ч.мин"), QStringLiteral("Tн,ч десятичные"),
-                                    QStringLiteral("направление")}));
+                                    QStringLiteral("направление"), QStringLiteral("дней")}));
     for (int r = 1; r <= 32; ++r) {
-        ASSERT_EQ(rows[r].size(), 9) << "row " << r;
+        ASSERT_EQ(rows[r].size(), 10) << "row " << r;
         QStringList cells;
         for (int column = 1; column <= 5; ++column)
             cells.append(GridCell(column, r));
@@ -331,6 +333,8 @@ TEST_F(ExportTest, CsvOfAMonthReadParsesBackToTheTableWithEachRowsPeriod)
         EXPECT_EQ(rows[r].mid(2, 5), cells) << "row " << r;
         EXPECT_EQ(rows[r][7], DecimalHours(GridCell(5, r))) << "row " << r;
         EXPECT_EQ(rows[r][8], QStringLiteral("прямой")) << "row " << r;
+        // Every day answered: each change is one day's, the totals 30.
+        EXPECT_EQ(rows[r][9], r == 1 ? QString() : r == 32 ? QStringLiteral("30") : QStringLiteral("1")) << "row " << r;
     }
     EXPECT_EQ(rows[1].mid(0, 2), QStringList({QString(), QStringLiteral("2014-09-01T00:59")}));
     EXPECT_EQ(rows[2].mid(0, 2), QStringList({QStringLiteral("2014-09-01T00:59"), QStringLiteral("2014-09-02T00:59")}));
@@ -518,6 +522,87 @@ TEST_F(ExportTest, AMeterSilentFromHour2LeavesEmptyValuesAndIncompleteTotalsOuts
     EXPECT_TRUE(book.Value(4, 1).toString().contains(QStringLiteral("QLM не ответил на 23 из 25 записей")));
 }
 
+TEST_F(ExportTest, AChangeAcrossAnUnansweredHourSaysItsTwoHoursInEveryOutput)
+{
+    TForm1& form = StartOnMeter();
+    // Hour 5 of 14 October (index 7013) goes unanswered: hour 6's row is
+    // measured from hour 4.
+    sim_->SetMissingRecords({7013});
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    std::vector<ExpectedRecord> records = ::Hours(7008, 25);
+    records[5] = {7013, false};
+    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 24 ч ")));
+
+    // Hour 6's row: the meter's volumes of hours 6 and 4 apart, over two hours.
+    const ArchiveModel& model = sim_->Model();
+    const double volume6 = double(float(model.VolumeMilli(7014, true) / 1000.0));
+    const double volume4 = double(float(model.VolumeMilli(7012, true) / 1000.0));
+    const int minutes = model.OperatingMinutes(7014, true) - model.OperatingMinutes(7012, true);
+    const SpannedCell volumeCell = SplitSpannedCell(GridCell(2, 7));
+    const SpannedCell timeCell = SplitSpannedCell(GridCell(5, 7));
+    EXPECT_TRUE(GridCell(2, 7).endsWith(QStringLiteral(" за 2 ч"))) << GridCell(2, 7).toStdString();
+    EXPECT_EQ(volumeCell.span, 2);
+    // (the meter's volumes are single precision: their difference to a float's step)
+    EXPECT_NEAR(volumeCell.number.toDouble(), volume6 - volume4, 1e-3);
+    EXPECT_EQ(GridCell(5, 7), QStringLiteral("%1.%2 за 2 ч").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')));
+    // The hour after it is one hour's again.
+    EXPECT_EQ(SplitSpannedCell(GridCell(2, 8)).span, 1);
+    EXPECT_EQ(GridCell(2, 8), SplitSpannedCell(GridCell(2, 8)).number);
+
+    form.Export->CopyTableAction()->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[7].split(QLatin1Char('\t')).value(2), GridCell(2, 7));
+    EXPECT_EQ(lines[7].split(QLatin1Char('\t')).value(5), GridCell(5, 7));
+
+    const QString csv = out_ + QStringLiteral("/day.csv");
+    SaveCsv(csv);
+    const QList<QStringList> rows = PythonCsv(csv);
+    ASSERT_EQ(rows.size(), 27);
+    EXPECT_EQ(rows[0].last(), QStringLiteral("часов"));
+    EXPECT_EQ(rows[7][3], volumeCell.number);
+    EXPECT_EQ(rows[7][6], timeCell.number);
+    EXPECT_EQ(rows[7][7], DecimalHours(timeCell.number));
+    QStringList spans;
+    for (int r = 1; r <= 26; ++r) {
+        ASSERT_EQ(rows[r].size(), 10) << "row " << r;
+        spans.append(rows[r][9]);
+    }
+    QStringList expectedSpans(24, QStringLiteral("1"));
+    expectedSpans[4] = QString();          // hour 5: unanswered
+    expectedSpans[5] = QStringLiteral("2"); // hour 6
+    expectedSpans.prepend(QString());      // the base
+    expectedSpans.append(QStringLiteral("24"));
+    EXPECT_EQ(spans, expectedSpans);
+
+    const QString xlsx = out_ + QStringLiteral("/day.xlsx");
+    SaveXlsx(xlsx);
+    ASSERT_EQ(errors_, QStringList());
+    const ReadBackWorkbook book = ReadWorkbook(xlsx);
+    ASSERT_EQ(book.rows.size(), SheetFirstRecordRow + 26);
+    EXPECT_EQ(book.Value(SheetHeadingRow, 7).toString(), QStringLiteral("часов"));
+    const int hour6 = SheetFirstRecordRow + 6;
+    ASSERT_TRUE(book.Value(hour6, 3).isDouble());
+    EXPECT_EQ(book.Value(hour6, 3).toDouble(), volumeCell.number.toDouble());
+    EXPECT_NEAR(book.Value(hour6, 6).toDouble(), minutes / 60.0, 1e-9);
+    EXPECT_EQ(book.Value(hour6, 7).toDouble(), 2.0);
+    EXPECT_EQ(book.Value(hour6 + 1, 7).toDouble(), 1.0);
+    const int totals = SheetFirstRecordRow + 25;
+    EXPECT_EQ(book.Value(totals, 7).toString(), QStringLiteral("=SUM(H8:H32)"));
+    EXPECT_EQ(book.Cached(totals, 7).toDouble(), 24.0);
+
+    // The report: the number followed by its span, the time's after it, in
+    // the line's width.
+    ReportInput input = form.ReportInputFromWindow();
+    const QList<ReportPage> pages = ComposeReport(input);
+    ASSERT_EQ(pages.size(), 1);
+    const QString line = pages[0].lines[20].text;
+    EXPECT_TRUE(line.contains(VolumeText(volumeCell.number.toDouble()).trimmed() + QStringLiteral(" за 2 ч  |")))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" |  за 2 ч       |"))) << line.toStdString();
+    EXPECT_EQ(line.size(), 101);
+}
+
 TEST_F(ExportTest, AReverseReadsFilesSayReverseWhateverIsChosenLater)
 {
     TForm1& form = StartOnMeter();
@@ -627,7 +712,7 @@ TEST_F(ExportTest, BeforeTheFirstReadOnlyTheHeadingsAndNothingWhileAFlowHoldsThe
     SaveCsv(path);
     EXPECT_EQ(Contents(path), QByteArrayLiteral("\xEF\xBB\xBF") +
                                   QStringLiteral("с,по,V м3,Vсут.м3,\"Tн,ч\",\"Tн,мин\",\"Tн,ч.мин\",\"Tн,ч десятичные\","
-                                                 "направление\r\n")
+                                                 "направление,дней\r\n")
                                       .toUtf8());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));

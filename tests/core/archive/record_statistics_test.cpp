@@ -54,13 +54,13 @@ protected:
         if (volumeField) {
             record.volume = VolumeStep(sums_, ParseNumberOrZero(*volumeField), recordNo_, last_);
             if (record.volume)
-                table_.Apply(VolumeCells(recordNo_, *record.volume));
+                table_.Apply(VolumeCells(dayMode_, recordNo_, *record.volume));
         }
         if (timeField) {
             const HoursMinutes time = ParseHoursMinutes(*timeField);
             record.operatingTime = TimeStep(sums_, time, recordNo_, last_);
             if (record.operatingTime)
-                table_.Apply(TimeCells(recordNo_, *record.operatingTime, time));
+                table_.Apply(TimeCells(dayMode_, recordNo_, *record.operatingTime, time));
         }
         records_.append(record);
         ++recordNo_;
@@ -81,6 +81,7 @@ protected:
     Table table_;
     int recordNo_ = 0;
     int last_ = 24;
+    bool dayMode_ = true;
 };
 
 TEST_F(ReadTest, FirstRecordIsTheBaseAndLaterOnesArePeriods)
@@ -96,7 +97,8 @@ TEST_F(ReadTest, FirstRecordIsTheBaseAndLaterOnesArePeriods)
     EXPECT_EQ(table_.rows[1], Cells({"", "12345.6777344", "0.0000000", "00123", "45", "0"}));
     EXPECT_EQ(table_.rows[2], Cells({"", "12347.178", "   1.500", "00125", "00", "1.15"}));
     EXPECT_EQ(table_.rows[3], Cells({"", "12347.178", "0.00", "125", "00", "0.0"}));
-    EXPECT_EQ(table_.rows[4], Cells({"", "12350.178", "   3.000", "00126", "30", "1.30"}));
+    // Measured across the valueless record: two hours.
+    EXPECT_EQ(table_.rows[4], Cells({"", "12350.178", "   3.000 за 2 ч", "00126", "30", "1.30 за 2 ч"}));
     EXPECT_EQ(table_.rows[5], Cells({"За 03 ч ", "0", "   4.500", " ", " ", "2.45"}));
     EXPECT_EQ(table_.rows[6], Cells({"", "0", "0", "0", "00", "0"}));
 }
@@ -131,7 +133,32 @@ TEST_F(ReadTest, MissingRecordsInTheMiddleMakeOnePeriodOfTheNextAnswer)
     Silent();
     Record(Field("53.5"), Field("00004:10"));
     EXPECT_EQ(table_.rows[2], Cells({"", "0", "0", "0", "00", "0"}));
-    EXPECT_EQ(table_.rows[4], Cells({"", "53.500000", "3.500000", "00004", "10", "3.10"}));
+    EXPECT_EQ(table_.rows[4], Cells({"", "53.500000", "3.500000 за 3 ч", "00004", "10", "3.10 за 3 ч"}));
+}
+
+TEST_F(ReadTest, MonthReadSpansDays)
+{
+    dayMode_ = false;
+    last_ = 4;
+    Record(Field("50"), Field("00001:00"));
+    Silent();
+    Record(Field("53.5"), Field("00049:10"));
+    Record(Field("60"), Field("00073:10"));
+    EXPECT_EQ(table_.rows[3], Cells({"", "53.500000", "3.500000 за 2 дн", "00049", "10", "48.10 за 2 дн"}));
+    EXPECT_EQ(table_.rows[4], Cells({"", "60.000000", "6.500000", "00073", "10", "24.00"}));
+}
+
+TEST_F(ReadTest, EachHalfSpansOnItsOwn)
+{
+    // Record 1's time goes unanswered: its volume is one hour's, the time
+    // of record 2 two hours'.
+    const QString v0 = Field("20"), v1 = Field("21"), v2 = Field("23");
+    const QString t0 = Field("00050:00"), t2 = Field("00052:00");
+    Record(&v0, &t0);
+    Record(&v1, nullptr);
+    Record(&v2, &t2);
+    EXPECT_EQ(table_.rows[2], Cells({"", "21.000000", "1.000000", "0", "00", "0"}));
+    EXPECT_EQ(table_.rows[3], Cells({"", "23.000000", "2.000000", "00052", "00", "2.00 за 2 ч"}));
 }
 
 TEST_F(ReadTest, EachHalfTakesItsOwnBase)
@@ -294,8 +321,8 @@ TEST(RecordCells, TotalsTextsComeFromTheTotals)
 TEST(RecordStatistics, RecordPastTheLastWritesNothingButTakesTheBase)
 {
     ReadSums sums;
-    const RowWrites volume = ApplyRecordVolume(sums, 42.0f, 3, 2);
-    const RowWrites time = ApplyRecordTime(sums, ParseHoursMinutes(QStringLiteral("00001:30")), 3, 2);
+    const RowWrites volume = ApplyRecordVolume(true, sums, 42.0f, 3, 2);
+    const RowWrites time = ApplyRecordTime(true, sums, ParseHoursMinutes(QStringLiteral("00001:30")), 3, 2);
     for (int column = 0; column < 6; ++column) {
         EXPECT_FALSE(volume.cells[column]) << column;
         EXPECT_FALSE(time.cells[column]) << column;

@@ -77,7 +77,7 @@ ChartTable ReadOf(bool dayMode, QDate date, int hour, const std::vector<Answer>&
         };
         if (answer.volume) {
             record.volume = VolumeStep(sums, float(*answer.volume), k, last);
-            write(VolumeCells(k, *record.volume));
+            write(VolumeCells(dayMode, k, *record.volume));
         }
         if (answer.minutes) {
             HoursMinutes time;
@@ -86,7 +86,7 @@ ChartTable ReadOf(bool dayMode, QDate date, int hour, const std::vector<Answer>&
             time.hoursText = QString::asprintf("%05d", time.hours);
             time.minutesText = QString::asprintf("%02d", time.minutes);
             record.operatingTime = TimeStep(sums, time, k, last);
-            write(TimeCells(k, *record.operatingTime, time));
+            write(TimeCells(dayMode, k, *record.operatingTime, time));
         }
         table.records.append(record);
         table.rows.append(row);

@@ -74,12 +74,12 @@ TEST(StatisticsExport, RecordTimesCarryTheYearAndMinute59)
 
 TEST(StatisticsExport, DayReadFromHour5WrapsIntoTheNextDay)
 {
-    const QList<QStringList> rows = StatisticsCsvRows(Cell, DayRead({2014, 10, 14}, 5, 25), Forward);
+    const QList<QStringList> rows = StatisticsCsvRows(Cell, DayRead({2014, 10, 14}, 5, 25), Forward, true);
     ASSERT_EQ(rows.size(), 27); // the headings, the base, 24 hours and the totals
     EXPECT_EQ(rows[0], QStringList({QStringLiteral("с"), QStringLiteral("по"), QStringLiteral("V м3"),
                                     QStringLiteral("Vчас.м3"), QStringLiteral("Tн,ч"), QStringLiteral("Tн,мин"),
                                     QStringLiteral("Tн,ч.мин"), QStringLiteral("Tн,ч десятичные"),
-                                    QStringLiteral("направление")}));
+                                    QStringLiteral("направление"), QStringLiteral("часов")}));
     EXPECT_EQ(rows[1].mid(0, 7), QStringList({QString(), QStringLiteral("2014-10-14T05:59"), QStringLiteral("r1c1"),
                                               QStringLiteral("r1c2"), QStringLiteral("r1c3"), QStringLiteral("r1c4"),
                                               QStringLiteral("r1c5")}));
@@ -96,13 +96,13 @@ TEST(StatisticsExport, DayReadFromHour5WrapsIntoTheNextDay)
                                                QStringLiteral("итого"), QStringLiteral("r26c2"), QStringLiteral("r26c3"),
                                                QStringLiteral("r26c4"), QStringLiteral("r26c5")}));
     for (const QStringList& row : rows)
-        EXPECT_EQ(row.size(), 9);
+        EXPECT_EQ(row.size(), 10);
 }
 
 TEST(StatisticsExport, MonthReadAcrossTheYearEnd)
 {
     // 10 December at 07:00 to 10 January: 32 records.
-    const QList<QStringList> rows = StatisticsCsvRows(Cell, MonthRead({2014, 12, 10}, 7, 32), Forward);
+    const QList<QStringList> rows = StatisticsCsvRows(Cell, MonthRead({2014, 12, 10}, 7, 32), Forward, false);
     ASSERT_EQ(rows.size(), 34);
     EXPECT_EQ(Times(rows[1]), QStringList({QString(), QStringLiteral("2014-12-10T07:59")}));
     EXPECT_EQ(Times(rows[2]), QStringList({QStringLiteral("2014-12-10T07:59"), QStringLiteral("2014-12-11T07:59")}));
@@ -117,7 +117,7 @@ TEST(StatisticsExport, ReadStoppedEarlyEndsWithItsTotalsRow)
     // "Стоп" during record 10 of a month read: records 0 to 10, totals in row 12.
     const ReadRecords records = MonthRead({2014, 10, 1}, 0, 11);
     EXPECT_EQ(LastWrittenRow(records), 12);
-    const QList<QStringList> rows = StatisticsCsvRows(Cell, records, Forward);
+    const QList<QStringList> rows = StatisticsCsvRows(Cell, records, Forward, false);
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(Times(rows[11]), QStringList({QStringLiteral("2014-10-10T00:59"), QStringLiteral("2014-10-11T00:59")}));
     EXPECT_EQ(rows[12].mid(0, 7), QStringList({QStringLiteral("2014-10-01T00:59"), QStringLiteral("2014-10-11T00:59"),
@@ -125,7 +125,7 @@ TEST(StatisticsExport, ReadStoppedEarlyEndsWithItsTotalsRow)
                                                QStringLiteral("r12c4"), QStringLiteral("r12c5")}));
 
     // A read of its base record alone: the base and the totals over it.
-    const QList<QStringList> one = StatisticsCsvRows(Cell, MonthRead({2014, 10, 1}, 0, 1), Forward);
+    const QList<QStringList> one = StatisticsCsvRows(Cell, MonthRead({2014, 10, 1}, 0, 1), Forward, false);
     ASSERT_EQ(one.size(), 3);
     EXPECT_EQ(Times(one[1]), QStringList({QString(), QStringLiteral("2014-10-01T00:59")}));
     EXPECT_EQ(Times(one[2]), QStringList({QStringLiteral("2014-10-01T00:59"), QStringLiteral("2014-10-01T00:59")}));
@@ -134,7 +134,7 @@ TEST(StatisticsExport, ReadStoppedEarlyEndsWithItsTotalsRow)
 TEST(StatisticsExport, BeforeAnyReadOnlyTheHeadings)
 {
     EXPECT_EQ(LastWrittenRow({}), 0);
-    EXPECT_EQ(StatisticsCsvRows(Cell, {}, Forward).size(), 1);
+    EXPECT_EQ(StatisticsCsvRows(Cell, {}, Forward, true).size(), 1);
     EXPECT_EQ(WholeTable(Cell, {}, Forward), QList<QStringList>({QStringList{
                                         QStringLiteral("Дата"), QStringLiteral("V м3"), QStringLiteral("Vчас.м3"),
                                         QStringLiteral("Tн,ч"), QStringLiteral("Tн,мин"), QStringLiteral("Tн,ч.мин")}}));
@@ -239,15 +239,16 @@ TEST_F(UnansweredExport, ValuesTheMeterDidNotGiveAreEmptyAndTheTotalsIncomplete)
 {
     ReadFacts reverse;
     reverse.forward = false;
-    const QList<QStringList> rows = StatisticsCsvRows(Table, Records(), reverse);
+    const QList<QStringList> rows = StatisticsCsvRows(Table, Records(), reverse, true);
     ASSERT_EQ(rows.size(), 7);
     const QList<QStringList> expected{
-        {"", "2014-10-14T00:59", "10.000", "0.000", "00100", "00", "0", "0.0000", "обратный"},
-        {"2014-10-14T00:59", "2014-10-14T01:59", "10.500", "0.500", "00101", "15", "1.15", "1.2500", "обратный"},
-        {"2014-10-14T01:59", "2014-10-14T02:59", "11.000", "0.500", "", "", "", "", "обратный"},
-        {"2014-10-14T02:59", "2014-10-14T03:59", "", "", "", "", "", "", "обратный"},
-        {"2014-10-14T03:59", "2014-10-14T04:59", "", "", "", "", "", "", "обратный"},
-        {"2014-10-14T00:59", "2014-10-14T04:59", "итого (неполные)", "1.000", "", "", "1.15", "1.2500", "обратный"},
+        {"", "2014-10-14T00:59", "10.000", "0.000", "00100", "00", "0", "0.0000", "обратный", ""},
+        {"2014-10-14T00:59", "2014-10-14T01:59", "10.500", "0.500", "00101", "15", "1.15", "1.2500", "обратный", "1"},
+        {"2014-10-14T01:59", "2014-10-14T02:59", "11.000", "0.500", "", "", "", "", "обратный", "1"},
+        {"2014-10-14T02:59", "2014-10-14T03:59", "", "", "", "", "", "", "обратный", ""},
+        {"2014-10-14T03:59", "2014-10-14T04:59", "", "", "", "", "", "", "обратный", ""},
+        {"2014-10-14T00:59", "2014-10-14T04:59", "итого (неполные)", "1.000", "", "", "1.15", "1.2500", "обратный",
+         "2"},
     };
     for (int r = 1; r < rows.size(); ++r)
         EXPECT_EQ(rows[r], expected[r - 1]) << "row " << r;
@@ -271,7 +272,7 @@ TEST_F(UnansweredExport, AReadBrokenOffByAnErrorGetsTheTotalsItNeverWrote)
     ReadFacts facts;
     facts.end = ReadEnd::Failed;
     facts.brokenOffTotals = QStringList{"За 04 ч ", "0", "   1.000", " ", " ", "1.15"};
-    const QList<QStringList> rows = StatisticsCsvRows(table, records, facts);
+    const QList<QStringList> rows = StatisticsCsvRows(table, records, facts, true);
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[6].mid(2, 6), QStringList({"итого (неполные)", "1.000", "", "", "1.15", "1.2500"}));
     EXPECT_EQ(WholeTable(table, records, facts)[6][0], QStringLiteral("За 04 ч"));

@@ -39,7 +39,7 @@ TEST(WorkbookSheet, HeadingBlockTypedRecordRowsAndTotalsFormulas)
     facts.forward = false;
     facts.planned = 25;
     facts.end = ReadEnd::Stopped;
-    const WorkbookSheet sheet = StatisticsSheet(Table, Records(), facts, QStringLiteral(" 1234"));
+    const WorkbookSheet sheet = StatisticsSheet(Table, Records(), facts, true, QStringLiteral(" 1234"));
     ASSERT_EQ(sheet.rows.size(), SheetFirstRecordRow + 6);
     EXPECT_EQ(sheet.frozenRows, SheetFirstRecordRow);
 
@@ -57,15 +57,18 @@ TEST(WorkbookSheet, HeadingBlockTypedRecordRowsAndTotalsFormulas)
         headings.append(ShownText(cell));
         EXPECT_TRUE(cell.heading);
     }
-    EXPECT_EQ(headings, QStringList({"с", "по", "V м3", "Vчас.м3", "Tн, ч:мм", "Tн за период, ч:мм", "Tн за период, ч"}));
+    EXPECT_EQ(headings, QStringList({"с", "по", "V м3", "Vчас.м3", "Tн, ч:мм", "Tн за период, ч:мм", "Tн за период, ч",
+                                     "часов"}));
 
-    // Every record row as a spreadsheet shows it; the value kinds below.
+    // Every record row as a spreadsheet shows it; the value kinds below. The
+    // table was kept before its cells said their spans: record 4's volume,
+    // measured across the unanswered record 3, spans two hours all the same.
     const QList<QStringList> shown{
-        {"", "14.10.2014 22:59", "12345.6777344", "0.0000000", "100:05", "0:00", "0.0000"},
-        {"14.10.2014 22:59", "14.10.2014 23:59", "12346.178", "0.500", "101:05", "1:00", "1.0000"},
-        {"14.10.2014 23:59", "15.10.2014 00:59", "12346.678", "0.500", "101:50", "0:45", "0.7500"},
-        {"15.10.2014 00:59", "15.10.2014 01:59", "", "", "", "", ""},
-        {"15.10.2014 01:59", "15.10.2014 02:59", "12347.678", "1.000", "", "", ""},
+        {"", "14.10.2014 22:59", "12345.6777344", "0.0000000", "100:05", "0:00", "0.0000", ""},
+        {"14.10.2014 22:59", "14.10.2014 23:59", "12346.178", "0.500", "101:05", "1:00", "1.0000", "1"},
+        {"14.10.2014 23:59", "15.10.2014 00:59", "12346.678", "0.500", "101:50", "0:45", "0.7500", "1"},
+        {"15.10.2014 00:59", "15.10.2014 01:59", "", "", "", "", "", ""},
+        {"15.10.2014 01:59", "15.10.2014 02:59", "12347.678", "1.000", "", "", "", "2"},
     };
     for (int k = 0; k < 5; ++k) {
         const QList<SheetCell>& row = sheet.rows[SheetFirstRecordRow + k];
@@ -82,10 +85,10 @@ TEST(WorkbookSheet, HeadingBlockTypedRecordRowsAndTotalsFormulas)
     EXPECT_DOUBLE_EQ(sheet.rows[SheetFirstRecordRow + 1][3].number, 0.5);
     EXPECT_EQ(sheet.rows[SheetFirstRecordRow + 1][5].kind, Kind::Text);
     // Unanswered: empty and shaded, only where the meter gave nothing.
-    for (int column = 2; column <= 6; ++column) {
+    for (int column = 2; column <= 7; ++column) {
         EXPECT_TRUE(sheet.rows[SheetFirstRecordRow + 3][column].unanswered) << column;
         EXPECT_EQ(sheet.rows[SheetFirstRecordRow + 3][column].kind, Kind::Empty) << column;
-        EXPECT_EQ(sheet.rows[SheetFirstRecordRow + 4][column].unanswered, column >= 4) << column;
+        EXPECT_EQ(sheet.rows[SheetFirstRecordRow + 4][column].unanswered, column >= 4 && column <= 6) << column;
         EXPECT_FALSE(sheet.rows[SheetFirstRecordRow + 2][column].unanswered) << column;
     }
 
@@ -100,14 +103,16 @@ TEST(WorkbookSheet, HeadingBlockTypedRecordRowsAndTotalsFormulas)
     EXPECT_EQ(ShownText(totals[5]), QStringLiteral("1:45"));
     EXPECT_EQ(totals[6].text, QStringLiteral("=SUM(G8:G12)"));
     EXPECT_DOUBLE_EQ(totals[6].number, 1.75);
+    EXPECT_EQ(totals[7].text, QStringLiteral("=SUM(H8:H12)"));
+    EXPECT_DOUBLE_EQ(totals[7].number, 4);
 
     // Widths fit the longest text shown in each column, the long note aside.
-    EXPECT_EQ(sheet.columnWidths, QList<int>({18, 18, 15, 11, 10, 20, 17}));
+    EXPECT_EQ(sheet.columnWidths, QList<int>({18, 18, 15, 11, 10, 20, 17, 8}));
 }
 
 TEST(WorkbookSheet, BeforeAnyReadTheHeadingsOnly)
 {
-    const WorkbookSheet sheet = StatisticsSheet(Table, {}, ReadFacts{}, QStringLiteral("0000"));
+    const WorkbookSheet sheet = StatisticsSheet(Table, {}, ReadFacts{}, true, QStringLiteral("0000"));
     ASSERT_EQ(sheet.rows.size(), SheetFirstRecordRow);
     EXPECT_EQ(ShownText(sheet.rows[3][1]), QStringLiteral("прямой"));
     EXPECT_EQ(ShownText(sheet.rows[4][1]), QStringLiteral("нет считанных записей"));

@@ -173,7 +173,36 @@ TEST(TableRowLine, WideVolumesMakeTheLineLonger)
         QStringList cells = row;
         cells[1] = QString::fromUtf8(c.volume);
         const ReportCells cell = [cells](int column, int) { return cells[column]; };
-        EXPECT_EQ(TableRowLine(cell, 7), QString::fromUtf8(c.line));
+        EXPECT_EQ(TableRowLine(cell, 7, false), QString::fromUtf8(c.line));
+    }
+}
+
+TEST(TableRowLine, AChangeOverSeveralRecordsSaysItsSpan)
+{
+    struct Case {
+        bool dayMode;
+        const char* period;
+        const char* time;
+        const char* line;
+    } const cases[] = {
+        {true, " 2.79980 за 2 ч", "2.00 за 2 ч",
+         "|                          |    05-03  |     12345.679  |  2.800 за 2 ч  |     2.00 |  за 2 ч       |"},
+        {true, "12.3 за 24 ч", "24.00 за 24 ч",
+         "|                          |    05-03  |     12345.679  | 12.300 за 24 ч |    24.00 |  за 24 ч      |"},
+        // Only the volume's change spans: the time was answered in the hour before.
+        {true, "   3.000 за 3 ч", "1.00",
+         "|                          |    05-03  |     12345.679  |  3.000 за 3 ч  |     1.00 |               |"},
+        {false, "72.000000 за 3 дн", "72.00 за 3 дн",
+         "|                          |    05-03  |     12345.679  | 72.000 за 3 дн |    72.00 |  за 3 дн      |"},
+        // Too wide for its column: the line grows, a blank still before the edge.
+        {false, "1234.5 за 12 дн", "288.00 за 12 дн",
+         "|                          |    05-03  |     12345.679  | 1234.500 за 12 дн |   288.00 |  за 12 дн     |"},
+    };
+    for (const Case& c : cases) {
+        const QStringList cells = {QStringLiteral("   05-03"), QStringLiteral("12345.6789"), QString::fromUtf8(c.period),
+                                   QString(), QString(), QString::fromUtf8(c.time)};
+        const ReportCells cell = [cells](int column, int) { return cells[column]; };
+        EXPECT_EQ(TableRowLine(cell, 7, c.dayMode), QString::fromUtf8(c.line)) << c.period;
     }
 }
 
@@ -182,13 +211,13 @@ TEST(TableRowLine, AnEmptyLabelPrintsTheEmptyRowButNeedsNumbersWhereThereAreText
     QStringList cells = {QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("00"),
                          QStringLiteral("0")};
     const ReportCells cell = [&cells](int column, int) { return cells[column]; };
-    EXPECT_EQ(TableRowLine(cell, 3),
+    EXPECT_EQ(TableRowLine(cell, 3, true),
               QStringLiteral("|                          |           |                |                |          |               |"));
     cells[5] = QStringLiteral("n/a");
-    EXPECT_THROW(TableRowLine(cell, 3), ConversionError);
+    EXPECT_THROW(TableRowLine(cell, 3, true), ConversionError);
     // A row a read never reached holds nothing at all.
     cells = QStringList(6, QString());
-    EXPECT_EQ(TableRowLine(cell, 3),
+    EXPECT_EQ(TableRowLine(cell, 3, true),
               QStringLiteral("|                          |           |                |                |          |               |"));
 }
 
