@@ -213,6 +213,9 @@ TEST_F(PastReadTest, ADayReadWithAnUnansweredHourIsShadedAndMarkedAsWhenItWasRea
     const Outputs read = OutputsOfWindow(QStringLiteral("live"), false);
     ASSERT_TRUE(read.grid.shades[8].isValid());
     ASSERT_TRUE(read.chartFigures.contains(QStringLiteral("неполные"))) << read.chartFigures.toStdString();
+    // Hour 13 is measured from hour 11: its cells and its CSV row say two hours.
+    ASSERT_TRUE(read.grid.rows[9][2].endsWith(QStringLiteral(" за 2 ч"))) << read.grid.rows[9][2].toStdString();
+    ASSERT_TRUE(read.csv.split('\n').value(9).endsWith(",прямой,2\r")) << read.csv.toStdString();
 
     KeepAndRestartWithoutMeter();
     OpenLatestRead();
