@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,13 +12,18 @@
 namespace {
 
 int signalPair[2] = {-1, -1};
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int WatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void OnSignal(int number)
 {
     // A history's statement may be holding this thread: its wait ends now.
-    CancelHistoryWaits();
+    // Only the first signal cancels: a later one may come while the ending
+    // writes the read's copy, which must not be cancelled half-way.
+    if (!signalled.exchange(true))
+        CancelHistoryWaits();
     const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const auto written = ::write(signalPair[1], &byte, 1);
 }
@@ -33,7 +39,9 @@ InterruptWatch::InterruptWatch(std::function<void(int)> onInterrupt) : onInterru
     struct sigaction action{};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // The handler stays for every further signal: a default action then
+    // would end the program before the ending has written what was read.
+    action.sa_flags = SA_RESTART;
     for (const int number : WatchedSignals)
         ::sigaction(number, &action, nullptr);
 }
@@ -42,6 +50,7 @@ InterruptWatch::~InterruptWatch()
 {
     for (const int number : WatchedSignals)
         std::signal(number, SIG_DFL);
+    signalled.store(false);
     delete notifier_;
     for (int& fd : signalPair) {
         if (fd >= 0)

@@ -11,9 +11,9 @@ class QSocketNotifier;
 // socket pair; the event thread reads it and calls `onInterrupt` with it
 // from there, where it may click the window's buttons. A wait of the history
 // under way (another program's lock) ends at once, and the read it keeps is
-// not kept. A second signal of
-// the same kind ends the program at once (every file it writes is written
-// whole or not at all).
+// not kept. A further signal, of any of the three, hurries the ending (no
+// more tries, no hang-up pause) but never ends the program before the
+// ending has written what was read; the run's exit code stays the first's.
 class InterruptWatch : public QObject {
     Q_OBJECT
 public:

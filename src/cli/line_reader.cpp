@@ -4,6 +4,7 @@
 #include "archive/record_cells.h"
 #include "cli/batch_files.h"
 #include "export/statistics_export.h"
+#include "meter_line.h"
 #include "meter_link.h"
 #include "qlm_error.h"
 
@@ -120,8 +121,13 @@ void LineReader::HangUp()
 
 void LineReader::Interrupt(int number)
 {
-    if (signal_ == 0)
-        signal_ = number;
+    if (signal_ != 0) {
+        // A further signal: the ending hurries (no more tries, no hang-up
+        // pause) but still writes what was read.
+        engine_->Line().SetClosing(true);
+        return;
+    }
+    signal_ = number;
     if (!reading_)
         return;
     // A dial ends at once; a read under way after its record. A read still

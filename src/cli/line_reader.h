@@ -53,7 +53,8 @@ public:
 
     // Ctrl+C (or SIGTERM, SIGHUP: the signal's number): the read under way
     // ends after its current record, as "Стоп" ends it; a modem dial ends at
-    // once; a read that is still connecting ends after its first record.
+    // once; a read that is still connecting ends after its first record. A
+    // further signal ends every wait of the line at once; the first's number stays.
     void Interrupt(int number);
     bool Interrupted() const { return signal_ != 0; }
     // The signal that interrupted the run; 0 when none did.
