@@ -2,8 +2,10 @@
 
 #include "cli/history_command.h"
 #include "cli/read_command.h"
+#include "cli/scan_command.h"
 #include "history_run.h"
 #include "read_command_run.h"
+#include "scan_run.h"
 
 #include <type_traits>
 
@@ -48,6 +50,7 @@ const QList<Subcommand>& Subcommands()
         Row("read",    ParseReadCommand,    RunReadCommand,    ReadCommandHelp,    ReadApplication),
         Row("batch",   ParseReadCommand,    RunBatchCommand,   ReadCommandHelp,    Always(ReadsCore)),
         Row("history", ParseHistoryCommand, RunHistoryCommand, HistoryCommandHelp, Always(Core)),
+        Row("scan",    ParseScanCommand,    RunScanCommand,    ScanCommandHelp,    Always(ReadsCore)),
     };
     return table;
 }

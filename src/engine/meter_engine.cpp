@@ -103,6 +103,16 @@ MeterIdentity MeterEngine::IdentifySteps(IdentifyForm form)
 ConnectResult MeterEngine::ConnectAnewSteps(const MeterReach& reach)
 {
     ConnectResult result;
+    result.failure = LinkUpSteps(reach);
+    if (result.failure == ReadFailure::None)
+        result.identity = IdentifySteps(IdentifyForm::Connect);
+    return result;
+}
+
+// The line opened anew and settled, the modem dialled: the link is up for
+// the meters when this gives None.
+ReadFailure MeterEngine::LinkUpSteps(const MeterReach& reach)
+{
     const std::optional<QString> number =
         reach.link.Dials() ? std::optional<QString>(reach.link.Number()) : std::nullopt;
     waitTicks_ = WaitTicks(DirectWaitTicks, reach.waitMs);
@@ -116,20 +126,41 @@ ConnectResult MeterEngine::ConnectAnewSteps(const MeterReach& reach)
         const DialResult said = link_->Dial(*number, DialWaitTicks, now_());
         if (said.cancelled) {
             link_->HangUp(EscapeWaitTicks);
-            result.failure = ReadFailure::DialCancelled;
-            return result;
+            return ReadFailure::DialCancelled;
         }
         emit Dialled(said.answer);
-        if (said.answer != DialAnswer::Connect) {
-            result.failure = ReadFailure::ModemNotConnected;
-            return result;
-        }
+        if (said.answer != DialAnswer::Connect)
+            return ReadFailure::ModemNotConnected;
     }
     // Both GPRS links and a dialled modem need the modem's longer reply wait.
     if (reach.link.ThroughModem())
         waitTicks_ = WaitTicks(ModemWaitTicks, reach.waitMs);
     emit LinkReady();
-    result.identity = IdentifySteps(IdentifyForm::Connect);
+    return ReadFailure::None;
+}
+
+ConnectResult MeterEngine::OpenLink(const MeterReach& reach)
+{
+    ConnectResult result;
+    if (const std::optional<QString> refused = reach.link.Refusal()) {
+        result.failure = ReadFailure::LinkRefused;
+        result.message = *refused;
+        return result;
+    }
+    meter_ = reach.meter;
+    const int sessionBefore = port_->Session();
+    try {
+        if (reach.link.Dials() && link_->CallCarries(reach.line.Text(), reach.link.Number()))
+            return result;
+        // A call still up elsewhere must not take a dial command.
+        if (link_->CallUp())
+            link_->HangUp(EscapeWaitTicks);
+        result.failure = LinkUpSteps(reach);
+    } catch (const QlmError& error) {
+        result.failure = FailureOf(error, sessionBefore, false);
+        result.message = error.message();
+        result.detail = error.detail();
+    }
     return result;
 }
 

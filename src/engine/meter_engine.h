@@ -106,6 +106,12 @@ public:
     // Connects afresh whatever is up: the line closed and opened again, a
     // dial, the identification.
     ConnectResult ConnectAnew(const MeterReach& reach);
+    // Brings the link up without asking any meter (a scan of the line asks
+    // them itself): a call that is up to the same number and carries reads
+    // is used as it is; otherwise the line is opened anew, left to settle and
+    // the modem dials, as ConnectAnew does before it identifies. Failure
+    // None: the link is up, ReplyWaitTicks its wait. Never raises.
+    ConnectResult OpenLink(const MeterReach& reach);
     // Asks the meter on the open line who it is, with the reply wait of the
     // last connect. An address change asks the diameter once more after an
     // answered archive state.
@@ -158,6 +164,7 @@ private:
     ConnectResult Guarded(const std::function<ConnectResult()>& steps);
     ConnectResult ConnectSteps(const MeterReach& reach);
     ConnectResult ConnectAnewSteps(const MeterReach& reach);
+    ReadFailure LinkUpSteps(const MeterReach& reach);
     MeterIdentity IdentifySteps(IdentifyForm form);
     std::optional<QString> AskDiameterShown();
     int Address() const;
