@@ -212,6 +212,9 @@ TEST_F(PastReadTest, ADayReadWithAnUnansweredHourIsShadedAndMarkedAsWhenItWasRea
     ASSERT_EQ(errors_, QStringList());
     const Outputs read = OutputsOfWindow(QStringLiteral("live"), false);
     ASSERT_TRUE(read.grid.shades[8].isValid());
+    // The hour the meter did not answer shows nothing, nor do the rows after the totals.
+    ASSERT_EQ(read.grid.rows[8].mid(1), QStringList(5, QString()));
+    ASSERT_EQ(read.grid.rows[30], QStringList(6, QString()));
     ASSERT_TRUE(read.chartFigures.contains(QStringLiteral("неполные"))) << read.chartFigures.toStdString();
     // Hour 13 is measured from hour 11: its cells and its CSV row say two hours.
     ASSERT_TRUE(read.grid.rows[9][2].endsWith(QStringLiteral(" за 2 ч"))) << read.grid.rows[9][2].toStdString();
