@@ -5,6 +5,8 @@
 #include "archive/unanswered_records.h"
 #include "number_text.h"
 
+#include <algorithm>
+
 int LastWrittenRow(const ReadRecords& records)
 {
     return records.isEmpty() ? 0 : int(records.size()) + 1;
@@ -122,13 +124,17 @@ QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecord
             values[0] = ReadIncomplete(records, facts) ? QStringLiteral("итого (неполные)") : QStringLiteral("итого");
             span = QString::number(spanned);
         } else {
-            if (row >= 2)
-                from = RecordDateTime(records[row - 2]);
             to = RecordDateTime(records[row - 1]);
+            // A change measured across unanswered records runs from the
+            // record it was measured from, as its span says.
+            int reach = 1;
             if (const std::optional<int> rowSpan = RowSpan(output, records, row)) {
                 span = QString::number(*rowSpan);
                 spanned += *rowSpan;
+                reach = std::max(1, *rowSpan);
             }
+            if (row - 1 - reach >= 0)
+                from = RecordDateTime(records[row - 1 - reach]);
         }
         // The period columns (table columns 2 and 5) as numbers, their span in its own column.
         values[1] = SplitSpannedCell(values[1]).number;

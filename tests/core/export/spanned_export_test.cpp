@@ -146,6 +146,10 @@ TEST(SpannedExport, GridCellsSayTheirSpanAndTheCsvSplitsIt)
             EXPECT_EQ(QStringList({rows[row][3], rows[row][6], rows[row][7], rows[row][9]}), periods[row - 1])
                 << "row " << row;
         }
+        // A spanned row runs from the record its change was measured from.
+        EXPECT_EQ(QStringList({rows[2][0], rows[2][1]}), QStringList({"2026-10-14T00:59", "2026-10-14T01:59"}));
+        EXPECT_EQ(QStringList({rows[4][0], rows[4][1]}), QStringList({"2026-10-14T01:59", "2026-10-14T03:59"}));
+        EXPECT_EQ(QStringList({rows[7][0], rows[7][1]}), QStringList({"2026-10-14T03:59", "2026-10-14T06:59"}));
     }
 }
 
