@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // The sheet's columns.
@@ -172,8 +174,11 @@ WorkbookSheet StatisticsSheet(const TableCellText& table, const ReadRecords& rec
 
     for (int row = 1; row <= count; ++row) {
         QList<SheetCell> line(ColumnCount);
-        if (row >= 2)
-            line[From] = Moment(records[row - 2]);
+        // A change measured across unanswered records runs from the record
+        // it was measured from.
+        const int reach = std::max(1, RowSpan(cell, records, row).value_or(1));
+        if (row - 1 - reach >= 0)
+            line[From] = Moment(records[row - 1 - reach]);
         line[To] = Moment(records[row - 1]);
         if (CellAnswered(records, 1, row)) {
             line[Volume] = VolumeCell(cell(1, row));

@@ -192,6 +192,9 @@ TEST(SpannedExport, TheWorkbookTakesTheNumbersAndTheSpan)
         EXPECT_DOUBLE_EQ(spanned[6].number, 2.0);
         EXPECT_EQ(spanned[7].kind, SheetCell::Kind::Number);
         EXPECT_EQ(ShownText(spanned[7]), QStringLiteral("2"));
+        // It runs from hour 1, the record it was measured from.
+        EXPECT_EQ(ShownText(spanned[0]), ShownText(sheet.rows[SheetFirstRecordRow + 1][1]));
+        EXPECT_NE(ShownText(spanned[0]), ShownText(sheet.rows[SheetFirstRecordRow + 2][1]));
         EXPECT_TRUE(sheet.rows[SheetFirstRecordRow + 4][7].unanswered);
         EXPECT_EQ(sheet.rows[SheetFirstRecordRow][7].kind, SheetCell::Kind::Empty);
         const QList<SheetCell>& totals = sheet.rows[SheetFirstRecordRow + 7];

@@ -62,13 +62,14 @@ TEST(WorkbookSheet, HeadingBlockTypedRecordRowsAndTotalsFormulas)
 
     // Every record row as a spreadsheet shows it; the value kinds below. The
     // table was kept before its cells said their spans: record 4's volume,
-    // measured across the unanswered record 3, spans two hours all the same.
+    // measured across the unanswered record 3, spans two hours all the same
+    // and runs from record 2, the one it was measured from.
     const QList<QStringList> shown{
         {"", "14.10.2014 22:59", "12345.6777344", "0.0000000", "100:05", "0:00", "0.0000", ""},
         {"14.10.2014 22:59", "14.10.2014 23:59", "12346.178", "0.500", "101:05", "1:00", "1.0000", "1"},
         {"14.10.2014 23:59", "15.10.2014 00:59", "12346.678", "0.500", "101:50", "0:45", "0.7500", "1"},
         {"15.10.2014 00:59", "15.10.2014 01:59", "", "", "", "", "", ""},
-        {"15.10.2014 01:59", "15.10.2014 02:59", "12347.678", "1.000", "", "", "", "2"},
+        {"15.10.2014 00:59", "15.10.2014 02:59", "12347.678", "1.000", "", "", "", "2"},
     };
     for (int k = 0; k < 5; ++k) {
         const QList<SheetCell>& row = sheet.rows[SheetFirstRecordRow + k];
