@@ -16,6 +16,7 @@
 #include "results_export.h"
 #include "scope_guard.h"
 #include "spinner_keys.h"
+#include "scan_menu.h"
 #include "watch_menu.h"
 #include "wheel_guard.h"
 #include "widgets/date_picker.h"
@@ -55,6 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     AttachVerifyMenu(*this);
     AttachCallClock(*this);
     AttachWatch(*this);
+    AttachLineScan(*this);
 }
 
 TForm1::~TForm1()

@@ -84,14 +84,18 @@ void LineScan::AskEveryAddress(LineScanResult& result, bool sameSession)
     const int tickMs = std::max(engine_.TickMs(), 1);
     const auto ticksOf = [tickMs](int ms) { return (ms + tickMs - 1) / tickMs; };
 
-    // The wait: the link's own (or --wait-ms), raised by what this line has
-    // learned in its session and by the answers that come now. No first
-    // request waits the longest wait: a late answer is credited all the same.
+    // The wait: the link's own (or --wait-ms), raised to the delay this line
+    // is known to answer within (its smoothed delay and one spread, from
+    // what it learned in its session and from the answers that come now).
+    // No longer: an answer that comes later is credited all the same, and a
+    // read's conservative wait, taken 31 times, would make minutes of it.
     const int floorMs = engine_.ReplyWaitTicks() * tickMs;
-    const int limitMs = throughModem_ ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs;
+    const int limitMs = std::max(throughModem_ ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs, floorMs);
     LineDelay delay = sameSession && line.Delay().Learned() ? line.Delay() : LineDelay();
-    delay.SetBounds(floorMs, std::max(limitMs, floorMs));
-    delay.FirstAsked();
+    delay.SetBounds(floorMs, limitMs);
+    const auto waitMs = [&] {
+        return delay.Learned() ? std::clamp(delay.SmoothedMs() + delay.SpreadMs(), floorMs, limitMs) : floorMs;
+    };
 
     // Everything the line says from the first request on, and when each
     // address was asked (ms on `clock`; -1 not yet).
@@ -139,7 +143,7 @@ void LineScan::AskEveryAddress(LineScanResult& result, bool sameSession)
         askedAt[std::size_t(address)] = clock.elapsed();
         port.Write(request.bytes.constData(), int(request.bytes.size()));
         int answeredTick = -1;
-        line.WaitForTicks(ticksOf(delay.WaitMs()), [&] {
+        line.WaitForTicks(ticksOf(waitMs()), [&] {
             take();
             if (stopped_ || !port.Connected())
                 return true;
@@ -155,7 +159,7 @@ void LineScan::AskEveryAddress(LineScanResult& result, bool sameSession)
     // The answers still on their way to the last addresses asked.
     const auto allAnswered = [&] { return int(answerEnds.size()) == LastAddress - FirstAddress + 1; };
     if (!stopped_ && port.Connected() && !allAnswered())
-        line.WaitForTicks(ticksOf(delay.UpperBoundMs()), [&] {
+        line.WaitForTicks(ticksOf(std::max(2 * waitMs(), delay.UpperBoundMs())), [&] {
             take();
             return stopped_ || !port.Connected() || allAnswered();
         });

@@ -81,37 +81,25 @@ TEST_F(LineScanTest, AsksEveryAddressOnceAndTheDiameterOfEachMeterThatAnswered)
     EXPECT_EQ(result.meters[0].serialText, QStringLiteral("20002"));
 }
 
-// Meter 3's answer is held back until meter 4 is asked, and comes then,
-// just before meter 4's own.
+// Meter 3's answer is held back while meter 4 answers, and comes while
+// address 6 is asked.
 TEST_F(LineScanTest, ALateAnswerIsTheMetersItNames)
 {
     sim_.SetBus({3, 4});
     sim_.OnRequest(SerialRequestOf(3), [this] { sim_.SetWithheld(true); });
-    sim_.OnRequest(SerialRequestOf(4), [this] {
-        sim_.SetWithheld(false);
-        sim_.ReleaseWithheld();
-    });
+    sim_.OnRequest(SerialRequestOf(4), [this] { sim_.SetWithheld(false); });
+    sim_.OnRequest(SerialRequestOf(6), [this] { sim_.ReleaseWithheld(); });
+    QList<int> foundWhileAsking;
+    int asking = 0;
+    QObject::connect(&scan_, &LineScan::Asking, [&asking](int address) { asking = address; });
+    QObject::connect(&scan_, &LineScan::MeterFound, [&](int, const QString&) { foundWhileAsking.append(asking); });
     const LineScanResult result = Scan();
     EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
     const QList<Found> expected{{3, "20003", "   50"}, {4, "20004", "   50"}};
     EXPECT_EQ(FoundIn(result), expected);
+    EXPECT_EQ(foundWhileAsking, (QList<int>{4, 6}));
     // Nobody was asked again for it.
     EXPECT_EQ(sim_.Requests().mid(0, 31), SerialRequests(1, 31));
-}
-
-// An answer later still: meter 2's comes while meter 9 is asked, after
-// several silent addresses went by.
-TEST_F(LineScanTest, AnAnswerSeveralAddressesLateIsStillCounted)
-{
-    sim_.SetBus({2});
-    sim_.OnRequest(SerialRequestOf(2), [this] { sim_.SetWithheld(true); });
-    sim_.OnRequest(SerialRequestOf(9), [this] {
-        sim_.SetWithheld(false);
-        sim_.ReleaseWithheld();
-    });
-    const LineScanResult result = Scan();
-    const QList<Found> expected{{2, "20002", "   50"}};
-    EXPECT_EQ(FoundIn(result), expected);
 }
 
 TEST_F(LineScanTest, ASilentDirectLineTakesAFloorsWaitAnAddress)
