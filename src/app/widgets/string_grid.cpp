@@ -1,5 +1,9 @@
 #include "string_grid.h"
 
+#include "archive/span_text.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -62,6 +66,21 @@ void TStringGrid::ClearShades()
     }
 }
 
+namespace {
+
+// The grid's font made smaller, down to a legible floor, until `text` takes
+// no more than `room` pixels.
+QFont FittingFont(QFont font, const QString& text, int room)
+{
+    constexpr int FloorPixels = 7;
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (pixels > FloorPixels && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(--pixels);
+    return font;
+}
+
+} // namespace
+
 void TStringGrid::ShowWholeWhenCut(QTableWidgetItem* item, int column) const
 {
     // The room a cell gives its text: the column less its grid line and the
@@ -69,7 +88,15 @@ void TStringGrid::ShowWholeWhenCut(QTableWidgetItem* item, int column) const
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int room = columnWidth(column) - (showGrid() ? 1 : 0) - 2 * margin;
     const QString text = item->text();
-    item->setToolTip(fontMetrics().horizontalAdvance(text) > room ? text : QString());
+    const bool cut = fontMetrics().horizontalAdvance(text) > room;
+    item->setToolTip(cut ? text : QString());
+    // A change measured across unanswered records says its span after its
+    // number ("2.79980 за 2 ч"): where the column cannot hold both, a smaller
+    // font shows the span instead of hiding it behind the ellipsis.
+    if (cut && SplitSpannedCell(text).span > 1)
+        item->setFont(FittingFont(font(), text, room));
+    else
+        item->setData(Qt::FontRole, QVariant());
 }
 
 void TStringGrid::SetCell(int column, int row, const QString& text)

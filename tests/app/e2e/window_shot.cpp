@@ -10,15 +10,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_shot FILE.png [YEAR MONTH] [SEED]\n");
+        std::fprintf(stderr, "usage: window_shot FILE.png [YEAR MONTH] [SEED]   (SHOT_MISSING=I,J,...: hour indexes the meter leaves unanswered)\n");
         return 2;
     }
     const int year = argc > 3 ? std::atoi(argv[2]) : 2015;
@@ -26,6 +28,12 @@ int main(int argc, char** argv)
     const std::uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
 
     MeterSim sim(1, seed);
+    if (const char* missing = std::getenv("SHOT_MISSING")) {
+        QSet<int> indexes;
+        for (const QString& index : QString::fromLatin1(missing).split(QLatin1Char(',')))
+            indexes.insert(index.toInt());
+        sim.SetMissingRecords(indexes);
+    }
     TForm1 form;
     form.ShowErrorMessage = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     const QDate start(year, month, 1);

@@ -85,3 +85,45 @@ TEST_F(GridFitTest, ACutTextShowsWholeInItsToolTip)
     grid->SetCell(1, 2, QStringLiteral("976.3109"));
     EXPECT_TRUE(grid->item(2, 1)->toolTip().isEmpty());
 }
+
+TEST_F(GridFitTest, AChangeAcrossUnansweredRecordsShowsItsSpanInASmallerFontWhereItIsCut)
+{
+    TForm1& form = StartForm();
+    TStringGrid* grid = form.StringGrid1;
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    struct Case {
+        int column;
+        const char* text;
+        bool cut; // at the grid's own font
+    };
+    const Case cases[] = {
+        {2, " 2.79980 за 2 ч", true},
+        {2, "72.000000 за 3 дн", true},
+        {5, "100.30 за 14 дн", true},
+        {5, "2.00 за 2 ч", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        grid->SetCell(c.column, 3, text);
+        QTableWidgetItem* cell = grid->item(3, c.column);
+        const int room = grid->visualRect(grid->model()->index(3, c.column)).width() - 2 * margin;
+        ASSERT_EQ(QFontMetrics(grid->font()).horizontalAdvance(text) > room, c.cut);
+        if (c.cut) {
+            const QFont shown = cell->font();
+            EXPECT_LT(shown.pixelSize(), grid->font().pixelSize());
+            EXPECT_GE(shown.pixelSize(), 7);
+            if (shown.pixelSize() > 7)
+                EXPECT_LE(QFontMetrics(shown).horizontalAdvance(text), room);
+            EXPECT_EQ(cell->toolTip(), text);
+        } else {
+            EXPECT_FALSE(cell->data(Qt::FontRole).isValid());
+        }
+        // Written over with a plain number, the cell takes the grid's font again.
+        grid->SetCell(c.column, 3, QStringLiteral("1.2998"));
+        EXPECT_FALSE(grid->item(3, c.column)->data(Qt::FontRole).isValid());
+    }
+    // A plain number too wide for its cell keeps the grid's font and its tool tip.
+    grid->SetCell(1, 3, QStringLiteral("123456789.9990234"));
+    EXPECT_FALSE(grid->item(3, 1)->data(Qt::FontRole).isValid());
+}
