@@ -125,6 +125,24 @@ TEST_F(OneCallTest, ACallThatDroppedIsHungUpAndDialledOnceMore)
     ExpectReadEnded();
 }
 
+// The call drops under a day read as hour 3 is positioned: the rest of the
+// day goes unanswered and shows nothing, and the totals row counts the hours
+// the answers cover, not the day's.
+TEST_F(OneCallTest, ACallDroppedUnderAReadLeavesTheRestEmptyAndTotalsOfWhatWasRead)
+{
+    TForm1& form = StartModem();
+    Connect();
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(6, 30)); // hours 0 to 5
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7011), [this] { sim_->DropCall(); });
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    std::vector<ExpectedRecord> records = Hours(7008, 6);
+    for (std::size_t k = 3; k < records.size(); ++k)
+        records[k].answered = false;
+    ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 02 ч ")));
+    for (int row = 4; row <= 6; ++row)
+        EXPECT_TRUE(form.StringGrid1->RowShade(row).isValid()) << row;
+}
+
 TEST_F(OneCallTest, AMeterThatStillDoesNotAnswerAfterTheRedialIsGivenUp)
 {
     TForm1& form = StartModem();
