@@ -141,6 +141,7 @@ void LineScan::AskEveryAddress(LineScanResult& result, bool sameSession)
             break;
         const MeterRequest request = SerialNumberRequest(AddressByteOf(address));
         askedAt[std::size_t(address)] = clock.elapsed();
+        result.lastAsked = address;
         port.Write(request.bytes.constData(), int(request.bytes.size()));
         int answeredTick = -1;
         line.WaitForTicks(ticksOf(waitMs()), [&] {

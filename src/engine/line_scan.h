@@ -20,6 +20,7 @@ struct LineScanResult {
     QString message;
     QString detail;
     QList<ScannedMeter> meters; // in the order of their addresses
+    int lastAsked = 0;          // the last address asked (all from 1 up to it were)
     bool stopped = false;       // Stop ended it (or cancelled its dial)
 
     // The failure's text on its first line, the system's reason on a second.

@@ -1,5 +1,6 @@
 #include "scan_menu.h"
 
+#include "byte_line.h"
 #include "form1.h"
 #include "line_scan.h"
 #include "link/link_choice.h"
@@ -77,6 +78,7 @@ private:
         connect(&scan, &LineScan::DiameterFound, &dialog, &ScanDialog::ShowDiameter);
         const LineScanResult result = scan.Run(form_.ReachInBoxes());
         dialog.End(result);
+        ShowMeterInAddressBox(result);
         // The window shows the link as a connect leaves it: a modem that did
         // not connect, a dial cancelled, the line's own error.
         ConnectResult link;
@@ -84,6 +86,27 @@ private:
         link.message = result.message;
         link.detail = result.detail;
         form_.ShowConnect(link);
+    }
+
+    // The link is up now: the window tells what the scan heard of the meter
+    // at the address in the box, as an identification there would have.
+    void ShowMeterInAddressBox(const LineScanResult& result)
+    {
+        if (!form_.Engine().Port().Connected() || result.failure != ReadFailure::None)
+            return;
+        bool isNumber = false;
+        const int address = form_.e_Nomer->text().toInt(&isNumber);
+        if (!isNumber || address < 1 || address > result.lastAsked)
+            return; // not asked: nothing is known of it
+        for (const ScannedMeter& meter : result.meters) {
+            if (meter.address == address) {
+                form_.e1_DATA->setText(LinkReachText(LinkReach::MeterAnswered));
+                form_.nomerqlm->setText(meter.serialText);
+                form_.diameter->setText(meter.diameterText);
+                return;
+            }
+        }
+        form_.ShowMeterUnidentified();
     }
 
     // The address goes into its box and the meter there is identified.

@@ -49,7 +49,7 @@ protected:
 TEST_F(ScanTest, ListsTheMetersAndThePickedOneIsIdentifiedInTheAddressBox)
 {
     TForm1& form = Start();
-    sim_->SetBus({3, 9});
+    sim_->SetBus({1, 3, 9});
     ASSERT_TRUE(ScanAction());
     ASSERT_TRUE(ScanAction()->isEnabled());
     // Halfway, the window is held as by any flow.
@@ -63,8 +63,13 @@ TEST_F(ScanTest, ListsTheMetersAndThePickedOneIsIdentifiedInTheAddressBox)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     ASSERT_TRUE(Dialog());
     EXPECT_TRUE(Dialog()->isVisible());
-    EXPECT_EQ(Listed(), (QStringList{"Адрес 3: № 20003, диаметр 50 мм", "Адрес 9: № 20009, диаметр 50 мм"}));
-    EXPECT_EQ(Status(), QStringLiteral("Найдено счётчиков: 2. Выберите счётчик для поля адреса"));
+    EXPECT_EQ(Listed(), (QStringList{"Адрес 1: № 20001, диаметр 50 мм", "Адрес 3: № 20003, диаметр 50 мм",
+                                     "Адрес 9: № 20009, диаметр 50 мм"}));
+    EXPECT_EQ(Status(), QStringLiteral("Найдено счётчиков: 3. Выберите счётчик для поля адреса"));
+    // The meter at the address in the box, as the scan heard it.
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("20001"));
+    EXPECT_EQ(form.diameter->text(), QStringLiteral("   50"));
     EXPECT_FALSE(form.Gate().Held());
     EXPECT_TRUE(ScanAction()->isEnabled());
     EXPECT_FALSE(Dialog()->findChild<QPushButton*>(QStringLiteral("ScanStop"))->isEnabled());
@@ -74,7 +79,7 @@ TEST_F(ScanTest, ListsTheMetersAndThePickedOneIsIdentifiedInTheAddressBox)
     EXPECT_FALSE(form.btnConnect->isEnabled());
 
     sim_->ClearRequests();
-    Dialog()->findChild<QListWidget*>(QStringLiteral("ScanMeters"))->setCurrentRow(1);
+    Dialog()->findChild<QListWidget*>(QStringLiteral("ScanMeters"))->setCurrentRow(2);
     Dialog()->findChild<QPushButton*>(QStringLiteral("ScanChoose"))->click();
     EXPECT_FALSE(Dialog()->isVisible());
     EXPECT_EQ(form.e_Nomer->text(), QStringLiteral("9"));
@@ -96,6 +101,9 @@ TEST_F(ScanTest, StopEndsTheScanAtOnceWithTheMetersFoundSoFar)
     EXPECT_EQ(sim_->Requests(), SerialRequests(1, 10));
     EXPECT_EQ(Listed(), QStringList{"Адрес 3: № 20003"});
     EXPECT_EQ(Status(), QStringLiteral("Остановлено, найдено счётчиков: 1"));
+    // Nobody answered at the address in the box.
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
     EXPECT_FALSE(form.Gate().Held());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
