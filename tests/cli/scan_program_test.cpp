@@ -66,7 +66,8 @@ TEST_F(ScanProgramTest, CtrlCEndsTheScanListingTheMetersFoundSoFar)
     const QString port = StartSim({"--address", "1-2", "--log", log});
     ASSERT_FALSE(port.isEmpty());
     QProcess program;
-    StartScan(program, {"--port", port});
+    // Waits of 200 ms leave the signal seconds to arrive before the scan's end.
+    StartScan(program, {"--port", port, "--wait-ms", "200"});
     // Address 10's serial number request: 0x89 0xFA "N".
     const QByteArray address10("89 fa 4e");
     for (;;) {
