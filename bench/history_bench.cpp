@@ -1,11 +1,17 @@
 // The history's figures, run by hand (bench/run-all starts a PostgreSQL
 // server for it):
 //   history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg] [--keep FILE]
+//   history_bench --meter-list HISTORY [--rounds N]
 // 1. keeping a month read (32 records, one transaction) on SQLite with
 //    synchronous=FULL, and on PostgreSQL;
 // 2. a history of N meters (default 1000) with a year of hourly data each
-//    (365 day reads of 25 records): the time to fill it, one meter's year to
-//    CSV (first and median of several meters), the size on disk.
+//    (365 day reads of 25 records): the time to fill it, the meter list (the
+//    journal's and the command line's), one meter's year to CSV (first and
+//    median of several meters), the size on disk.
+// --meter-list HISTORY opens a history already filled (an SQLite file or a
+// PostgreSQL URI naming its database, upgraded on opening like the program
+// does) and lists its meters N times (default 9): the figure alone, so the
+// whole process can be timed from outside too.
 // PostgreSQL is measured when --pg or QLM_BENCH_PG_URI names a server.
 // --keep FILE leaves the SQLite history of the year there (for journal_bench).
 #include "export/delimited_text.h"
@@ -117,6 +123,29 @@ void YearToCsv(const QString& name, const HistoryLocation& location, int meters)
                 static_cast<long long>(ms.size()));
 }
 
+void MeterList(const QString& name, const HistoryLocation& location, int rounds)
+{
+    QElapsedTimer opening;
+    opening.start();
+    HistoryStore store(location);
+    const double openMs = opening.nsecsElapsed() / 1e6;
+    QList<double> ms;
+    qsizetype meters = 0;
+    long long reads = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<HistoryMeter> list = store.Meters();
+        ms.append(timer.nsecsElapsed() / 1e6);
+        meters = list.size();
+        reads = 0;
+        for (const HistoryMeter& meter : list)
+            reads += meter.reads;
+    }
+    std::printf("%-10s the meter list (%lld meters, %lld reads): first %.1f ms, median %.1f ms over %d (opening %.1f ms)\n",
+                qPrintable(name), static_cast<long long>(meters), reads, ms.first(), Median(ms), rounds, openMs);
+}
+
 double SqliteMegabytes(const QString& file)
 {
     qint64 size = 0;
@@ -168,7 +197,14 @@ int main(int argc, char** argv)
     QString dir;
     QString stores = QStringLiteral("both");
     QString keep;
+    QString listOnly;
+    int rounds = 9;
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        std::printf("history_bench [--meters N] [--pg URI] [--dir DIR] [--stores both|sqlite|pg] [--keep FILE]\n"
+                    "history_bench --meter-list HISTORY [--rounds N]\n");
+        return 0;
+    }
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--meters"))
             meters = arguments[i + 1].toInt();
@@ -180,6 +216,21 @@ int main(int argc, char** argv)
             stores = arguments[i + 1];
         else if (arguments[i] == QLatin1String("--keep"))
             keep = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--meter-list"))
+            listOnly = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, arguments[i + 1].toInt());
+    }
+    if (!listOnly.isEmpty()) {
+        try {
+            const HistoryLocation location = ParseHistoryLocation(listOnly);
+            MeterList(location.kind == HistoryLocation::Kind::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                      location, rounds);
+        } catch (const HistoryError& error) {
+            std::fprintf(stderr, "history_bench: %s\n", qUtf8Printable(error.fullText()));
+            return 1;
+        }
+        return 0;
     }
     const QTemporaryDir temporary(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/qlm-history-bench-XXXXXX")
                                                 : dir + QStringLiteral("/qlm-history-bench-XXXXXX"));
@@ -201,6 +252,7 @@ int main(int argc, char** argv)
             FillYear(store, meters);
         }
         if (onSqlite) {
+            MeterList(QStringLiteral("SQLite"), sqlite, rounds);
             YearToCsv(QStringLiteral("SQLite"), sqlite, meters);
             std::printf("SQLite     size on disk: %.0f MB (%.0f bytes a record)\n", SqliteMegabytes(sqlite.file),
                         SqliteMegabytes(sqlite.file) * 1048576.0 / (double(meters) * 365 * 25));
@@ -222,6 +274,7 @@ int main(int argc, char** argv)
                 std::printf("PostgreSQL\n");
                 FillYear(store, meters);
             }
+            MeterList(QStringLiteral("PostgreSQL"), location, rounds);
             YearToCsv(QStringLiteral("PostgreSQL"), location, meters);
             std::printf("PostgreSQL size on disk: %.0f MB (%.0f bytes a record)\n", PostgresMegabytes(location),
                         PostgresMegabytes(location) * 1048576.0 / (double(meters) * 365 * 25));

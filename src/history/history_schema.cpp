@@ -23,6 +23,11 @@ QStringList SchemaStep(SqlDialect dialect, int minor)
         // The note a dialled number carried (the site's name), as the last
         // read through it gave it.
         return {QStringLiteral("ALTER TABLE qlm_meter ADD COLUMN phone_note TEXT")};
+    if (minor == 2)
+        // A meter's reads by when they were made: the meter list takes each
+        // meter's latest and its count from this index alone, and a meter's
+        // reads come in its order, without a visit to a read's row.
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS qlm_read_meter_time ON qlm_read (meter_id, read_at)")};
     if (minor != 0)
         return {};
     return {

@@ -17,14 +17,15 @@ using Problem = HistoryError::Problem;
 
 QList<HistoryMeter> HistoryStore::MetersWhere(const QString& key)
 {
-    // Every meter, or the one of `key`.
+    // Every meter, or the one of `key`. Each meter's latest read and its
+    // count are looked up in the index of its reads by time: a join grouped
+    // by meter would visit every read of the history.
     QSqlQuery& query = Prepared(
         key.isNull() ? QStringLiteral("meters") : QStringLiteral("meter"),
         QStringLiteral("SELECT m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, "
-                       "MAX(r.read_at), COUNT(r.id), m.phone_note FROM qlm_meter m LEFT JOIN qlm_read r ON r.meter_id = m.id %1"
-                       "GROUP BY m.id, m.serial, m.port, m.address, m.link_kind, m.phone, m.diameter, m.meter_key, "
-                       "m.phone_note "
-                       "ORDER BY m.serial, m.meter_key")
+                       "(SELECT MAX(r.read_at) FROM qlm_read r WHERE r.meter_id = m.id), "
+                       "(SELECT COUNT(*) FROM qlm_read r WHERE r.meter_id = m.id), m.phone_note "
+                       "FROM qlm_meter m %1ORDER BY m.serial, m.meter_key")
             .arg(key.isNull() ? QString() : QStringLiteral("WHERE m.meter_key = ? ")));
     if (!key.isNull())
         query.addBindValue(key);

@@ -73,20 +73,31 @@ std::int64_t HistoryStore::MeterIdFor(const KeptMeter& meter)
     find.finish();
     // What the meter said of itself last; a diameter it did not give keeps the
     // one it gave before, a number dialled without a note keeps the note it
-    // had (the same number only: SET reads the row as it was).
+    // had (the same number only: SET and WHERE read the row as it was). A
+    // meter that says what it said before leaves its row as it is: a row
+    // written again for every read leaves a dead copy behind each time,
+    // and the meter list reads through them.
+    const QString note = QStringLiteral("COALESCE(?, CASE WHEN phone = ? THEN phone_note END)");
     QSqlQuery& update = Prepared(QStringLiteral("meter-update"),
                                  QStringLiteral("UPDATE qlm_meter SET serial = ?, port = ?, address = ?, link_kind = ?, "
-                                                "phone = ?, phone_note = COALESCE(?, CASE WHEN phone = ? THEN phone_note END), "
-                                                "diameter = COALESCE(?, diameter) WHERE id = ?"));
-    update.addBindValue(Text(meter.serial.trimmed()));
-    update.addBindValue(Text(meter.port));
-    update.addBindValue(meter.address);
-    update.addBindValue(LinkName(meter.link));
-    update.addBindValue(Text(meter.phoneNumber));
-    update.addBindValue(Text(meter.phoneNote.trimmed()));
-    update.addBindValue(Text(meter.phoneNumber));
-    update.addBindValue(Text(meter.diameter));
-    update.addBindValue(qint64(id));
+                                                "phone = ?, phone_note = %1, diameter = COALESCE(?, diameter) "
+                                                "WHERE id = ? AND (serial IS DISTINCT FROM ? OR port IS DISTINCT FROM ? "
+                                                "OR address IS DISTINCT FROM ? OR link_kind IS DISTINCT FROM ? "
+                                                "OR phone IS DISTINCT FROM ? OR phone_note IS DISTINCT FROM %1 "
+                                                "OR diameter IS DISTINCT FROM COALESCE(?, diameter))")
+                                     .arg(note));
+    for (int twice = 0; twice < 2; ++twice) {
+        update.addBindValue(Text(meter.serial.trimmed()));
+        update.addBindValue(Text(meter.port));
+        update.addBindValue(meter.address);
+        update.addBindValue(LinkName(meter.link));
+        update.addBindValue(Text(meter.phoneNumber));
+        update.addBindValue(Text(meter.phoneNote.trimmed()));
+        update.addBindValue(Text(meter.phoneNumber));
+        update.addBindValue(Text(meter.diameter));
+        if (twice == 0)
+            update.addBindValue(qint64(id));
+    }
     if (!update.exec())
         Fail(update, failure);
     return id;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const ArchiveModel kModel(17);
@@ -382,6 +384,141 @@ TEST_P(HistoryStoreTest, ANumbersNoteStaysWithItsMeterAndAnOlderHistoryIsUpgrade
     EXPECT_EQ(noteAfter(QStringLiteral("89161234567"), QString()), QStringLiteral("Насосная"));
     EXPECT_EQ(noteAfter(QStringLiteral("89167654321"), QString()), QString());
     EXPECT_EQ(noteAfter(QStringLiteral("89167654321"), QStringLiteral("Котельная")), QStringLiteral("Котельная"));
+}
+
+// Each meter of the list with its number of reads and the time of its
+// latest, whatever order the reads were kept in (a read marked wrong is
+// still one of them); the same from a history kept before the reads had an
+// index by time, which gets it on opening.
+TEST_P(HistoryStoreTest, TheMeterListCountsEachMetersReadsWithItsLatestAndAnOlderHistoryGetsItsIndex)
+{
+    struct Kept {
+        const char* serial;
+        int day; // of December, read at 9:00
+        bool wrong;
+    } const kept[] = {
+        {"30001", 5, false}, {"30001", 9, false}, {"20017", 4, false},
+        {"30001", 7, false}, {"40000", 8, true},  {"40000", 2, false},
+    };
+    struct Listed {
+        QString serial;
+        int reads;
+        QDateTime latest;
+    };
+    const QList<Listed> expected{
+        {QStringLiteral("20017"), 1, At(4, 9)},
+        {QStringLiteral("30001"), 3, At(9, 9)},
+        {QStringLiteral("40000"), 2, At(8, 9)},
+    };
+    const auto expectList = [&](HistoryStore& store) {
+        const QList<HistoryMeter> meters = store.Meters();
+        ASSERT_EQ(meters.size(), expected.size());
+        for (qsizetype i = 0; i < meters.size(); ++i) {
+            SCOPED_TRACE(expected[i].serial.toStdString());
+            EXPECT_EQ(meters[i].serial, expected[i].serial);
+            EXPECT_EQ(meters[i].reads, expected[i].reads);
+            EXPECT_EQ(meters[i].lastReadAt, expected[i].latest);
+            EXPECT_EQ(store.Reads(meters[i].id).size(), expected[i].reads);
+            EXPECT_EQ(store.Reads(meters[i].id).first().readAt, expected[i].latest);
+        }
+        const std::optional<HistoryMeter> one = store.MeterBySerial(QStringLiteral("30001"));
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->reads, 3);
+        EXPECT_EQ(one->lastReadAt, At(9, 9));
+        EXPECT_FALSE(store.MeterBySerial(QStringLiteral("99999")));
+    };
+    {
+        HistoryStore store(History().Location());
+        for (const Kept& k : kept) {
+            ModelReadPlan plan;
+            plan.serial = QString::fromLatin1(k.serial);
+            plan.start = QDate(2014, 11, k.day);
+            plan.readAt = At(k.day, 9);
+            KeptRead read = ModelRead(kModel, plan);
+            read.markedWrong = k.wrong;
+            store.Keep(read);
+        }
+        expectList(store);
+    }
+
+    const QString indexCount =
+        History().Kind() == StoreKind::SQLite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'qlm_read_meter_time'")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                             "AND indexname = 'qlm_read_meter_time'");
+    EXPECT_EQ(Count(History(), indexCount), 1);
+    // The history as the program before the index kept it.
+    {
+        QSqlQuery query(History().Raw());
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP INDEX qlm_read_meter_time"))) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE qlm_schema SET minor = 1")));
+    }
+    ASSERT_EQ(Count(History(), indexCount), 0);
+    HistoryStore store(History().Location());
+    EXPECT_EQ(store.Version().minor, ProgramSchema.minor);
+    EXPECT_EQ(Count(History(), QStringLiteral("SELECT minor FROM qlm_schema")), ProgramSchema.minor);
+    EXPECT_EQ(Count(History(), indexCount), 1);
+    expectList(store);
+}
+
+// A meter's row takes what the meter said of itself at its latest read, and
+// is written only when that changed: a row written again for every read
+// leaves a dead copy of itself behind each time.
+TEST_P(HistoryStoreTest, AMetersRowIsWrittenOnlyWhenWhatItSaysOfItselfChanges)
+{
+    HistoryStore store(History().Location());
+    KeptRead read = DayRead(QDate(2014, 10, 14));
+    read.meter.link = KeptLink::Modem;
+    read.meter.phoneNumber = QStringLiteral("89161234567");
+    store.Keep(read);
+    {
+        QSqlQuery query(History().Raw());
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE meter_writes (n INTEGER)")));
+        const QStringList trigger =
+            History().Kind() == StoreKind::SQLite
+                ? QStringList{QStringLiteral("CREATE TRIGGER meter_written AFTER UPDATE ON qlm_meter "
+                                             "BEGIN INSERT INTO meter_writes VALUES (1); END")}
+                : QStringList{QStringLiteral("CREATE FUNCTION meter_written() RETURNS trigger LANGUAGE plpgsql AS "
+                                             "$$ BEGIN INSERT INTO meter_writes VALUES (1); RETURN NULL; END $$"),
+                              QStringLiteral("CREATE TRIGGER meter_written AFTER UPDATE ON qlm_meter "
+                                             "FOR EACH ROW EXECUTE FUNCTION meter_written()")};
+        for (const QString& statement : trigger)
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
+    struct Case {
+        const char* what;
+        std::function<void(KeptMeter&)> change;
+        bool written;
+        QString port, note, diameter;
+    };
+    const QString port = read.meter.port;
+    const QString diameter = read.meter.diameter;
+    ASSERT_FALSE(diameter.isEmpty());
+    const Case cases[] = {
+        {"the same again", [](KeptMeter&) {}, false, port, {}, diameter},
+        {"no diameter given", [](KeptMeter& m) { m.diameter.clear(); }, false, port, {}, diameter},
+        {"another port", [](KeptMeter& m) { m.port = QStringLiteral("/dev/ttyUSB3"); }, true,
+         QStringLiteral("/dev/ttyUSB3"), {}, diameter},
+        {"the number's note", [](KeptMeter& m) { m.phoneNote = QStringLiteral("Насосная"); }, true,
+         QStringLiteral("/dev/ttyUSB3"), QStringLiteral("Насосная"), diameter},
+        {"the same number without it", [](KeptMeter& m) { m.phoneNote.clear(); }, false,
+         QStringLiteral("/dev/ttyUSB3"), QStringLiteral("Насосная"), diameter},
+        {"another diameter", [](KeptMeter& m) { m.diameter = QStringLiteral("80"); }, true,
+         QStringLiteral("/dev/ttyUSB3"), QStringLiteral("Насосная"), QStringLiteral("80")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(read.meter);
+        const qint64 before = Count(History(), QStringLiteral("SELECT COUNT(*) FROM meter_writes"));
+        store.Keep(read);
+        EXPECT_EQ(Count(History(), QStringLiteral("SELECT COUNT(*) FROM meter_writes")), before + (c.written ? 1 : 0));
+        const QList<HistoryMeter> meters = store.Meters();
+        ASSERT_EQ(meters.size(), 1);
+        EXPECT_EQ(meters[0].port, c.port);
+        EXPECT_EQ(meters[0].phoneNote, c.note);
+        EXPECT_EQ(meters[0].diameter, c.diameter);
+        EXPECT_EQ(meters[0].phoneNumber, QStringLiteral("89161234567"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HistoryStoreTest, testing::Values(StoreKind::SQLite, StoreKind::PostgreSQL), StoreKindName);
