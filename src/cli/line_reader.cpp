@@ -65,7 +65,7 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
         showError_(QlmError(read.message, read.detail).fullText());
     result.lineFailed = read.LineFailed();
     const bool lineLost = read.failure == ReadFailure::LineLost;
-    if (lineLost)
+    if (lineLost || read.failure == ReadFailure::CallLost)
         FinishCutTable(result.read.read);
     result.outcome = OutcomeOf(result.read, lineLost);
     result.hasTable = !read.read.records.isEmpty();
@@ -92,7 +92,9 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
         outcome.failure = result.FailureText();
     if (result.identity.Identified())
         outcome.serial = SerialShown(result.identity.serialAnswer);
-    outcome.interrupted = lineLost || Interrupted();
+    // A call that ended under the read cut it as a lost line does; its
+    // status says so ("связь прервана").
+    outcome.interrupted = lineLost || result.failure == ReadFailure::CallLost || Interrupted();
     outcome.answered = int(std::count_if(read.records.cbegin(), read.records.cend(),
                                          [](const ReadRecord& r) { return r.Answered(); }));
     // A read that ended by itself asked what it positioned (the present may

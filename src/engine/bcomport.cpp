@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +77,18 @@ void TBComPort::SetParity(QSerialPort::Parity parity)
 bool TBComPort::Connected() const
 {
     return serial_.isOpen();
+}
+
+std::optional<bool> TBComPort::CarrierDetect() const
+{
+    if (!serial_.isOpen())
+        return std::nullopt;
+    // Asked of the driver itself: QSerialPort raises an error on a device
+    // without modem lines, which would be taken for a failing port.
+    int bits = 0;
+    if (::ioctl(int(serial_.handle()), TIOCMGET, &bits) != 0)
+        return std::nullopt;
+    return (bits & TIOCM_CAR) != 0;
 }
 
 void TBComPort::OnError(QSerialPort::SerialPortError error)

@@ -22,6 +22,9 @@ public:
     bool OpenLine(const LineAddress& line) override;
     // Raises RTS: the modem may send.
     void CallConnected() override { SetRTS(true); }
+    // DCD as the port's driver reports it; nothing where the device has no
+    // modem lines (a pseudo-terminal) or the port is closed.
+    std::optional<bool> CarrierDetect() const override;
     // Raises when the port is open and the name differs.
     void SetPort(const QString& port);
     void SetStopBits(QSerialPort::StopBits stopBits);

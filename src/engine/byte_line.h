@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // Every byte written to and read from the meter line, as hex with a time
 // stamp: QT_LOGGING_RULES="qlm.link=true".
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
@@ -52,6 +54,9 @@ public:
     // A modem's call is up on the line: a serial port tells the modem it may
     // send. Nothing for a line that has no such signal.
     virtual void CallConnected() {}
+    // The modem's carrier (DCD) as the line reports it; nothing where it
+    // reports none (a pseudo-terminal, a line with no such signal).
+    virtual std::optional<bool> CarrierDetect() const { return std::nullopt; }
 
 signals:
     // Bytes arrived.

@@ -18,8 +18,10 @@ enum class LinkReach {
     MeterAnswered,     // the meter at the address gave its serial number
     MeterSilent,       // it gave none: "QLM не соединился"
     ModemNotConnected, // the modem's dial failed: "модем не соединился"
+    CallLost,          // the modem's call ended under the program: "связь прервана"
 };
 
 // What the window's link status says of it: "QLM соединился", "QLM не
-// соединился", "модем не соединился"; empty while nothing is known.
+// соединился", "модем не соединился", "связь прервана"; empty while nothing
+// is known.
 QString LinkReachText(LinkReach reach);

@@ -184,8 +184,13 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
     return result;
 }
 
-ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const
+ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, bool recordsRead)
 {
+    // The call went, not the line: the link is lost, not the meter silent.
+    if (dynamic_cast<const CallLostError*>(&error)) {
+        link_->CallLost();
+        return ReadFailure::CallLost;
+    }
     if (port_->Connected())
         return dynamic_cast<const LineNoiseError*>(&error) ? ReadFailure::LineNoisy : ReadFailure::Fault;
     // Opened for this read (or a call it used) and gone since: lost under it.

@@ -168,7 +168,9 @@ private:
     MeterIdentity IdentifySteps(IdentifyForm form);
     std::optional<QString> AskDiameterShown();
     int Address() const;
-    ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead) const;
+    // What an error that ended a connect or a read means; a call that ended
+    // under it is over for the link too.
+    ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead);
 
     std::unique_ptr<ByteLine> ownPort_;
     QTimer ownClock_;

@@ -1,6 +1,7 @@
 #include "meter_line.h"
 
 #include "byte_line.h"
+#include "protocol/modem_call.h"
 #include "protocol/reply_progress.h"
 #include "qlm_error.h"
 
@@ -66,6 +67,35 @@ void MeterLine::SetClosing(bool closing, bool waitsStill)
     waitsStill_ = waitsStill;
 }
 
+void MeterLine::WatchCall(bool carrierUp)
+{
+    callSession_ = port_.Session();
+    callCarrier_ = carrierUp;
+    callLost_ = false;
+    // The call is another path to the meter: its delay is learned anew.
+    delaySession_ = -1;
+    tries_.Forget();
+}
+
+bool MeterLine::Watching() const
+{
+    return callSession_ >= 0 && callSession_ == port_.Session() && port_.Connected();
+}
+
+bool MeterLine::CallEndedIn(const QByteArray& arrived)
+{
+    if (!Watching())
+        return false;
+    if (!callLost_ && (CarrierLostAt(arrived) >= 0 || (callCarrier_ && port_.CarrierDetect() == false)))
+        callLost_ = true;
+    return callLost_;
+}
+
+void MeterLine::RaiseCallLost() const
+{
+    throw CallLostError(CallLostText);
+}
+
 void MeterLine::WaitForTicks(int limit, const std::function<bool()>& done)
 {
     if (limit <= 0)
@@ -98,7 +128,12 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     // Replies of the last request's tries that may still be on their way
     // must not land in this request's wait and be taken for its answer.
     earlierDoubtful_ = false;
+    // Nothing is written into a call that has ended.
+    if (CallEndedIn(port_.Peek()))
+        RaiseCallLost();
     EmptyOwedLine(session, waitTicks);
+    if (CallEndedIn({}))
+        RaiseCallLost();
     if (beforeFirstTry)
         beforeFirstTry();
     // Everything that arrived since the first try is judged: a late answer
@@ -106,6 +141,8 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     const auto progress = [&] { return meter ? ReplyProgressOf(port_.Peek(), *meter, need) : ReplyProgress{}; };
     // A line that vanished answers nothing more; the caller's read tells why.
     const auto lineGone = [&] { return !port_.Connected(); };
+    // Nor into one that ends under the wait: the modem's words end it at once.
+    const auto callGone = [&] { return CallEndedIn(port_.Peek()); };
     const int tries = tries_.TriesFor(session, meter.value_or(-1));
     LineReply reply;
     qint64 lastWrite = 0;
@@ -126,15 +163,15 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
                 firstWriteMs_ = writeMs;
             }
         }
-        WaitForTicks(ticksOf(waitMs), [&] { return lineGone() || progress().complete; });
+        WaitForTicks(ticksOf(waitMs), [&] { return lineGone() || callGone() || progress().complete; });
         reply.answered = progress().complete;
         if (reply.tries == 1)
             delay_.FirstAsked();
-    } while (!reply.answered && reply.tries < tries && !lineGone() && !closing_);
+    } while (!reply.answered && reply.tries < tries && !lineGone() && !callGone() && !closing_);
     const qint64 answerMs = NowMs();
     // The CR LF after the field comes within the quiet time.
     if (reply.answered)
-        WaitForTicks(QuietTicks + 1, [&] { return lineGone() || progress().ended; });
+        WaitForTicks(QuietTicks + 1, [&] { return lineGone() || callGone() || progress().ended; });
     // From writing the request to the whole reply; an answer to a request
     // written more than once may be any try's, and tells nothing (Karn).
     if (reply.answered && reply.tries == 1 && !lineGone()) {
@@ -144,6 +181,17 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     }
 
     reply.bytes = ReadArrived();
+    // The modem's NO CARRIER ends the call where it stands: an answer
+    // whole before it stands, anything after it came from no meter.
+    if (const qsizetype lost = Watching() ? CarrierLostAt(reply.bytes) : -1; lost >= 0) {
+        callLost_ = true;
+        reply.bytes.truncate(lost);
+        reply.answered = meter && FindReplyField(reply.bytes, *meter, need);
+        if (!reply.answered)
+            RaiseCallLost();
+    } else if (CallEndedIn({}) && !(meter && FindReplyField(reply.bytes, *meter, need))) {
+        RaiseCallLost(); // the carrier went with no answer
+    }
     // A reply that came in just as the last wait ended is still an answer.
     reply.answered = reply.answered || (meter && FindReplyField(reply.bytes, *meter, need));
     lastReadTick_ = ticks_;
@@ -204,6 +252,7 @@ void MeterLine::EmptyOwedLine(int session, int waitTicks)
     // owed, came before this request was written.
     const QByteArray late = port_.TakeStale();
     discarded += late;
+    CallEndedIn(discarded);
     if (last_.answered && (afterOwed || (until == 0 && !late.isEmpty())))
         earlierDoubtful_ = true;
     // A field of the meter comes after its request went unanswered though

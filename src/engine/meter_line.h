@@ -3,6 +3,7 @@
 #include "protocol/exchange_tries.h"
 #include "protocol/line_delay.h"
 #include "protocol/reply_field.h"
+#include "qlm_error.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -12,6 +13,13 @@
 
 class QTimer;
 class ByteLine;
+
+// The modem's call that carried the line ended under an exchange: the
+// modem said NO CARRIER, or its carrier went. The line itself stays open.
+class CallLostError : public QlmError {
+public:
+    using QlmError::QlmError;
+};
 
 // What one exchange gave: every byte read after its tries, whether the
 // meter's answer was among them, and how many times the request was written.
@@ -90,6 +98,18 @@ public:
     // Requests written again since the line was made, beyond each one's first try.
     int TriesAgain() const { return tries_.TriesAgain(); }
 
+    // A modem's call carries the line from now on, on this opening of it:
+    // every exchange watches for its end (the modem's NO CARRIER among the
+    // bytes, and the carrier's loss when `carrierUp`, the carrier the port
+    // reported at CONNECT). What the line learned of its delay and silence
+    // starts anew with the call. A line opened anew is watched no more.
+    void WatchCall(bool carrierUp);
+    // The watched call has ended: no request goes into it, an exchange
+    // raises CallLostError.
+    bool CallLost() const { return Watching() && callLost_; }
+    // The call is no longer watched (hung up).
+    void EndCallWatch() { callSession_ = -1; }
+
 private:
     // The last exchange, as the emptying before the next one judges it.
     struct LastExchange {
@@ -103,6 +123,10 @@ private:
     };
 
     void EmptyOwedLine(int session, int waitTicks);
+    bool Watching() const;
+    // Looks at `arrived` and the carrier for the call's end; true once it has ended.
+    bool CallEndedIn(const QByteArray& arrived);
+    [[noreturn]] void RaiseCallLost() const;
     qint64 NowMs() const { return elapsed_.elapsed(); }
 
     ByteLine& port_;
@@ -123,4 +147,9 @@ private:
     int firstMeter_ = -1;
     qint64 firstWriteMs_ = 0;
     bool earlierDoubtful_ = false;
+    // The watched call: the opening it lives on (-1: none), whether its
+    // carrier is watched, and whether it has ended.
+    int callSession_ = -1;
+    bool callCarrier_ = false;
+    bool callLost_ = false;
 };

@@ -16,6 +16,8 @@ QString LinkReachText(LinkReach reach)
         return QStringLiteral("QLM не соединился");
     case LinkReach::ModemNotConnected:
         return QStringLiteral("модем не соединился");
+    case LinkReach::CallLost:
+        return CallLostText;
     }
     return {};
 }
@@ -79,6 +81,9 @@ DialResult MeterLink::Dial(const QString& number, int waitTicks, const QDateTime
     if (result.answer == DialAnswer::Connect) {
         port.CallConnected();
         call_.Connected(port.Name(), number, port.Session(), now);
+        // A carrier the port reports high now is watched; one reported low
+        // all along (an adapter without the line) tells nothing.
+        line_.WatchCall(port.CarrierDetect().value_or(false));
     } else
         reach_ = LinkReach::ModemNotConnected;
     return result;
@@ -98,19 +103,29 @@ void MeterLink::EndIdentify(bool answered)
 bool MeterLink::CallUp() const
 {
     const ByteLine& port = line_.Port();
-    return port.Connected() && call_.Up(port.Session());
+    return port.Connected() && !line_.CallLost() && call_.Up(port.Session());
 }
 
 bool MeterLink::CallCarries(const QString& lineName, const QString& number) const
 {
     const ByteLine& port = line_.Port();
-    return port.Connected() && call_.Carries(lineName, number, port.Session());
+    return port.Connected() && !line_.CallLost() && call_.Carries(lineName, number, port.Session());
+}
+
+void MeterLink::CallLost()
+{
+    call_.Ended();
+    line_.EndCallWatch();
+    reach_ = LinkReach::CallLost;
+    Settle();
+    emit CallEnded();
 }
 
 bool MeterLink::HangUp(int pauseTicks)
 {
     ByteLine& port = line_.Port();
     call_.Ended();
+    line_.EndCallWatch();
     SetState(LinkState::HangingUp);
     // Whatever happens to the commands, the port is closed after them.
     ScopeExit closed([this] { Settle(); });

@@ -60,6 +60,9 @@ public:
     // its last request through it: the next flow can use it without dialling.
     bool CallCarries(const QString& lineName, const QString& number) const;
     QDateTime CallSince() const { return call_.Since(); }
+    // The call ended under the program (the line raised CallLostError): the
+    // line stays open, the modem in command mode, nothing behind it known.
+    void CallLost();
     // Whether the meter answered the last request (the call's knowledge).
     void MeterAnswered(bool answered) { call_.MeterAnswered(answered); }
 
@@ -72,6 +75,8 @@ public:
 
 signals:
     void StateChanged(LinkState state);
+    // The modem's call ended under the program (CallLost).
+    void CallEnded();
 
 private:
     void SetState(LinkState state);

@@ -1,6 +1,7 @@
 #include "read_failure.h"
 
 #include "link_state.h"
+#include "protocol/modem_call.h"
 #include "protocol/exchange_tries.h"
 
 QString ReadFailureText(ReadFailure failure)
@@ -12,6 +13,8 @@ QString ReadFailureText(ReadFailure failure)
         return LinkReachText(LinkReach::MeterSilent);
     case ReadFailure::LineNoisy:
         return LineNoiseMessage();
+    case ReadFailure::CallLost:
+        return CallLostText;
     case ReadFailure::None:
     case ReadFailure::LinkRefused:
     case ReadFailure::PortFailed:

@@ -13,6 +13,7 @@ enum class ReadFailure {
     ModemNotConnected, // "модем не соединился"
     MeterSilent,       // "QLM не соединился": no serial number came
     DialCancelled,     // the dial was ended before the modem answered
+    CallLost,          // "связь прервана": the modem's call ended under the read
 };
 
 // The fixed text of a failure ("модем не соединился", "QLM не соединился",

@@ -42,6 +42,13 @@ public:
     void Emptied() { emptyUntil_ = 0; }
 
     bool Silent(int session, int meter) const;
+    // A new path to the meters on the same opening (a modem's call): no
+    // meter is silent on it and nothing is owed.
+    void Forget()
+    {
+        silentMeter_ = -1;
+        emptyUntil_ = 0;
+    }
 
     // Tries beyond each request's first, since the program started.
     int TriesAgain() const { return triesAgain_; }

@@ -27,3 +27,8 @@ QString CallDurationText(qint64 seconds)
         return QStringLiteral("звонок ") + minutesSeconds;
     return QStringLiteral("звонок %1:").arg(hours) + minutesSeconds;
 }
+
+qsizetype CarrierLostAt(const QByteArray& arrived)
+{
+    return arrived.indexOf(QByteArrayView("NO CARRIER"));
+}

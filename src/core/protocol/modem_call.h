@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -36,3 +37,11 @@ private:
 // "звонок 02:35", from an hour on "звонок 1:02:35". Negative durations
 // (a clock set back) count as 0.
 QString CallDurationText(qint64 seconds);
+
+// What the program says of a call that ended under a read: "связь прервана".
+inline const QString CallLostText = QStringLiteral("связь прервана");
+
+// Where the modem's "NO CARRIER" stands among bytes that came through a
+// call (the call is over from there on: the modem is back in command mode),
+// or -1. It may come alone or in the middle of a reply's bytes.
+qsizetype CarrierLostAt(const QByteArray& arrived);
