@@ -162,6 +162,7 @@ void TForm1::ConnectEngine()
             readEndedInFlow_ = true;
     });
     ArchiveReader* reader = &engine_->Reader();
+    connect(reader, &ArchiveReader::RecordsBegin, this, [this] { readSerial_ = nomerqlm->text(); });
     connect(reader, &ArchiveReader::CellWritten, this, &TForm1::SetTableCell);
     connect(reader, &ArchiveReader::RecordPlaced, this,
             [this](int, int, int hourIndex) { ShowPlacedRecord(hourIndex); });

@@ -205,6 +205,11 @@ public:
     bool CallUp() const;
     // "звонок 02:35" while a call is up; empty otherwise.
     QString CallText() const;
+    // "на связи 02:35" while a call is up; empty otherwise.
+    QString CallStatus() const;
+    // The meter's boxes as before any connect: its serial number, its pipe
+    // and the archive's state.
+    void ClearMeterBoxes();
     // After an error: a line that the error left closed (it vanished, or a
     // reconnect could not open it) must not look connected. `lineWasUp`: the
     // handler began on an open line or opened one.
@@ -265,8 +270,8 @@ public:
     // records in it, the direction chosen now.
     bool TableForward() const;
     // The serial number of the table's meter as its box shows it: the read
-    // opened from the history names its own meter, any other the meter
-    // identified in the window.
+    // opened from the history names its own meter, a live read the meter
+    // it was read from, an empty table the meter identified in the window.
     QString TableSerialText() const;
     void GETPRINTERINFO();
     int PRINTERCOORDX(int millimetres) const;
@@ -330,6 +335,9 @@ private:
     bool lineOpenedInHandler_ = false;
     // The line went while a flow ran; shown when the outermost handler ends.
     bool lineLostInFlow_ = false;
+    // The serial number the meter of the live read in the table gave, kept
+    // for its report and files once the meter's boxes are cleared.
+    QString readSerial_;
     // A read ended, or the table came to show a read whole, in the flow
     // under way: told when it lets go.
     bool readEndedInFlow_ = false;

@@ -170,9 +170,17 @@ ConnectResult MeterEngine::ConnectSteps(const MeterReach& reach)
     ConnectResult result;
     bool identified = false;
     if (reach.link.Dials()) {
+        // A call that ended while the line was idle is dialled anew at once.
+        if (line_->CheckCall())
+            link_->CallLost();
         if (link_->CallCarries(reach.line.Text(), reach.link.Number())) {
             // The call is up: no dial, only the meter is asked who it is.
-            result.identity = IdentifySteps(IdentifyForm::Connect);
+            try {
+                result.identity = IdentifySteps(IdentifyForm::Connect);
+            } catch (const CallLostError&) {
+                link_->CallLost();
+                result = {};
+            }
             identified = result.identity.Identified();
         }
         // A call still up under a silent meter must not take a dial command.

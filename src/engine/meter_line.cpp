@@ -91,6 +91,11 @@ bool MeterLine::CallEndedIn(const QByteArray& arrived)
     return callLost_;
 }
 
+bool MeterLine::CheckCall()
+{
+    return CallEndedIn(port_.Peek());
+}
+
 void MeterLine::RaiseCallLost() const
 {
     throw CallLostError(CallLostText);

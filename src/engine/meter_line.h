@@ -107,6 +107,9 @@ public:
     // The watched call has ended: no request goes into it, an exchange
     // raises CallLostError.
     bool CallLost() const { return Watching() && callLost_; }
+    // Looks at what has arrived (and the carrier) for the watched call's
+    // end, between exchanges: true once it has ended.
+    bool CheckCall();
     // The call is no longer watched (hung up).
     void EndCallWatch() { callSession_ = -1; }
 

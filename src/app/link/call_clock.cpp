@@ -1,7 +1,12 @@
 #include "call_clock.h"
 
 #include "form1.h"
+#include "link_state.h"
+#include "meter_engine.h"
+#include "meter_line.h"
+#include "meter_link.h"
 #include "program_settings.h"
+#include "protocol/modem_call.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -32,6 +37,11 @@ public:
         connect(&second_, &QTimer::timeout, this, [this] { Tick(); });
         idle_.setSingleShot(true);
         connect(&idle_, &QTimer::timeout, this, [this] { HangUpIdle(); });
+        // A call that ended under the program says so in the link status.
+        connect(&form.Engine().Link(), &MeterLink::CallEnded, this, [this] {
+            form_.e1_DATA->setText(LinkReachText(LinkReach::CallLost));
+            Tick();
+        });
         QPointer<CallClock> self(this);
         form.Gate().OnHeldChanged([self](bool held) {
             if (self)
@@ -55,7 +65,16 @@ private:
 
     void Tick()
     {
+        const bool held = form_.Gate().Held();
+        // A call that ended while nothing used it is told within the second.
+        if (!held && form_.CallUp() && form_.Engine().Line().CheckCall())
+            form_.Engine().Link().CallLost();
         form_.e1_DATA->setToolTip(form_.CallText());
+        // Between flows the status says the call is up and for how long:
+        // calls are billed. A flow shows its own steps.
+        // A meter silent through the call keeps its word in the status.
+        if (!held && form_.CallUp() && form_.Engine().Link().Reach() == LinkReach::MeterAnswered)
+            form_.e1_DATA->setText(form_.CallStatus());
         if (!form_.CallUp() && !form_.Gate().Held())
             second_.stop();
         else if (!second_.isActive())
@@ -67,7 +86,13 @@ private:
         // A flow that started since has its own use of the call.
         if (form_.Gate().Held() || !form_.CallUp())
             return;
+        const double minutes = IdleHangUpMinutes();
         form_.Guard([this] { form_.btnDisconnectClick(); });
+        if (form_.CallUp())
+            return; // the hang-up failed: its error was shown
+        // Nothing of the meter stays beside a line that no longer reaches it.
+        form_.ClearMeterBoxes();
+        form_.e1_DATA->setText(IdleHangUpText(minutes));
     }
 
     TForm1& form_;

@@ -169,6 +169,18 @@ QString TForm1::CallText() const
     return CallUp() ? CallDurationText(engine_->Link().CallSince().secsTo(Now())) : QString();
 }
 
+QString TForm1::CallStatus() const
+{
+    return CallUp() ? CallStatusText(engine_->Link().CallSince().secsTo(Now())) : QString();
+}
+
+void TForm1::ClearMeterBoxes()
+{
+    nomerqlm->setText(QStringLiteral("0000"));
+    diameter->setText(QStringLiteral(" "));
+    e_DATA->setText(QStringLiteral(" "));
+}
+
 void TForm1::ShowLineAfterError(bool lineWasUp)
 {
     if (engine_->Port().Connected() || closing_)

@@ -21,7 +21,10 @@ bool TForm1::TableForward() const
 
 QString TForm1::TableSerialText() const
 {
-    return Shown.fromHistory ? Shown.fromHistory->serialBoxText : nomerqlm->text();
+    if (Shown.fromHistory)
+        return Shown.fromHistory->serialBoxText;
+    // A live read is its own meter's, whatever the boxes say since.
+    return Shown.read.records.isEmpty() || readSerial_.isEmpty() ? nomerqlm->text() : readSerial_;
 }
 
 ArchiveRead TForm1::TableRead() const

@@ -16,16 +16,34 @@ bool ModemCall::Carries(const QString& port, const QString& number, int session)
     return Up(session) && meterAnswered_ && port == port_ && number == number_;
 }
 
-QString CallDurationText(qint64 seconds)
+namespace {
+
+// "02:35", from an hour on "1:02:35"; a negative time (a clock set back) as 0.
+QString ClockText(qint64 seconds)
 {
     seconds = std::max<qint64>(seconds, 0);
     const qint64 hours = seconds / 3600;
     const QString minutesSeconds = QStringLiteral("%1:%2")
                                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                                        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours == 0)
-        return QStringLiteral("звонок ") + minutesSeconds;
-    return QStringLiteral("звонок %1:").arg(hours) + minutesSeconds;
+    return hours == 0 ? minutesSeconds : QStringLiteral("%1:").arg(hours) + minutesSeconds;
+}
+
+} // namespace
+
+QString CallDurationText(qint64 seconds)
+{
+    return QStringLiteral("звонок ") + ClockText(seconds);
+}
+
+QString CallStatusText(qint64 seconds)
+{
+    return QStringLiteral("на связи ") + ClockText(seconds);
+}
+
+QString IdleHangUpText(double minutes)
+{
+    return QStringLiteral("звонок завершён: простой %1 мин").arg(QString::number(minutes, 'g', 6));
 }
 
 qsizetype CarrierLostAt(const QByteArray& arrived)

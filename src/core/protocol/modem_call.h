@@ -37,6 +37,12 @@ private:
 // "звонок 02:35", from an hour on "звонок 1:02:35". Negative durations
 // (a clock set back) count as 0.
 QString CallDurationText(qint64 seconds);
+// The link status while a call is up and nothing runs on it: "на связи
+// 02:35", from an hour on "на связи 1:02:35".
+QString CallStatusText(qint64 seconds);
+// The link status after an idle call was hung up: "звонок завершён:
+// простой 5 мин" (the setting's minutes, a fraction as written).
+QString IdleHangUpText(double minutes);
 
 // What the program says of a call that ended under a read: "связь прервана".
 inline const QString CallLostText = QStringLiteral("связь прервана");

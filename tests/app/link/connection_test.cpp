@@ -228,7 +228,7 @@ TEST_F(ConnectionTest, TheDialCarriesTheNumberAndNothingElse)
         EXPECT_EQ(sim_->Requests().first(), c.dial);
         // The meter's three requests follow; no other modem command.
         EXPECT_EQ(sim_->Requests().size(), 4);
-        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
         EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
         form_.reset();
     }
@@ -285,12 +285,13 @@ TEST_F(ConnectionTest, ModemThatAnswersConnects)
     QObject::connect(form.e1_DATA, &QLineEdit::textChanged, [&](const QString& text) { statuses.append(text); });
     form.telefon->setEditText(QStringLiteral("89001234567"));
     form.btnConnect->click();
+    // Once the connect is over, the status tells the call and its time.
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("модем соединяется"), QStringLiteral("модем соединился"),
-                                     QStringLiteral("QLM соединился")}));
+                                     QStringLiteral("QLM соединился"), QStringLiteral("на связи 00:00")}));
     EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
     EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
-    ExpectState("connected", true, false, false, true, true, QStringLiteral("QLM соединился"), form);
+    ExpectState("connected", true, false, false, true, true, QStringLiteral("на связи 00:00"), form);
 }
 
 TEST_F(ConnectionTest, ModemThatDoesNotAnswerLeavesTheLineOpenWithoutIdentifying)
@@ -330,7 +331,7 @@ TEST_F(ConnectionTest, TheDialWaitsTwoThousandTicksForTheModem)
         int answerAfterTicks;
         const char* status;
     } const cases[] = {
-        {"the modem answers at 80 % of the wait", 1600, "QLM соединился"},
+        {"the modem answers at 80 % of the wait", 1600, "на связи 00:00"},
         {"the modem answers at 120 % of the wait", 2400, "модем не соединился"},
     };
     for (const Case& c : cases) {
@@ -549,7 +550,7 @@ TEST_F(ConnectionTest, StateTable)
              sim.SetDialDelay(0);
              f.UpDown1->Click(false);
          },
-         true, false, false, true, true, "QLM соединился"},
+         true, false, false, true, true, "на связи 00:00"},
     };
     for (const Row& row : rows) {
         TForm1& form = Start();

@@ -80,7 +80,7 @@ TEST_F(DialTest, AModemThatConnectsAfterOneSecondIsConnectedThen)
     sim_->SetReplyDelay(5);
     form.btnConnect->click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
+    EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился"), QStringLiteral("на связи 00:00")}));
     // About 170 ticks of 6 ms, not the 2000 of the whole dial wait.
     EXPECT_LT(DialTicks(), 1000);
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("CONNECT "));
@@ -156,7 +156,7 @@ TEST_F(DialTest, StopWhileAReadDialsEndsTheReadBeforeItsFirstRecord)
     EXPECT_EQ(sim_->Requests(), QList<QByteArray>{QByteArray("ATDT89001234567\r")} + IdentificationRequests());
     ExpectTable(ExpectedTable({}, {}, std::nullopt));
     EXPECT_TRUE(form.Shown.read.records.isEmpty());
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
     ExpectReadEnded();
 }
 
@@ -189,7 +189,7 @@ TEST_F(DialTest, AModemThatEchoesItsCommandsConnectsAndTheReadWaitsAsThroughAMod
     now_ = QDateTime(QDate(2014, 10, 14), QTime(3, 10)); // hours 0 to 2 are over
     Read(form.ButtonS, {2014, 10, 14}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился")}));
+    EXPECT_EQ(statuses_, (QStringList{Dialling, Connected, QStringLiteral("QLM соединился"), QStringLiteral("на связи 00:00")}));
     // The window's variable keeps the first 8 characters: here the echo.
     EXPECT_EQ(form.Link().LastDial().said.left(8), QByteArray("ATDT8900"));
     EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);

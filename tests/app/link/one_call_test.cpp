@@ -56,7 +56,8 @@ protected:
     void Connect()
     {
         form_->btnConnect->click();
-        ASSERT_EQ(form_->e1_DATA->text(), QStringLiteral("QLM соединился"));
+        // Between flows the status tells the call and its time.
+        ASSERT_EQ(form_->e1_DATA->text(), QStringLiteral("на связи 00:00"));
         ASSERT_TRUE(form_->CallUp());
     }
 
@@ -100,7 +101,7 @@ TEST_F(OneCallTest, ConnectTheReadsAndTheReadingsDialOnce)
     EXPECT_EQ(dials_, 1);
     EXPECT_EQ(escapes_, 0);
     EXPECT_EQ(form.BComPort1->Session(), session);
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
     EXPECT_TRUE(form.CallUp());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -115,12 +116,11 @@ TEST_F(OneCallTest, ACallThatDroppedIsHungUpAndDialledOnceMore)
     sim_->DropCall();
     Read(form.ButtonS, {2014, 10, 13}, 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    // The serial number goes unanswered into the dropped call, each of its
-    // tries; the program hangs up before it dials, so no dial goes into a
-    // call still up.
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Value('N'), Value('N'), Value('N'), Escape, HangUp, Dial} + ExpectedRequests(Hours(6984, 25))));
+    // The modem's NO CARRIER ended the call while the window was idle:
+    // nothing goes into it, the read dials at once.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Dial} + ExpectedRequests(Hours(6984, 25))));
     ExpectTable(ExpectedTable(Hours(6984, 25), DayLabels(25), QStringLiteral("За 24 ч ")));
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
     EXPECT_TRUE(form.CallUp());
     ExpectReadEnded();
 }
@@ -174,7 +174,8 @@ TEST_F(OneCallTest, ARedialThatFailsIsTheOnlyOne)
     sim_->ClearRequests();
     form.Button1->click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_EQ(sim_->Requests().mid(0, 6), (QList<QByteArray>{Value('N'), Value('N'), Value('N'), Escape, HangUp, Dial}));
+    // The dropped call takes no request: the dial comes first.
+    EXPECT_EQ(sim_->Requests().mid(0, 1), (QList<QByteArray>{Dial}));
     EXPECT_EQ(dials_, 2); // Connect's and the one more
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("модем не соединился"));
     EXPECT_FALSE(form.CallUp());
@@ -211,35 +212,58 @@ TEST_F(OneCallTest, DirectAndGprsLinesStillReconnectForEveryRead)
     }
 }
 
-TEST_F(OneCallTest, TheCallsTimeIsTheToolTipOfTheLinkStatus)
+TEST_F(OneCallTest, TheCallsTimeIsInTheLinkStatusAndItsToolTip)
 {
     TForm1& form = StartModem();
     Connect();
     now_ = now_.addSecs(155);
     ASSERT_TRUE(QTest::qWaitFor([&form] { return form.e1_DATA->toolTip() == QStringLiteral("звонок 02:35"); }, 5000))
         << form.e1_DATA->toolTip().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.e1_DATA->text() == QStringLiteral("на связи 02:35"); }, 5000))
+        << form.e1_DATA->text().toStdString();
     form.btnDisconnect->click();
     EXPECT_EQ(form.e1_DATA->toolTip(), QString());
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
     EXPECT_EQ(form.CallText(), QString());
+    EXPECT_EQ(form.CallStatus(), QString());
 }
 
-TEST_F(OneCallTest, AnIdleCallIsHungUpAfterTheSettingsTime)
+TEST_F(OneCallTest, AnIdleCallIsHungUpAfterTheSettingsTimeAndSaysWhy)
 {
     EXPECT_EQ(IdleHangUpMinutes(), 5.0);
-    SetIdleMinutes(0.001); // 60 ms
-    EXPECT_EQ(IdleHangUpMinutes(), 0.001);
     TForm1& form = StartModem();
     Connect();
-    sim_->ClearRequests();
+    SetIdleMinutes(0.001); // 60 ms, from the end of the next flow
+    EXPECT_EQ(IdleHangUpMinutes(), 0.001);
+    Read(form.ButtonS, {2014, 10, 13}, 0);
     ASSERT_TRUE(WaitForRequest(HangUp));
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{Escape, HangUp}));
-    // As Disconnect leaves the window.
-    EXPECT_FALSE(form.BComPort1->Connected());
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("COM_порт закрыт"));
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.BComPort1->Connected(); }, 10000));
+    EXPECT_EQ(sim_->Requests().mid(sim_->Requests().size() - 2), (QList<QByteArray>{Escape, HangUp}));
+    // As Disconnect leaves the window, with the reason in the status and
+    // nothing of the meter left in its boxes.
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("звонок завершён: простой 0.001 мин"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
+    EXPECT_EQ(form.diameter->text(), QStringLiteral(" "));
+    EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
     EXPECT_TRUE(form.btnConnect->isEnabled());
     EXPECT_FALSE(form.btnDisconnect->isEnabled());
+    EXPECT_FALSE(form.e_Nomer->isEnabled());
     EXPECT_FALSE(form.CallUp());
+    // The read in the table is still its meter's, for its report and files.
+    EXPECT_EQ(form.TableSerialText(), QStringLiteral("12345"));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// NO CARRIER while the window is idle: the status says so within the second.
+TEST_F(OneCallTest, ACallThatDropsWhileIdleSaysSo)
+{
+    TForm1& form = StartModem();
+    Connect();
+    sim_->DropCall();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.e1_DATA->text() == QStringLiteral("связь прервана"); }, 10000))
+        << form.e1_DATA->text().toStdString();
+    EXPECT_FALSE(form.CallUp());
+    EXPECT_EQ(form.e1_DATA->toolTip(), QString());
 }
 
 TEST_F(OneCallTest, ClosingTheProgramHangsUp)

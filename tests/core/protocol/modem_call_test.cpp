@@ -16,6 +16,24 @@ TEST(ModemCall, DurationText)
         EXPECT_EQ(CallDurationText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }
 
+TEST(ModemCall, StatusTexts)
+{
+    EXPECT_EQ(CallStatusText(155), QStringLiteral("на связи 02:35"));
+    EXPECT_EQ(CallStatusText(3725), QStringLiteral("на связи 1:02:05"));
+    EXPECT_EQ(CallStatusText(-1), QStringLiteral("на связи 00:00"));
+    EXPECT_EQ(IdleHangUpText(5), QStringLiteral("звонок завершён: простой 5 мин"));
+    EXPECT_EQ(IdleHangUpText(0.5), QStringLiteral("звонок завершён: простой 0.5 мин"));
+}
+
+// The modem's words may come alone or right behind a cut reply's bytes.
+TEST(ModemCall, CarrierLostAtFindsTheModemsWords)
+{
+    EXPECT_EQ(CarrierLostAt("\r\nNO CARRIER\r\n"), 2);
+    EXPECT_EQ(CarrierLostAt("\x80" "0012\r\nNO CARRIER"), 7);
+    EXPECT_EQ(CarrierLostAt("\x80" "0012.345\r\n"), -1);
+    EXPECT_EQ(CarrierLostAt("NO CARR"), -1); // not yet whole
+}
+
 TEST(ModemCall, CarriesAFlowOnlyOnItsOwnLineToItsOwnNumberAfterAnAnswer)
 {
     const QDateTime since(QDate(2014, 10, 20), QTime(12, 0));
