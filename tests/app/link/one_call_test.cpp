@@ -125,9 +125,10 @@ TEST_F(OneCallTest, ACallThatDroppedIsHungUpAndDialledOnceMore)
     ExpectReadEnded();
 }
 
-// The call drops under a day read as hour 3 is positioned: the rest of the
-// day goes unanswered and shows nothing, and the totals row counts the hours
-// the answers cover, not the day's.
+// The call drops under a day read as hour 3 is positioned, and again after
+// the dial that goes on from there: the read ends "связь прервана" at that
+// hour, the hours it never reached show nothing, and the totals row counts
+// the hours the answers cover, not the day's.
 TEST_F(OneCallTest, ACallDroppedUnderAReadLeavesTheRestEmptyAndTotalsOfWhatWasRead)
 {
     TForm1& form = StartModem();
@@ -135,12 +136,13 @@ TEST_F(OneCallTest, ACallDroppedUnderAReadLeavesTheRestEmptyAndTotalsOfWhatWasRe
     now_ = QDateTime(QDate(2014, 10, 14), QTime(6, 30)); // hours 0 to 5
     sim_->OnRequest(MeterSim::ArchiveRequestOf(7011), [this] { sim_->DropCall(); });
     Read(form.ButtonS, {2014, 10, 14}, 0);
-    std::vector<ExpectedRecord> records = Hours(7008, 6);
-    for (std::size_t k = 3; k < records.size(); ++k)
-        records[k].answered = false;
-    ExpectTable(ExpectedTable(records, DayLabels(6), QStringLiteral("За 02 ч ")));
-    for (int row = 4; row <= 6; ++row)
-        EXPECT_TRUE(form.StringGrid1->RowShade(row).isValid()) << row;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("связь прервана")});
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("связь прервана"));
+    EXPECT_FALSE(form.CallUp());
+    std::vector<ExpectedRecord> records = Hours(7008, 4);
+    records[3].answered = false;
+    ExpectTable(ExpectedTable(records, DayLabels(4), QStringLiteral("За 02 ч ")));
+    EXPECT_TRUE(form.StringGrid1->RowShade(4).isValid());
 }
 
 TEST_F(OneCallTest, AMeterThatStillDoesNotAnswerAfterTheRedialIsGivenUp)
