@@ -180,7 +180,9 @@ TEST_P(SpoiledRepliesTest, EveryNumberShownIsTheMetersOwnAndTheRestIsUnanswered)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     ExpectRecords(c.records);
     EXPECT_EQ(form.nomerqlm->text(), QString::fromUtf8(c.serial));
-    EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
+    // Through a modem whose call stays up, the status tells the call once the read is over.
+    const bool callShown = c.modem && QByteArray(c.status) == "QLM соединился";
+    EXPECT_EQ(form.e1_DATA->text(), callShown ? QStringLiteral("на связи 00:00") : QString::fromUtf8(c.status));
     ExpectReadEnded();
 }
 

@@ -110,7 +110,7 @@ TEST_F(RoadTest, OneDayInReverseThroughTheModemToAOnePageReport)
     requests += ExpectedRequests(Hours(7008, 25), false);
     EXPECT_EQ(sim_->Requests(), requests);
     EXPECT_EQ(form.Engine().ReplyWaitTicks(), 150);
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
     ExpectTable(ExpectedTable(Hours(7008, 25), DayLabels(25), QStringLiteral("За 24 ч "), false));
     ExpectReadEnded();
 

@@ -236,7 +236,7 @@ TEST_F(PhoneBookTest, AnEntryIsDialledWithoutItsNoteAndOneThatCannotBeDialledIsK
     EXPECT_EQ(errors_.size(), 1);
     ASSERT_FALSE(sim.Requests().isEmpty());
     EXPECT_EQ(sim.Requests().first(), QByteArray("ATDT89001234567\r"));
-    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
 
     EXPECT_EQ(ListEntries(form), entries);
     EXPECT_EQ(EditorLines(form), entries);
