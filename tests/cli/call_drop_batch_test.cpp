@@ -1,0 +1,104 @@
+// A modem call that drops under a batch's read: the summary says the read
+// was cut ("связь прервана") and a resumed batch reads that meter again,
+// while a meter read to its end stays done.
+
+#include "batch_run.h"
+#include "cli/batch_summary.h"
+#include "form_fixture.h"
+#include "line_reader.h"
+#include "meter_sim.h"
+#include "no_printers.h"
+#include "progress.h"
+#include "requests_taken.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class CallDropBatchTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        KeepPrintersAway();
+        FormFixture::SetUp();
+    }
+};
+
+QList<QStringList> SummaryLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QList<QStringList> lines;
+    const QList<QByteArray> raw = file.readAll().split('\n');
+    for (qsizetype i = 1; i < raw.size(); ++i) {
+        const QString line = QString::fromUtf8(raw[i]).trimmed();
+        if (!line.isEmpty())
+            lines.append(SplitCsvLine(line));
+    }
+    return lines;
+}
+
+QList<QByteArray> Dials(MeterSim& modem)
+{
+    QList<QByteArray> dials;
+    for (const QByteArray& request : RequestsTaken(modem)) {
+        if (request.startsWith("ATD"))
+            dials.append(request);
+    }
+    return dials;
+}
+
+TEST_F(CallDropBatchTest, ACallDroppedUnderAReadIsReadAgainOnResume)
+{
+    MeterSim modem(1);
+    modem.SetModem(true);
+    modem.SetDialDelay(0);
+    modem.SetNumbers({1}, {QStringLiteral("101"), QStringLiteral("102")});
+    // The call to 101 drops whenever its second hour is positioned.
+    bool dropping = true;
+    modem.OnRequest(MeterSim::ArchiveRequestOf(7009), [&] {
+        if (dropping && modem.DialledNumber() == QStringLiteral("101"))
+            modem.DropCall();
+    });
+    WriteFile(QStringLiteral("book.txt"), "101\r\n102\r\n");
+
+    LineReader window(nullptr, 1);
+    window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); }; // three records a call
+    const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
+    const QString summary = QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv"));
+    const auto batch = [&](const QStringList& more) {
+        QStringList arguments{"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+                              "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))};
+        const ReadCommand line = ParseReadCommand(arguments + more);
+        std::FILE* sink = std::tmpfile();
+        Progress progress(sink);
+        const int code = RunBatch(line, window, progress);
+        std::fclose(sink);
+        return code;
+    };
+
+    EXPECT_EQ(batch({}), 1);
+    QList<QStringList> lines = SummaryLines(summary);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].mid(0, 5), (QStringList{"101", "20001", "связь прервана", "1", "25"}));
+    EXPECT_FALSE(lines[0].value(FileField).isEmpty()); // what was read is kept in its table
+    EXPECT_EQ(lines[1].mid(0, 5), (QStringList{"102", "20101", "ok", "3", "3"}));
+
+    // Resumed: the cut read is made again, the whole one is kept.
+    dropping = false;
+    modem.ClearRequests();
+    EXPECT_EQ(batch({"--resume"}), 0);
+    EXPECT_EQ(Dials(modem), QList<QByteArray>{"ATDT101\r"});
+    lines = SummaryLines(summary);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].mid(0, 5), (QStringList{"101", "20001", "ok", "3", "3"}));
+    EXPECT_EQ(lines[1].mid(0, 5), (QStringList{"102", "20101", "ok", "3", "3"}));
+
+    // Resumed once more: nothing left to read.
+    modem.ClearRequests();
+    EXPECT_EQ(batch({"--resume"}), 0);
+    EXPECT_TRUE(Dials(modem).isEmpty());
+}
+
+} // namespace
