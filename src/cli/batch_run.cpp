@@ -132,6 +132,7 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, c
     request.stopWhenSilent = true;
     request.waitMs = line.waitMs;
     request.verify = line.verify;
+    request.redials = line.redials;
     return request;
 }
 
@@ -359,6 +360,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     request.period = line.period;
     request.waitMs = line.waitMs;
     request.verify = line.verify;
+    request.redials = line.redials;
     progress.MeterStarted(0, 1, QString::number(line.address));
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);

@@ -6,6 +6,7 @@
 #include "export/statistics_export.h"
 #include "meter_line.h"
 #include "meter_link.h"
+#include "protocol/modem_call.h"
 #include "qlm_error.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@ LineReader::LineReader(std::function<void(const QString&)> showError, int tickMs
 {
     connect(&engine_->Reader(), &ArchiveReader::RecordPlaced, this,
             [this](int record, int, int hourIndex) { OnRecordPlaced(record, hourIndex); });
+    // A dropped call dialled again is said as it comes, with the record the read goes on from.
+    connect(engine_.get(), &MeterEngine::Redialling, this, [this](int attempt, int redials, int record) {
+        if (showError_)
+            showError_(RedialText(attempt, redials) + QStringLiteral(", record %1").arg(record + 1));
+    });
     connect(engine_.get(), &MeterEngine::Connected, this, [this](const ConnectResult& connected) {
         meterSilent_ = connected.failure == ReadFailure::MeterSilent ||
                        connected.failure == ReadFailure::ModemNotConnected;
@@ -57,7 +63,7 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     period.startedAt = Now();
     period.verify = request.verify;
     reading_ = true;
-    result.read = engine_->ReadArchive({request.port, request.link, request.address, request.waitMs}, period);
+    result.read = engine_->ReadArchive({request.port, request.link, request.address, request.waitMs, request.redials}, period);
     reading_ = false;
 
     const ArchiveReadResult& read = result.read;

@@ -26,6 +26,8 @@ struct MeterReadRequest {
     int waitMs = -1;
     // Every record's volume and operating time asked twice.
     bool verify = false;
+    // How often a dropped call is dialled again; -1: the user's setting.
+    int redials = -1;
 };
 
 struct MeterReadResult {

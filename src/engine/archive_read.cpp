@@ -121,8 +121,16 @@ void ArchiveReader::ReadAll()
     try {
         for (;;) {
             if (read_.recordNo <= read_.lastRecordNo) {
-                PlaceRecord(); // may make this record the last
-                ReadOneRecord();
+                try {
+                    PlaceRecord(); // may make this record the last
+                    ReadOneRecord();
+                } catch (const CallLostError&) {
+                    if (stopped_ || !callAgain_ || !callAgain_())
+                        throw;
+                    // The same record again, on the new call.
+                    ForgetRecordInFlight();
+                    continue;
+                }
             }
             if (read_.recordNo > read_.lastRecordNo)
                 break;
@@ -332,6 +340,24 @@ bool ArchiveReader::SettleRecord(int record)
     placed.timeAnswered = time.has_value();
     placed.timeField = time;
     return changed;
+}
+
+void ArchiveReader::ForgetRecordInFlight()
+{
+    const int inFlight = read_.recordNo;
+    if (int(read_.records.size()) <= inFlight)
+        return; // dropped before the record was placed
+    // Its answers leave the rows and the sums first, then the record goes.
+    read_.records[inFlight] = ReadRecord{read_.records[inFlight].date, read_.records[inFlight].hour};
+    answers_[inFlight] = RecordAnswers{};
+    RewriteRecordRows();
+    read_.records.resize(inFlight);
+    answers_.resize(inFlight);
+    doubtful_.removeAll(inFlight);
+    askedAgain_.removeAll(inFlight);
+    read_.facts.recheckedRecords = int(askedAgain_.size());
+    if (lastAnswerRecord_ >= inFlight)
+        lastAnswerRecord_ = inFlight - 1;
 }
 
 // The figures and rows of every record made afresh from the answers that stand.

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct MeterRequest;
@@ -64,6 +65,11 @@ public:
     void SetMeter(int meter) { request_.meter = meter; }
     // The meter's pipe, once the connect has asked it.
     void SetDiameter(int mm) { request_.diameterMm = mm; }
+    // What the read does when its modem call drops under a record: true
+    // when the call is up again to the same meter, and the read goes on
+    // from the record that was in flight, positioned again; false ends the
+    // read (CallLostError). Raises what the call raises (another meter).
+    void SetCallAgain(std::function<bool()> callAgain) { callAgain_ = std::move(callAgain); }
     // The read ends after the record under way; one still connecting ends
     // before its first record.
     void Stop();
@@ -103,6 +109,9 @@ private:
     void AskRecordAgain(int record);
     bool SettleRecord(int record);
     void RewriteRecordRows();
+    // The record in flight when the call dropped is forgotten, its rows and
+    // sums made afresh from the records before it, to be read again whole.
+    void ForgetRecordInFlight();
     // Asks for the record `record`; a doubt the line raises about the
     // answer before goes to the record that answer belonged to.
     std::optional<QString> Ask(const MeterRequest& request, int record);
@@ -127,4 +136,5 @@ private:
     int hourIndex_ = 0;
     bool reading_ = false;
     bool stopped_ = false;
+    std::function<bool()> callAgain_;
 };

@@ -9,6 +9,7 @@
 #include "meter_link.h"
 #include "protocol/reply_wait.h"
 #include "qlm_error.h"
+#include "redial_setting.h"
 #include "reply_wait_setting.h"
 #include "scope_guard.h"
 
@@ -199,6 +200,8 @@ ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, boo
         link_->CallLost();
         return ReadFailure::CallLost;
     }
+    if (dynamic_cast<const OtherMeterError*>(&error))
+        return ReadFailure::OtherMeter;
     if (port_->Connected())
         return dynamic_cast<const LineNoiseError*>(&error) ? ReadFailure::LineNoisy : ReadFailure::Fault;
     // Opened for this read (or a call it used) and gone since: lost under it.
@@ -281,6 +284,14 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
         result.identity = connected.identity;
         emit Connected(connected);
         if (connected.failure != ReadFailure::DialCancelled) {
+            int redialsLeft = reach.redials >= 0 ? reach.redials : RedialSetting();
+            const int redials = redialsLeft;
+            if (reach.link.Dials() && connected.identity.Identified())
+                reader_->SetCallAgain(
+                    [&, redials] { return CallAgain(reach, connected.identity, redials, redialsLeft); });
+            else
+                reader_->SetCallAgain({});
+            ScopeExit noCallAgain([this] { reader_->SetCallAgain({}); });
             reader_->SetWaitTicks(waitTicks_);
             reader_->SetDiameter(DiameterMmOf(connected.identity.diameterText));
             // The records go to the address of the read's start.
@@ -302,6 +313,42 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
         result.lineDelayMs = delay.SmoothedMs();
     emit ReadEnded(result);
     return result;
+}
+
+bool MeterEngine::CallAgain(const MeterReach& reach, const MeterIdentity& first, int redials, int& redialsLeft)
+{
+    link_->CallLost();
+    while (redialsLeft > 0 && !reader_->Stopped()) {
+        --redialsLeft;
+        const int attempt = redials - redialsLeft;
+        const int record = reader_->Read().recordNo;
+        qCDebug(lcLink).noquote() << QStringLiteral("call lost at record %1: dialling again (%2 of %3)")
+                                         .arg(record)
+                                         .arg(attempt)
+                                         .arg(redials);
+        emit Redialling(attempt, redials, record);
+        ConnectResult again;
+        try {
+            // The line opened anew: its delay and its silence are learned
+            // anew; the read's present stays its first call's.
+            again = ConnectAnewSteps(reach);
+        } catch (const CallLostError&) {
+            link_->CallLost(); // dropped again under the identification
+            continue;
+        }
+        if (again.failure == ReadFailure::DialCancelled)
+            return false;
+        if (again.failure != ReadFailure::None || !again.identity.Identified())
+            continue;
+        if (again.identity.serialAnswer != first.serialAnswer) {
+            qCDebug(lcLink).noquote() << "another meter answered the call:" << again.identity.serialText;
+            throw OtherMeterError(OtherMeterText);
+        }
+        qCDebug(lcLink).noquote() << QStringLiteral("call up again: record %1 is read again").arg(record);
+        reader_->SetWaitTicks(waitTicks_);
+        return true;
+    }
+    return false;
 }
 
 void MeterEngine::Stop()

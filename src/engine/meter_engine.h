@@ -29,6 +29,8 @@ struct MeterReach {
     int meter = 1;
     // The reply wait raised for a slow line, in milliseconds; -1: the user's setting.
     int waitMs = -1;
+    // How often a read dials again when its call drops; -1: the user's setting.
+    int redials = -1;
 };
 
 // What a connect came to.
@@ -145,6 +147,9 @@ signals:
     void Connected(const ConnectResult& result);
     // A read has ended, however it ended: its result, as ReadArchive gives it.
     void ReadEnded(const ArchiveReadResult& result);
+    // The read's call dropped and is dialled again: the `attempt`-th of
+    // `redials`, going on from record `record` (from 0).
+    void Redialling(int attempt, int redials, int record);
     // The steps of a connect, as they come: the line opened; the modem's
     // dial ended (not cancelled); the link is up and the meter is to be
     // identified.
@@ -171,6 +176,9 @@ private:
     // What an error that ended a connect or a read means; a call that ended
     // under it is over for the link too.
     ReadFailure FailureOf(const QlmError& error, int sessionBefore, bool recordsRead);
+    // The read's call dropped: dials again while `redialsLeft` allows, until
+    // the meter `first` answers; raises OtherMeterError when another does.
+    bool CallAgain(const MeterReach& reach, const MeterIdentity& first, int redials, int& redialsLeft);
 
     std::unique_ptr<ByteLine> ownPort_;
     QTimer ownClock_;

@@ -21,6 +21,12 @@ public:
     using QlmError::QlmError;
 };
 
+// The call dialled again after a drop reached a meter other than the read's.
+class OtherMeterError : public QlmError {
+public:
+    using QlmError::QlmError;
+};
+
 // What one exchange gave: every byte read after its tries, whether the
 // meter's answer was among them, and how many times the request was written.
 struct LineReply {

@@ -15,6 +15,8 @@ QString ReadFailureText(ReadFailure failure)
         return LineNoiseMessage();
     case ReadFailure::CallLost:
         return CallLostText;
+    case ReadFailure::OtherMeter:
+        return OtherMeterText;
     case ReadFailure::None:
     case ReadFailure::LinkRefused:
     case ReadFailure::PortFailed:

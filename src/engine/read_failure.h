@@ -14,9 +14,12 @@ enum class ReadFailure {
     MeterSilent,       // "QLM не соединился": no serial number came
     DialCancelled,     // the dial was ended before the modem answered
     CallLost,          // "связь прервана": the modem's call ended under the read
+    OtherMeter,        // "другой счётчик": the call dialled again reached another meter
 };
 
 // The fixed text of a failure ("модем не соединился", "QLM не соединился",
 // the noise message); empty for one whose text is the error's own (a port
 // error, a refused link) and for None.
 QString ReadFailureText(ReadFailure failure);
+
+inline const QString OtherMeterText = QStringLiteral("другой счётчик");

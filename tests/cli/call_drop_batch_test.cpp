@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 class CallDropBatchTest : public FormFixture {
@@ -99,6 +101,50 @@ TEST_F(CallDropBatchTest, ACallDroppedUnderAReadIsReadAgainOnResume)
     modem.ClearRequests();
     EXPECT_EQ(batch({"--resume"}), 0);
     EXPECT_TRUE(Dials(modem).isEmpty());
+}
+
+// A call that drops once: dialled again (the default once) the read goes
+// on and ends whole; without a redial it ends with the call.
+TEST_F(CallDropBatchTest, ACallThatDropsOnceIsDialledAgainUnlessTheRedialIsOff)
+{
+    struct Case {
+        QStringList arguments;
+        const char* status;
+        const char* answered;
+        int dials;
+    };
+    const Case cases[] = {
+        {{}, "ok", "3", 2},
+        {{"--redial", "0"}, "связь прервана", "1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        MeterSim modem(1);
+        modem.SetModem(true);
+        modem.SetDialDelay(0);
+        bool dropped = false;
+        modem.OnRequest(MeterSim::ArchiveRequestOf(7009), [&] {
+            if (!std::exchange(dropped, true))
+                modem.DropCall();
+        });
+        WriteFile(QStringLiteral("book.txt"), "101\r\n");
+        LineReader window(nullptr, 1);
+        window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
+        const QString out = QDir(Folder()).filePath(QStringLiteral("out-%1").arg(c.dials));
+        const ReadCommand line = ParseReadCommand(
+            QStringList{"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out, "--phonebook",
+                        QDir(Folder()).filePath(QStringLiteral("book.txt"))}
+            + c.arguments);
+        std::FILE* sink = std::tmpfile();
+        Progress progress(sink);
+        RunBatch(line, window, progress);
+        std::fclose(sink);
+        const QList<QStringList> lines = SummaryLines(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].value(StatusField), QString::fromUtf8(c.status));
+        EXPECT_EQ(lines[0].value(AnsweredField), QString::fromUtf8(c.answered));
+        EXPECT_EQ(Dials(modem).size(), c.dials);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -73,9 +74,10 @@ protected:
         sim_.SetModem(true);
         sim_.SetDialDelay(0);
     }
-    MeterReach Reach(const QString& link = QStringLiteral("101")) const
+    // Without a redial unless given: the read ends with the call.
+    MeterReach Reach(int redials = 0) const
     {
-        return {ParseLineAddress(sim_.PortPath()), LinkChoiceOf(link), 1, -1};
+        return {ParseLineAddress(sim_.PortPath()), LinkChoiceOf(QStringLiteral("101")), 1, -1, redials};
     }
 
     MeterSim sim_{1};
@@ -166,7 +168,7 @@ TEST_F(CallDropTest, TheCarriersLossEndsOnlyACallWhoseCarrierWasUp)
             port->SetCarrier(false);
             requestsAtLoss = MeterRequests(sim);
         });
-        const MeterReach reach{ParseLineAddress(sim.PortPath()), LinkChoiceOf(QString::fromUtf8(c.link)), 1, -1};
+        const MeterReach reach{ParseLineAddress(sim.PortPath()), LinkChoiceOf(QString::fromUtf8(c.link)), 1, -1, 0};
         const ArchiveReadResult result = engine.ReadArchive(reach, Month());
         EXPECT_EQ(result.failure, c.expected) << result.FailureText().toStdString();
         if (c.expected == ReadFailure::CallLost) {
@@ -176,6 +178,95 @@ TEST_F(CallDropTest, TheCarriersLossEndsOnlyACallWhoseCarrierWasUp)
         } else {
             EXPECT_EQ(Answered(result.read), 32);
         }
+    }
+}
+
+// Where the record that was 12th (from 0) of the month is positioned.
+const int InFlight = 12;
+const int InFlightIndex = 7008 + InFlight * 24;
+
+// The call drops once, as the 13th record is positioned; the read dials
+// again, identifies the meter, positions that record again and goes on:
+// one read, one table, the same as a read whose call never dropped.
+TEST_F(CallDropTest, ARedialGoesOnFromTheRecordInFlightAsOneRead)
+{
+    bool dropped = false;
+    sim_.OnRequest(MeterSim::ArchiveRequestOf(InFlightIndex), [&] {
+        if (!std::exchange(dropped, true))
+            sim_.DropCall();
+    });
+    MeterEngine engine;
+    QList<std::tuple<int, int, int>> redials;
+    QObject::connect(&engine, &MeterEngine::Redialling,
+                     [&](int attempt, int of, int record) { redials.append({attempt, of, record}); });
+    const ArchiveReadResult result = engine.ReadArchive(Reach(1), Month());
+    EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
+    EXPECT_EQ(redials, (QList<std::tuple<int, int, int>>{{1, 1, InFlight}}));
+    ASSERT_EQ(result.read.records.size(), 32);
+    EXPECT_EQ(Answered(result.read), 32);
+    EXPECT_EQ(result.read.facts.end, ReadEnd::Whole);
+    EXPECT_TRUE(result.read.totalsWritten);
+    EXPECT_TRUE(engine.Link().CallUp());
+
+    // After the second dial: the identification, then the record in flight.
+    const QList<QByteArray> requests = sim_.Requests();
+    const qsizetype secondDial = requests.lastIndexOf(QByteArray("ATDT101\r"));
+    ASSERT_GT(secondDial, requests.indexOf(QByteArray("ATDT101\r")));
+    EXPECT_EQ(requests.mid(secondDial + 1, 3),
+              (QList<QByteArray>{QByteArray("\x80\xFA" "N"), QByteArray("\x80\xFA" "7"), QByteArray("\x80\xF5" "0000")}));
+    EXPECT_TRUE(MeterSim::ArchiveRequestOf(InFlightIndex)(requests.value(secondDial + 4)));
+
+    // The table is that of a read without a drop.
+    engine.HangUp();
+    MeterEngine whole;
+    const ArchiveReadResult again = whole.ReadArchive(Reach(0), Month());
+    ASSERT_EQ(again.failure, ReadFailure::None);
+    for (int row = 0; row <= 34; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(result.read.table.Cell(column, row), again.read.table.Cell(column, row)) << row << "," << column;
+}
+
+// What ends a read whose call dropped: no redial left, a dial that fails,
+// another meter behind the number. The records read before stay.
+TEST_F(CallDropTest, AReadWhoseCallCannotBeMadeAgainKeepsItsRecords)
+{
+    struct Case {
+        const char* name;
+        int redials;
+        std::function<void(MeterSim&)> atDrop;
+        ReadFailure expected;
+        const char* text;
+        int dials;
+    };
+    const Case cases[] = {
+        {"no redial", 0, [](MeterSim&) {}, ReadFailure::CallLost, "связь прервана", 1},
+        {"the dial fails", 2, [](MeterSim& sim) { sim.SetDialAnswer("NO CARRIER"); }, ReadFailure::CallLost,
+         "связь прервана", 3},
+        {"another meter answers", 1, [](MeterSim& sim) { sim.Values().serialNumber = 54321; },
+         ReadFailure::OtherMeter, "другой счётчик", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeterSim sim(1);
+        sim.SetModem(true);
+        sim.SetDialDelay(0);
+        bool dropped = false;
+        sim.OnRequest(MeterSim::ArchiveRequestOf(InFlightIndex), [&] {
+            if (!std::exchange(dropped, true)) {
+                c.atDrop(sim);
+                sim.DropCall();
+            }
+        });
+        MeterEngine engine;
+        const MeterReach reach{ParseLineAddress(sim.PortPath()), LinkChoiceOf(QStringLiteral("101")), 1, -1, c.redials};
+        const ArchiveReadResult result = engine.ReadArchive(reach, Month());
+        EXPECT_EQ(result.failure, c.expected);
+        EXPECT_EQ(result.FailureText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(sim.Requests().count(QByteArray("ATDT101\r")), c.dials);
+        EXPECT_EQ(Answered(result.read), InFlight);
+        EXPECT_EQ(result.read.records.size(), InFlight + 1);
+        EXPECT_EQ(result.read.facts.end, ReadEnd::Failed);
+        EXPECT_EQ(result.identity.serialText, QStringLiteral("12345"));
     }
 }
 

@@ -42,6 +42,10 @@ public:
             form_.e1_DATA->setText(LinkReachText(LinkReach::CallLost));
             Tick();
         });
+        // The read's call is dialled again: the status says so until the dial's own steps.
+        connect(&form.Engine(), &MeterEngine::Redialling, this, [this](int attempt, int redials, int) {
+            form_.e1_DATA->setText(RedialText(attempt, redials));
+        });
         QPointer<CallClock> self(this);
         form.Gate().OnHeldChanged([self](bool held) {
             if (self)

@@ -94,6 +94,15 @@ int ParseWaitMs(const QString& value)
     return ms;
 }
 
+int ParseRedials(const QString& value)
+{
+    bool ok = false;
+    const int redials = value.toInt(&ok);
+    if (!ok || redials < 0 || redials > 9)
+        BadValue(QStringLiteral("--redial"), value, QStringLiteral("give how many times to dial again, 0 to 9"));
+    return redials;
+}
+
 CsvDialect ParseCsvDialectOption(const QString& value)
 {
     const std::optional<CsvDialect> dialect = CsvDialectNamed(value);
@@ -179,6 +188,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             haveLink = true;
         } else if (option == QLatin1String("--wait-ms")) {
             line.waitMs = ParseWaitMs(value());
+        } else if (option == QLatin1String("--redial")) {
+            line.redials = ParseRedials(value());
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
@@ -262,7 +273,7 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
-        "                [--verify]\n"
+        "                [--verify] [--redial N]\n"
         "                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -278,6 +289,10 @@ QString ReadCommandHelp()
         "                     a modem; default: the setting link/replyWaitMs)\n"
         "      --verify       ask every record's volume and operating time twice: two\n"
         "                     equal answers stand, otherwise a third decides\n"
+        "      --redial N     through a dialled modem: a call that drops under the read\n"
+        "                     is dialled again up to N times (0 to 9; default: the\n"
+        "                     setting link/redials, 1); the read goes on from the\n"
+        "                     record it was at, as one read and one table\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --csv-dialect  rfc4180 (default): \",\" between fields, \".\" in numbers,\n"
         "                     ISO dates, for programs; ru: \";\" between fields, \",\" in\n"
@@ -290,7 +305,7 @@ QString ReadCommandHelp()
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
         "                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]\n"
         "                 [--database URI | --no-history] [--db-timeout S]\n"
-        "                 [--wait-ms MS] [--verify]\n"
+        "                 [--wait-ms MS] [--verify] [--redial N]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -314,7 +329,7 @@ QString ReadCommandHelp()
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "      --csv-dialect  the tables' CSV as for read; the summary stays rfc4180\n"
-        "      --wait-ms MS, --verify  as for read\n"
+        "      --wait-ms MS, --verify, --redial N  as for read\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"

@@ -37,6 +37,9 @@ struct ReadCommand {
     int waitMs = -1;
     // Every record's volume and operating time asked twice (--verify).
     bool verify = false;
+    // How often a read dials again when its call drops (--redial); -1: the
+    // user's setting.
+    int redials = -1;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).
@@ -77,6 +80,10 @@ ReadPeriod ParseMonthPeriod(const QString& value);
 // The milliseconds of --wait-ms: a whole number from 1 to a minute. Raises
 // UsageError naming the option and its value.
 int ParseWaitMs(const QString& value);
+
+// The number of --redial: a whole number from 0 to 9. Raises UsageError
+// naming the option and its value.
+int ParseRedials(const QString& value);
 
 // The dialect of --csv-dialect: "rfc4180" or "ru". Raises UsageError
 // naming the option and its value.

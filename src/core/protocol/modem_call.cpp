@@ -46,6 +46,11 @@ QString IdleHangUpText(double minutes)
     return QStringLiteral("звонок завершён: простой %1 мин").arg(QString::number(minutes, 'g', 6));
 }
 
+QString RedialText(int attempt, int redials)
+{
+    return QStringLiteral("связь прервана, звоню снова (%1 из %2)").arg(attempt).arg(redials);
+}
+
 qsizetype CarrierLostAt(const QByteArray& arrived)
 {
     return arrived.indexOf(QByteArrayView("NO CARRIER"));

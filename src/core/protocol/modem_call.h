@@ -47,6 +47,10 @@ QString IdleHangUpText(double minutes);
 // What the program says of a call that ended under a read: "связь прервана".
 inline const QString CallLostText = QStringLiteral("связь прервана");
 
+// The link status while a read's dropped call is dialled again: "связь
+// прервана, звоню снова (1 из 2)".
+QString RedialText(int attempt, int redials);
+
 // Where the modem's "NO CARRIER" stands among bytes that came through a
 // call (the call is over from there on: the modem is back in command mode),
 // or -1. It may come alone or in the middle of a reply's bytes.

@@ -10,8 +10,11 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -143,6 +146,30 @@ TEST_F(OneCallTest, ACallDroppedUnderAReadLeavesTheRestEmptyAndTotalsOfWhatWasRe
     records[3].answered = false;
     ExpectTable(ExpectedTable(records, DayLabels(4), QStringLiteral("За 02 ч ")));
     EXPECT_TRUE(form.StringGrid1->RowShade(4).isValid());
+}
+
+// The call drops once under the read: the status says it is dialled again,
+// and the read goes on from that hour as one read and one table.
+TEST_F(OneCallTest, ACallDroppedOnceUnderAReadIsDialledAgainAndTheReadGoesOn)
+{
+    TForm1& form = StartModem();
+    Connect();
+    now_ = QDateTime(QDate(2014, 10, 14), QTime(6, 30)); // hours 0 to 5
+    bool dropped = false;
+    sim_->OnRequest(MeterSim::ArchiveRequestOf(7011), [this, &dropped] {
+        if (!std::exchange(dropped, true))
+            sim_->DropCall();
+    });
+    QStringList statuses;
+    QObject::connect(form.e1_DATA, &QLineEdit::textChanged, [&](const QString& text) { statuses.append(text); });
+    Read(form.ButtonS, {2014, 10, 14}, 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    ExpectTable(ExpectedTable(Hours(7008, 6), DayLabels(6), QStringLiteral("За 05 ч ")));
+    EXPECT_EQ(dials_, 2);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("связь прервана, звоню снова (1 из 1)"))) << statuses.join(" | ").toStdString();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("на связи 00:00"));
+    EXPECT_TRUE(form.CallUp());
+    ExpectReadEnded();
 }
 
 TEST_F(OneCallTest, AMeterThatStillDoesNotAnswerAfterTheRedialIsGivenUp)

@@ -14,7 +14,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
 {
     const ReadCommand line = ParseReadCommand(
         Args("read --port /dev/ttyUSB0 --day 2014-10-14T05 --address 7 --link 89161234567 --reverse --csv a.csv --pdf=b.pdf "
-             "--xlsx c.xlsx --wait-ms 250 --db-timeout 5 --verify"));
+             "--xlsx c.xlsx --wait-ms 250 --db-timeout 5 --verify --redial 3"));
     EXPECT_EQ(line.command, ReadCommand::Command::Read);
     EXPECT_EQ(line.port.Text(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(line.period.dayMode);
@@ -27,6 +27,7 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_EQ(line.pdfFile, QStringLiteral("b.pdf"));
     EXPECT_EQ(line.xlsxFile, QStringLiteral("c.xlsx"));
     EXPECT_EQ(line.waitMs, 250);
+    EXPECT_EQ(line.redials, 3);
     EXPECT_EQ(line.dbTimeoutSeconds, 5);
     EXPECT_TRUE(line.verify);
     EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14")).dbTimeoutSeconds, 30);
@@ -45,6 +46,7 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_FALSE(line.noHistory);
     EXPECT_TRUE(line.database.isEmpty());
     EXPECT_EQ(line.waitMs, -1); // the setting's wait
+    EXPECT_EQ(line.redials, -1); // the setting's redials
     EXPECT_EQ(line.csvDialect, CsvDialect::Rfc4180);
 }
 
@@ -140,7 +142,7 @@ TEST(CommandLineTest, HelpNeedsNothingElse)
     EXPECT_TRUE(ParseReadCommand(Args("batch --help")).help);
     EXPECT_TRUE(ParseReadCommand(Args("read --port x --bogus --help")).help);
     for (const char* option : {"--port", "--day", "--month", "--address", "--link", "--reverse", "--csv", "--pdf", "--out",
-                               "--addresses", "--phonebook", "--resume", "--wait-ms", "--db-timeout", "--verify"})
+                               "--addresses", "--phonebook", "--resume", "--wait-ms", "--db-timeout", "--verify", "--redial"})
         EXPECT_TRUE(ReadCommandHelp().contains(QLatin1String(option))) << option;
 }
 
@@ -226,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 0", "--wait-ms 0"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 60001", "60001"},
                     UsageCase{"read --port p --day 2014-10-14 --wait-ms 1.5", "1.5"},
+                    UsageCase{"read --port p --day 2014-10-14 --redial 10", "--redial 10"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --phonebook --redial -1", "-1"},
                     UsageCase{"read --port p --day 2014-10-14 --db-timeout 0", "--db-timeout 0"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --db-timeout 3601", "3601"},
                     UsageCase{"read --port p --day 2014-10-14 --no-history --db-timeout 5", "--no-history"},
