@@ -71,7 +71,7 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
         showError_(QlmError(read.message, read.detail).fullText());
     result.lineFailed = read.LineFailed();
     const bool lineLost = read.failure == ReadFailure::LineLost;
-    if (lineLost || read.failure == ReadFailure::CallLost)
+    if (lineLost || read.failure == ReadFailure::CallLost || read.failure == ReadFailure::OtherMeter)
         FinishCutTable(result.read.read);
     result.outcome = OutcomeOf(result.read, lineLost);
     result.hasTable = !read.read.records.isEmpty();
@@ -98,9 +98,11 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
         outcome.failure = result.FailureText();
     if (result.identity.Identified())
         outcome.serial = SerialShown(result.identity.serialAnswer);
-    // A call that ended under the read cut it as a lost line does; its
-    // status says so ("связь прервана").
-    outcome.interrupted = lineLost || result.failure == ReadFailure::CallLost || Interrupted();
+    // A call that ended under the read cut it as a lost line does, and so
+    // does another meter behind the call dialled again; the status says
+    // which ("связь прервана", "другой счётчик").
+    outcome.interrupted = lineLost || result.failure == ReadFailure::CallLost
+                          || result.failure == ReadFailure::OtherMeter || Interrupted();
     outcome.answered = int(std::count_if(read.records.cbegin(), read.records.cend(),
                                          [](const ReadRecord& r) { return r.Answered(); }));
     // A read that ended by itself asked what it positioned (the present may

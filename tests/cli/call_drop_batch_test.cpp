@@ -104,33 +104,41 @@ TEST_F(CallDropBatchTest, ACallDroppedUnderAReadIsReadAgainOnResume)
 }
 
 // A call that drops once: dialled again (the default once) the read goes
-// on and ends whole; without a redial it ends with the call.
+// on and ends whole; without a redial it ends with the call; another meter
+// behind the new call ends it too. A cut read counts its whole period.
 TEST_F(CallDropBatchTest, ACallThatDropsOnceIsDialledAgainUnlessTheRedialIsOff)
 {
     struct Case {
+        const char* name;
         QStringList arguments;
+        bool otherMeter;
         const char* status;
         const char* answered;
+        const char* asked;
         int dials;
     };
     const Case cases[] = {
-        {{}, "ok", "3", 2},
-        {{"--redial", "0"}, "связь прервана", "1", 1},
+        {"redialled", {}, false, "ok", "3", "3", 2},
+        {"no redial", {"--redial", "0"}, false, "связь прервана", "1", "25", 1},
+        {"another meter", {"--redial", "1"}, true, "другой счётчик", "1", "25", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.name);
         MeterSim modem(1);
         modem.SetModem(true);
         modem.SetDialDelay(0);
         bool dropped = false;
         modem.OnRequest(MeterSim::ArchiveRequestOf(7009), [&] {
-            if (!std::exchange(dropped, true))
+            if (!std::exchange(dropped, true)) {
+                if (c.otherMeter)
+                    modem.Values().serialNumber = 54321;
                 modem.DropCall();
+            }
         });
         WriteFile(QStringLiteral("book.txt"), "101\r\n");
         LineReader window(nullptr, 1);
         window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
-        const QString out = QDir(Folder()).filePath(QStringLiteral("out-%1").arg(c.dials));
+        const QString out = QDir(Folder()).filePath(QString::fromUtf8(c.name));
         const ReadCommand line = ParseReadCommand(
             QStringList{"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out, "--phonebook",
                         QDir(Folder()).filePath(QStringLiteral("book.txt"))}
@@ -141,8 +149,7 @@ TEST_F(CallDropBatchTest, ACallThatDropsOnceIsDialledAgainUnlessTheRedialIsOff)
         std::fclose(sink);
         const QList<QStringList> lines = SummaryLines(QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv")));
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_EQ(lines[0].value(StatusField), QString::fromUtf8(c.status));
-        EXPECT_EQ(lines[0].value(AnsweredField), QString::fromUtf8(c.answered));
+        EXPECT_EQ(lines[0].mid(1, 4), (QStringList{"12345", QString::fromUtf8(c.status), c.answered, c.asked}));
         EXPECT_EQ(Dials(modem).size(), c.dials);
     }
 }
