@@ -7,6 +7,7 @@
 #include "expected_read.h"
 #include "meter_engine.h"
 #include "meter_link.h"
+#include "own_port.h"
 #include "protocol/exchange_tries.h"
 #include "protocol/field_parse.h"
 
@@ -26,7 +27,7 @@ MeterReach ReachOf(const QString& port, const QString& link)
 
 class EngineReadTest : public testing::Test {
 protected:
-    MeterReach Reach(const QString& link = Direct) const { return ReachOf(sim_.PortPath(), link); }
+    MeterReach Reach(const QString& link = Direct) const { return ReachOf(portPath_, link); }
 
     static ArchiveReadRequest Period(bool dayMode, QDate start, int hour = 0)
     {
@@ -58,6 +59,8 @@ protected:
     }
 
     MeterSim sim_{1};
+    OwnPort ownPort_;
+    const QString portPath_ = ownPort_.To(sim_.PortPath());
     MeterEngine engine_;
 };
 
@@ -300,7 +303,8 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
 {
     struct Case {
         const char* what;
-        std::function<MeterReach(MeterSim&)> arrange;
+        // Sets the meter up and gives the reach; `port` leads to the meter.
+        std::function<MeterReach(MeterSim&, const QString& port)> arrange;
         ReadFailure failure;
         QString text; // empty: the error's own message, which must be there
         bool lineFailed;
@@ -308,24 +312,24 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
     };
     const std::vector<Case> cases{
         {"a port that is not there",
-         [](MeterSim&) { return ReachOf(QStringLiteral("/dev/qlm-no-such-port"), Direct); },
+         [](MeterSim&, const QString&) { return ReachOf(QStringLiteral("/dev/qlm-no-such-port"), Direct); },
          ReadFailure::PortFailed, {}, true, {}},
         {"a number that cannot be dialled",
-         [](MeterSim& sim) { return ReachOf(sim.PortPath(), QStringLiteral("12x4")); },
+         [](MeterSim&, const QString& port) { return ReachOf(port, QStringLiteral("12x4")); },
          ReadFailure::LinkRefused, {}, false, {}},
         {"a meter that does not answer",
-         [](MeterSim& sim) {
+         [](MeterSim& sim, const QString& port) {
              sim.SetSilent(true);
-             return ReachOf(sim.PortPath(), Direct);
+             return ReachOf(port, Direct);
          },
          ReadFailure::MeterSilent, QStringLiteral("QLM не соединился"), false,
          QList<QByteArray>(3, QByteArray("\x80\xFA" "N")) + QList<QByteArray>{QByteArray("\x80\xF5" "7008")}},
         {"a modem that does not connect",
-         [](MeterSim& sim) {
+         [](MeterSim& sim, const QString& port) {
              sim.SetModem(true);
              sim.SetDialDelay(0);
              sim.SetDialAnswer("NO CARRIER");
-             return ReachOf(sim.PortPath(), QStringLiteral("101"));
+             return ReachOf(port, QStringLiteral("101"));
          },
          // On a line connected anew the first record is tried three times.
          ReadFailure::ModemNotConnected, QStringLiteral("модем не соединился"), false,
@@ -334,10 +338,11 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MeterSim sim(1);
+        OwnPort own;
         // A 1 ms tick: a silent meter's first request waits the line's
         // longest wait, counted in ticks.
         MeterEngine engine(1);
-        const MeterReach reach = c.arrange(sim);
+        const MeterReach reach = c.arrange(sim, own.To(sim.PortPath()));
         // The read is given up at its first record, as a batch gives up a silent meter.
         QObject::connect(&engine.Reader(), &ArchiveReader::RecordPlaced, [&engine] { engine.Stop(); });
         const ArchiveReadResult result = engine.ReadArchive(reach, Period(true, {2014, 10, 14}));

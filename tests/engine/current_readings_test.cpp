@@ -31,7 +31,7 @@ TEST(EngineCurrentReadingsTest, EachReadingIsAskedAndShownWithItsTexts)
         SCOPED_TRACE(c.what);
         LineOnSim on;
         MeterLink link(on.line);
-        link.Open(ParseLineAddress(on.sim.PortPath()));
+        link.Open(ParseLineAddress(on.portPath));
         on.sim.SetNonNumeric(c.nonNumeric);
         on.sim.SetSilent(c.silent);
         QStringList shown;

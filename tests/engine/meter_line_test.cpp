@@ -12,7 +12,7 @@ class MeterLineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        port_.SetPort(sim_.PortPath());
+        port_.SetPort(on_.portPath);
         port_.Open();
     }
 

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
 {
-    link_.Open(ParseLineAddress(sim_.PortPath()));
+    link_.Open(ParseLineAddress(on_.portPath));
     EXPECT_EQ(link_.State(), LinkState::Opening);
     const DialResult dial = link_.Dial(QStringLiteral("101"), 2000, QDateTime(QDate(2014, 10, 14), QTime(9, 0)));
     EXPECT_EQ(dial.answer, DialAnswer::Connect);
@@ -46,7 +46,7 @@ TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
     EXPECT_TRUE(link_.CallUp());
     EXPECT_EQ(link_.CallSince(), since);
     // Until the meter has answered through it, the call carries no read.
-    EXPECT_FALSE(link_.CallCarries(sim_.PortPath(), QStringLiteral("101")));
+    EXPECT_FALSE(link_.CallCarries(on_.portPath, QStringLiteral("101")));
 
     link_.BeginIdentify();
     const bool answered = MeterAnswers();
@@ -54,8 +54,8 @@ TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
     link_.EndIdentify(answered);
     EXPECT_TRUE(answered);
     EXPECT_EQ(link_.Reach(), LinkReach::MeterAnswered);
-    EXPECT_TRUE(link_.CallCarries(sim_.PortPath(), QStringLiteral("101")));
-    EXPECT_FALSE(link_.CallCarries(sim_.PortPath(), QStringLiteral("102")));
+    EXPECT_TRUE(link_.CallCarries(on_.portPath, QStringLiteral("101")));
+    EXPECT_FALSE(link_.CallCarries(on_.portPath, QStringLiteral("102")));
 
     EXPECT_TRUE(link_.HangUp(200));
     EXPECT_FALSE(link_.CallUp());
@@ -70,7 +70,7 @@ TEST_F(MeterLinkTest, ADialThatConnectsReachesTheMeterAndAHangUpEndsTheCall)
 TEST_F(MeterLinkTest, AFailedDialLeavesTheLineOpenWithTheModemNotConnected)
 {
     sim_.SetDialAnswer("NO CARRIER");
-    link_.Open(ParseLineAddress(sim_.PortPath()));
+    link_.Open(ParseLineAddress(on_.portPath));
     const DialResult dial = link_.Dial(QStringLiteral("101"), 2000);
     EXPECT_EQ(dial.answer, DialAnswer::Failure);
     EXPECT_EQ(link_.State(), LinkState::Ready);
@@ -82,7 +82,7 @@ TEST_F(MeterLinkTest, AFailedDialLeavesTheLineOpenWithTheModemNotConnected)
 TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 {
     sim_.SetDialDelay(-1); // the modem never answers
-    link_.Open(ParseLineAddress(sim_.PortPath()));
+    link_.Open(ParseLineAddress(on_.portPath));
     QTimer::singleShot(0, [this] { link_.CancelDial(); });
     const DialResult dial = link_.Dial(QStringLiteral("101"), 1'000'000);
     EXPECT_TRUE(dial.cancelled);
@@ -91,7 +91,7 @@ TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 
     sim_.SetModem(false);
     sim_.SetSilent(true);
-    link_.Open(ParseLineAddress(sim_.PortPath()));
+    link_.Open(ParseLineAddress(on_.portPath));
     link_.BeginIdentify();
     link_.EndIdentify(MeterAnswers(10));
     EXPECT_EQ(link_.Reach(), LinkReach::MeterSilent);
@@ -100,7 +100,7 @@ TEST_F(MeterLinkTest, ACancelledDialEndsAtOnceAndASilentMeterIsKnownAsSilent)
 TEST_F(MeterLinkTest, ALineThatVanishesClosesTheLinkAndAPortThatWillNotOpenLeavesItClosed)
 {
     sim_.SetModem(false);
-    link_.Open(ParseLineAddress(sim_.PortPath()));
+    link_.Open(ParseLineAddress(on_.portPath));
     link_.BeginIdentify();
     link_.EndIdentify(MeterAnswers(10));
     sim_.ClosePeer();

@@ -23,12 +23,15 @@ PtyPeer::PtyPeer()
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     char name[128] = {};
     ::ptsname_r(master_, name, sizeof name);
-    path_ = QFile::decodeName(name);
+    device_ = QFile::decodeName(name);
+    path_ = own_.To(device_);
 }
 
 PtyPeer::~PtyPeer()
 {
     Close();
+    if (slave_ >= 0)
+        ::close(slave_);
 }
 
 namespace {
@@ -77,7 +80,5 @@ void PtyPeer::Close()
 {
     if (master_ >= 0)
         ::close(master_);
-    if (slave_ >= 0)
-        ::close(slave_);
-    master_ = slave_ = -1;
+    master_ = -1;
 }

@@ -8,6 +8,7 @@
 #include "line_on_sim.h"
 #include "meter_engine.h"
 #include "meter_link.h"
+#include "own_port.h"
 #include "protocol/line_delay.h"
 #include "qlm_error.h"
 
@@ -42,6 +43,8 @@ void ExpectTable(const ArchiveRead& read, const std::vector<Row>& expected)
 class LateLineTest : public testing::TestWithParam<int> {
 protected:
     MeterSim sim_{1};
+    OwnPort ownPort_;
+    const QString portPath_ = ownPort_.To(sim_.PortPath());
     MeterEngine engine_;
 };
 
@@ -52,7 +55,7 @@ TEST_P(LateLineTest, TheLineLearnsItsDelayAndEveryNumberIsTheMeters)
 {
     const int lateMs = GetParam();
     sim_.SetLateBy(lateMs);
-    const ArchiveReadResult result = engine_.ReadArchive({ParseLineAddress(sim_.PortPath()), DirectLink(), 1, -1}, ThreeHours());
+    const ArchiveReadResult result = engine_.ReadArchive({ParseLineAddress(portPath_), DirectLink(), 1, -1}, ThreeHours());
     EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
     const std::vector<ExpectedRecord> records = Hours(7008, 3);
     EXPECT_EQ(sim_.Requests(), IdentificationRequests() + RecordRequests(records));
@@ -70,12 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateLineTest, testing::Values(300, 700),
 TEST(TooSlowLineTest, ALineSlowerThanTheLongestWaitEndsTheReadNamingItsDelay)
 {
     MeterSim sim(1);
+    OwnPort own;
     MeterEngine engine;
     sim.SetLateBy(2500);
     // A whole day, long enough for the first late reply to come.
     ArchiveReadRequest day = ThreeHours();
     day.startedAt = QDateTime(Oct14.addDays(2), QTime(0, 0));
-    const ArchiveReadResult result = engine.ReadArchive({ParseLineAddress(sim.PortPath()), DirectLink(), 1, -1}, day);
+    const ArchiveReadResult result = engine.ReadArchive({ParseLineAddress(own.To(sim.PortPath())), DirectLink(), 1, -1}, day);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Линия отвечает медленнее, чем ответа можно ждать: ответ "
                                                          "пришёл через 25")))
         << result.message.toStdString();
@@ -91,7 +95,7 @@ class ReaderOnLineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        link_.Open(ParseLineAddress(on_.sim.PortPath()));
+        link_.Open(ParseLineAddress(on_.portPath));
         on_.line.WaitForTicks(10);
     }
 

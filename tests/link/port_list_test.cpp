@@ -1,6 +1,7 @@
 #include "form_fixture.h"
 #include "last_port.h"
 #include "meter_sim.h"
+#include "own_port.h"
 #include "port_list.h"
 
 #include <QComboBox>
@@ -22,7 +23,7 @@ protected:
         FormFixture::SetUp();
         beforeStartUp_ = [this](TForm1& form) {
             form.Ports.AddSource([this] {
-                return sim_ ? QList<PortEntry>{{sim_->PortPath(), QStringLiteral("simulated meter")}}
+                return sim_ ? QList<PortEntry>{{simPort_, QStringLiteral("simulated meter")}}
                             : QList<PortEntry>{};
             });
         };
@@ -58,6 +59,9 @@ protected:
     }
 
     std::unique_ptr<MeterSim> sim_;
+    // The meter's port as the list gives it: a link of the test's own (see OwnPort).
+    OwnPort ownPort_;
+    QString simPort_;
 };
 
 // An adapter plugged in after start-up is listed the next time the list
@@ -70,10 +74,11 @@ TEST_F(PortListTest, TheListIsReadAgainEachTimeItOpensAndKeepsTheText)
     form.cbPort->setEditText(QStringLiteral("/dev/ttyUSB7"));
 
     sim_ = std::make_unique<MeterSim>(1);
+    simPort_ = ownPort_.To(sim_->PortPath());
     OpenList(form);
-    EXPECT_EQ(Items(*form.cbPort), Sorted(SystemPaths() << sim_->PortPath()));
+    EXPECT_EQ(Items(*form.cbPort), Sorted(SystemPaths() << simPort_));
     EXPECT_EQ(form.cbPort->currentText(), QStringLiteral("/dev/ttyUSB7"));
-    const int simItem = form.cbPort->findText(sim_->PortPath());
+    const int simItem = form.cbPort->findText(simPort_);
     EXPECT_EQ(form.cbPort->itemData(simItem, Qt::ToolTipRole).toString(), QStringLiteral("simulated meter"));
     for (const PortEntry& port : SystemSerialPorts())
         EXPECT_EQ(form.cbPort->itemData(form.cbPort->findText(port.path), Qt::ToolTipRole).toString(),
@@ -86,11 +91,11 @@ TEST_F(PortListTest, TheListIsReadAgainEachTimeItOpensAndKeepsTheText)
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     form.btnDisconnect->click();
     OpenList(form);
-    EXPECT_EQ(form.cbPort->currentIndex(), form.cbPort->findText(sim_->PortPath()));
-    EXPECT_EQ(form.cbPort->currentText(), sim_->PortPath());
+    EXPECT_EQ(form.cbPort->currentIndex(), form.cbPort->findText(simPort_));
+    EXPECT_EQ(form.cbPort->currentText(), simPort_);
 
     // Unplugged, it leaves the list; the text the user chose stays.
-    const QString gone = sim_->PortPath();
+    const QString gone = simPort_;
     sim_.reset();
     OpenList(form);
     EXPECT_EQ(Items(*form.cbPort), SystemPaths());
@@ -103,6 +108,7 @@ TEST_F(PortListTest, TheListIsReadAgainEachTimeItOpensAndKeepsTheText)
 TEST_F(PortListTest, StartUpChoosesThePortOfTheLastConnectionWhenPresent)
 {
     sim_ = std::make_unique<MeterSim>(1);
+    simPort_ = ownPort_.To(sim_->PortPath());
     const QString last = QStringLiteral("/zz/last-port"); // sorts after every other
     const std::function<void(TForm1&)> simSource = beforeStartUp_;
     beforeStartUp_ = [&](TForm1& form) {
@@ -118,7 +124,7 @@ TEST_F(PortListTest, StartUpChoosesThePortOfTheLastConnectionWhenPresent)
     struct Case {
         QString remembered, chosen;
     } const cases[] = {
-        {sim_->PortPath(), sim_->PortPath()},
+        {simPort_, simPort_},
         {QStringLiteral("/dev/ttyUSB9-unplugged"), last},
         {QString(), last},
     };
@@ -130,7 +136,7 @@ TEST_F(PortListTest, StartUpChoosesThePortOfTheLastConnectionWhenPresent)
 
     // A connection the meter answers is remembered; one it does not is not.
     TForm1& form = startWith(QString());
-    form.cbPort->setEditText(sim_->PortPath());
+    form.cbPort->setEditText(simPort_);
     sim_->SetSilent(true);
     form.btnConnect->click();
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
@@ -139,7 +145,7 @@ TEST_F(PortListTest, StartUpChoosesThePortOfTheLastConnectionWhenPresent)
     sim_->SetSilent(false);
     form.btnConnect->click();
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
-    EXPECT_EQ(LastConnectedPort(), sim_->PortPath());
+    EXPECT_EQ(LastConnectedPort(), simPort_);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "meter_line.h"
 #include "meter_sim.h"
 #include "number_text.h"
+#include "own_port.h"
 #include "protocol/reply_field.h"
 
 #include <QTimer>
@@ -14,8 +15,9 @@
 #include <optional>
 
 // The engine's line with a simulated meter beside it, opened on the meter's
-// port directly, on a direct line (10-tick waits) and a 6 ms clock, for
-// tests of the exchange and of the simulator itself; no window.
+// port directly (through a link of the test's own, see OwnPort), on a
+// direct line (10-tick waits) and a 6 ms clock, for tests of the exchange
+// and of the simulator itself; no window.
 class SimFixture : public testing::Test {
 protected:
     SimFixture()
@@ -27,9 +29,10 @@ protected:
 
     void StartOnSim(int simAddress = 1)
     {
-        sim_ = std::make_unique<MeterSim>(simAddress);
+        // The port lets go of the old meter's terminal before it goes.
         port_.Close();
-        port_.SetPort(sim_->PortPath());
+        sim_ = std::make_unique<MeterSim>(simAddress);
+        port_.SetPort(ownPort_.To(sim_->PortPath()));
         port_.Open();
         reply_.clear();
     }
@@ -62,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<MeterSim> sim_;
+    OwnPort ownPort_;
     TBComPort port_;
     QTimer clock_;
     MeterLine line_{port_, clock_};
