@@ -93,6 +93,10 @@ QSqlDatabase OpenPostgres(const HistoryLocation& location, const QString& name, 
             FailOpen(db, name, QStringLiteral("Сервер журнала чтений недоступен: %1").arg(location.uri));
         }
     }
+    // The history's statements are short: compiling one (and loading the
+    // compiler, at a session's first) would take longer than running it. A
+    // server that knows no such setting has nothing to turn off.
+    limits.exec(QStringLiteral("SET jit = off"));
     return db;
 }
 
