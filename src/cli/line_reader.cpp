@@ -69,6 +69,8 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     const ArchiveReadResult& read = result.read;
     if (!read.message.isEmpty() && showError_)
         showError_(QlmError(read.message, read.detail).fullText());
+    else if (read.failure == ReadFailure::MeterSilent && showError_)
+        showError_(read.FailureText());
     result.lineFailed = read.LineFailed();
     const bool lineLost = read.failure == ReadFailure::LineLost;
     if (lineLost || read.failure == ReadFailure::CallLost || read.failure == ReadFailure::OtherMeter)
@@ -96,6 +98,9 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
         outcome.failure = result.message;
     else if (result.failure == ReadFailure::ModemNotConnected)
         outcome.failure = result.FailureText();
+    // "нет ответа", and the note says what the line saw.
+    if (result.failure == ReadFailure::MeterSilent)
+        outcome.silence = result.FailureText();
     if (result.identity.Identified())
         outcome.serial = SerialShown(result.identity.serialAnswer);
     // A call that ended under the read cut it as a lost line does, and so
@@ -108,7 +113,7 @@ MeterOutcome LineReader::OutcomeOf(const ArchiveReadResult& result, bool lineLos
     // A read that ended by itself asked what it positioned (the present may
     // have cut it short); one that was stopped or cut short asked its whole
     // period.
-    outcome.asked = stopPressed_ || outcome.interrupted ? asked_ : int(read.records.size());
+    outcome.asked = stopPressed_ || outcome.interrupted || !read.recordsReached ? asked_ : int(read.records.size());
     // The totals of a read that got no answer are only the cleared sums.
     if (outcome.answered > 0 && read.totalsWritten) {
         const ReadTotals totals = TotalsOf(read);
@@ -141,10 +146,10 @@ void LineReader::Interrupt(int number)
     if (!reading_)
         return;
     // A dial ends at once; a read under way after its record. A read still
-    // connecting ends after its first record (OnRecordPlaced).
+    // connecting ends at once, whatever it waits for, and asks no record.
     if (engine_->Link().State() == LinkState::Dialling)
         engine_->Stop();
-    else if (engine_->Reader().Reading())
+    else
         StopRead();
 }
 

@@ -8,11 +8,13 @@
 #include "meter_line.h"
 #include "meter_link.h"
 #include "protocol/reply_wait.h"
+#include "protocol/silence_diagnosis.h"
 #include "qlm_error.h"
 #include "redial_setting.h"
 #include "reply_wait_setting.h"
 #include "scope_guard.h"
 
+#include <algorithm>
 #include <exception>
 
 void ConnectResult::RaiseError() const
@@ -21,8 +23,18 @@ void ConnectResult::RaiseError() const
         throw QlmError(message, detail);
 }
 
+QString ConnectResult::FailureText() const
+{
+    if (failure == ReadFailure::MeterSilent)
+        return identity.SilenceText();
+    const QString fixed = ReadFailureText(failure);
+    return fixed.isEmpty() ? message : fixed;
+}
+
 QString ArchiveReadResult::FailureText() const
 {
+    if (failure == ReadFailure::MeterSilent)
+        return identity.SilenceText();
     const QString fixed = ReadFailureText(failure);
     return fixed.isEmpty() ? message : fixed;
 }
@@ -83,6 +95,7 @@ MeterIdentity MeterEngine::IdentifySteps(IdentifyForm form)
     });
     const std::optional<SerialAnswer> serial = AskSerialNumber(*line_, *link_, Address(), waitTicks_);
     if (!serial) {
+        identity.heard = line_->LastHeard();
         emit MeterSilent();
         return identity;
     }
@@ -122,7 +135,9 @@ ReadFailure MeterEngine::LinkUpSteps(const MeterReach& reach)
     link_->Close();
     link_->Open(reach.line);
     emit LineOpened();
-    line_->WaitForTicks(waitTicks_); // the line settles
+    // The line settles for the link's own short pause, never the reply
+    // wait, however long that was made for a slow line.
+    line_->WaitForTicks(DirectWaitTicks);
     if (number) {
         const DialResult said = link_->Dial(*number, DialWaitTicks, now_());
         if (said.cancelled) {
@@ -273,17 +288,33 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
         return result;
     }
     readUnderWay_ = true;
-    ScopeExit readEnds([this] { readUnderWay_ = false; });
+    ScopeExit readEnds([this] {
+        readUnderWay_ = false;
+        line_->ResumeWaits();
+    });
     const int sessionBefore = port_->Session();
     const int triesAgainBefore = line_->TriesAgain();
     try {
         ConnectResult connected = ConnectSteps(reach);
         if (connected.failure == ReadFailure::None && !connected.identity.Identified())
             connected.failure = ReadFailure::MeterSilent;
+        // Stopped while connecting: the identification was cut short, and
+        // tells nothing of the meter.
+        if (line_->WaitsCut() && connected.failure == ReadFailure::MeterSilent)
+            connected.failure = ReadFailure::None;
         result.failure = connected.failure;
         result.identity = connected.identity;
+        // The line's own faults say more than a silent meter: the emptying
+        // the first record would begin with tells them.
+        if (connected.failure == ReadFailure::MeterSilent)
+            line_->EmptyOwed(waitTicks_);
         emit Connected(connected);
-        if (connected.failure != ReadFailure::DialCancelled) {
+        // A meter that did not say who it is would leave every record of
+        // the period unanswered: the read ends at its connect.
+        const bool reached = connected.failure != ReadFailure::DialCancelled &&
+                             connected.failure != ReadFailure::MeterSilent &&
+                             connected.failure != ReadFailure::ModemNotConnected;
+        if (reached) {
             int redialsLeft = reach.redials >= 0 ? reach.redials : RedialSetting();
             const int redials = redialsLeft;
             if (reach.link.Dials() && connected.identity.Identified())
@@ -302,11 +333,24 @@ ArchiveReadResult MeterEngine::ReadArchive(const MeterReach& reach, ArchiveReadR
             reader_->ReadAll();
         }
     } catch (const QlmError& error) {
-        result.failure = FailureOf(error, sessionBefore, !reader_->Read().records.isEmpty());
+        const ArchiveRead& read = reader_->Read();
+        result.failure = FailureOf(error, sessionBefore, !read.records.isEmpty());
         result.message = error.message();
         result.detail = error.detail();
+        // Lost among the records: what was kept says more than the port's
+        // error, which follows on a line of its own.
+        if (result.failure == ReadFailure::LineLost && read.recordsReached) {
+            const int answered = int(std::count_if(read.records.cbegin(), read.records.cend(),
+                                                   [](const ReadRecord& r) { return r.Answered(); }));
+            result.message = LineLostText(answered, read.facts.planned);
+            result.detail = QlmError(error.message(), error.detail()).fullText().replace(QLatin1Char('\n'),
+                                                                                           QLatin1String(": "));
+        }
     }
     result.read = reader_->Read();
+    // The read keeps the words the user was told.
+    if (result.failure == ReadFailure::LineLost && result.read.recordsReached)
+        result.read.facts.failure = QlmError(result.message, result.detail).fullText();
     result.askedAgain = line_->TriesAgain() - triesAgainBefore;
     const LineDelay& delay = line_->Delay();
     if (delay.Learned() && delay.SmoothedMs() > delay.FloorMs())
@@ -351,16 +395,27 @@ bool MeterEngine::CallAgain(const MeterReach& reach, const MeterIdentity& first,
     return false;
 }
 
+void MeterEngine::CutConnectWaits()
+{
+    // A read still connecting has nothing to finish: its waits end now.
+    if (readUnderWay_ && !reader_->Reading())
+        line_->CutWaits();
+}
+
 void MeterEngine::Stop()
 {
     CancelDial();
     reader_->Stop();
+    CutConnectWaits();
 }
 
 void MeterEngine::StopRead()
 {
-    if (readUnderWay_)
+    if (readUnderWay_) {
         reader_->Stop();
+        if (!Dialling())
+            CutConnectWaits();
+    }
 }
 
 bool MeterEngine::Dialling() const

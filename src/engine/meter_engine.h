@@ -42,6 +42,9 @@ struct ConnectResult {
 
     // Raises the error the connect came to, for the failures that carry a message.
     void RaiseError() const;
+    // The text that says why: the error's message, or the failure's own text
+    // (a silent meter's says what the line saw).
+    QString FailureText() const;
 };
 
 // What a read of the archive came to: how it failed, if it did, who the
@@ -123,10 +126,11 @@ public:
     ArchiveReadResult ReadArchive(const MeterReach& reach, ArchiveReadRequest request);
     // A read is under way (connecting or reading its records).
     bool ReadUnderWay() const { return readUnderWay_; }
-    // The read under way ends after its record; a dial ends at once.
+    // The read under way ends after its record; a dial ends at once, and
+    // so does every wait of a read still connecting.
     void Stop();
     // The read under way ends after its record, or before its first when
-    // it is still connecting; a dial goes on to its end.
+    // it is still connecting, whose waits end at once; a dial goes on to its end.
     void StopRead();
     // The modem dials: CancelDial ends the dial at once, and the connect
     // that dials hangs up.
@@ -179,6 +183,7 @@ private:
     // The read's call dropped: dials again while `redialsLeft` allows, until
     // the meter `first` answers; raises OtherMeterError when another does.
     bool CallAgain(const MeterReach& reach, const MeterIdentity& first, int redials, int& redialsLeft);
+    void CutConnectWaits();
 
     std::unique_ptr<ByteLine> ownPort_;
     QTimer ownClock_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/silence_diagnosis.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,8 +20,12 @@ struct MeterIdentity {
     // What the archive's state says: "QLM с архивом", "QLM без архива", or
     // empty when there is nothing to say (no meter, or another state).
     QString archiveText;
+    // What the line carried while the serial number went unanswered.
+    LineHeard heard = LineHeard::Nothing;
 
     bool Identified() const { return !serialAnswer.isEmpty(); }
+    // "QLM не соединился" and what the line saw, for a meter that gave no serial number.
+    QString SilenceText() const { return SilentMeterText(heard); }
 };
 
 // A serial number or diameter: rounded half away from zero, no decimals,

@@ -108,7 +108,7 @@ void MeterLine::WaitForTicks(int limit, const std::function<bool()>& done)
     tickCount_ = 0;
     const ClockUser clock(clock_, waitDepth_);
     // Sleeps until the next event: an idle wait wakes only for the tick.
-    while (tickCount_ < limit && (!closing_ || waitsStill_) && !(done && done()))
+    while (tickCount_ < limit && (!closing_ || waitsStill_) && !cut_ && !(done && done()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -172,7 +172,7 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
         reply.answered = progress().complete;
         if (reply.tries == 1)
             delay_.FirstAsked();
-    } while (!reply.answered && reply.tries < tries && !lineGone() && !callGone() && !closing_);
+    } while (!reply.answered && reply.tries < tries && !lineGone() && !callGone() && !closing_ && !cut_);
     const qint64 answerMs = NowMs();
     // The CR LF after the field comes within the quiet time.
     if (reply.answered)
@@ -186,6 +186,7 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     }
 
     reply.bytes = ReadArrived();
+    lastHeard_ = LineHeardOf(reply.bytes);
     // The modem's NO CARRIER ends the call where it stands: an answer
     // whole before it stands, anything after it came from no meter.
     if (const qsizetype lost = Watching() ? CarrierLostAt(reply.bytes) : -1; lost >= 0) {
@@ -221,6 +222,22 @@ LineReply MeterLine::Exchange(const QByteArray& request, std::optional<int> mete
     const qint64 quietNs = qint64(QuietTicks) * clock_.interval() * 1'000'000;
     WaitForTicks(QuietTicks + 1, [&] { return quiet.nsecsElapsed() >= quietNs; });
     return reply;
+}
+
+void MeterLine::EmptyOwed(int waitTicks)
+{
+    if (port_.Session() != delaySession_)
+        return;
+    // The session's first request went unanswered though it waited as long
+    // as any may: its answer may still be on its way, and would say the
+    // line is too slow rather than silent. It is listened for as long again.
+    if (!delay_.Learned() && firstMeter_ >= 0 && !last_.answered && last_.firstTryWaitedLimit) {
+        const int tickMs = std::max(clock_.interval(), 1);
+        const int meter = firstMeter_;
+        WaitForTicks(int((delay_.LimitMs() + tickMs - 1) / tickMs),
+                     [&] { return !port_.Connected() || FindReplyField(port_.Peek(), meter).has_value(); });
+    }
+    EmptyOwedLine(port_.Session(), waitTicks);
 }
 
 QByteArray MeterLine::ReadArrived()

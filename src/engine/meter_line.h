@@ -4,6 +4,7 @@
 #include "protocol/line_delay.h"
 #include "protocol/reply_field.h"
 #include "qlm_error.h"
+#include "protocol/silence_diagnosis.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -74,6 +75,11 @@ public:
     // again, except that while `waitsStill` the waits run as ever (a last
     // hang-up's pause).
     void SetClosing(bool closing, bool waitsStill = false);
+    // A stop while connecting: the waits under way and every wait after end
+    // at once, and no request is written again, until ResumeWaits.
+    void CutWaits() { cut_ = true; }
+    void ResumeWaits() { cut_ = false; }
+    bool WaitsCut() const { return cut_; }
 
     // Writes `request`, waits for the answer of `meter` with what `need`
     // asks for, as long as the line's learned delay allows (never shorter
@@ -97,6 +103,12 @@ public:
     // before the last one was written: that answer may not have been its own.
     bool EarlierAnswerDoubtful() const { return earlierDoubtful_; }
 
+    // The line emptied of what the last exchange's tries may still owe, as
+    // the next request would empty it, with no request after: a line that
+    // never falls quiet, or answers later than can be waited for, raises
+    // here as it would there.
+    void EmptyOwed(int waitTicks);
+
     // Everything that has arrived and not been read, as much as the line's
     // input holds, read now: a reply that noise pushed back is read whole.
     QByteArray ReadArrived();
@@ -118,6 +130,10 @@ public:
     bool CheckCall();
     // The call is no longer watched (hung up).
     void EndCallWatch() { callSession_ = -1; }
+
+    // What arrived during the last exchange, from its first try to its end:
+    // an unanswered one tells a silent line from one that carries no answer.
+    LineHeard LastHeard() const { return lastHeard_; }
 
 private:
     // The last exchange, as the emptying before the next one judges it.
@@ -147,6 +163,7 @@ private:
     int waitDepth_ = 0;       // the clock runs while this is above 0
     bool closing_ = false;
     bool waitsStill_ = false;
+    bool cut_ = false;
     QElapsedTimer elapsed_;
     LineDelay delay_;
     int delaySession_ = -1;
@@ -161,4 +178,6 @@ private:
     int callSession_ = -1;
     bool callCarrier_ = false;
     bool callLost_ = false;
+
+    LineHeard lastHeard_ = LineHeard::Nothing;
 };

@@ -110,24 +110,32 @@ TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
     const QList<QByteArray> lines = TableCsvOf(result.read.read).split('\n');
     ASSERT_EQ(lines.size(), 18); // the heading, the base, 14 periods, the record the line took, the totals, the end
     EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << lines[16].toStdString();
+    // What happened and what was kept, then the port's own error on a line of its own.
     ASSERT_EQ(readerErrors_.size(), 1);
-    EXPECT_TRUE(readerErrors_[0].startsWith(QStringLiteral("Ошибка чтения из порта")));
+    const QStringList error = readerErrors_[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(error.size(), 2) << readerErrors_[0].toStdString();
+    EXPECT_EQ(error[0], QStringLiteral("Связь со счётчиком потеряна: прочитано 14 записей из 25"));
+    EXPECT_TRUE(error[1].startsWith(QStringLiteral("Ошибка "))) << error[1].toStdString();
 }
 
-TEST_F(LineReaderTest, ASilentMeterIsGivenUpAfterItsFirstRecordInABatch)
+TEST_F(LineReaderTest, AMeterThatDoesNotSayWhoItIsIsAskedNoRecordAndTheLineSaysWhatItSaw)
 {
     Start();
     MeterReadRequest request = Request({true, QDate(2014, 10, 14), 0});
     request.address = 5; // nobody there
-    request.stopWhenSilent = true;
     const MeterReadResult result = Reader().Read(request);
     EXPECT_EQ(StatusOf(result.outcome), QStringLiteral("нет ответа"));
     EXPECT_TRUE(result.outcome.serial.isEmpty());
     EXPECT_EQ(result.outcome.asked, 25);
+    EXPECT_EQ(result.outcome.answered, 0);
     EXPECT_FALSE(result.lineFailed);
-    // The serial number, tried three times, ends the identification; then
-    // one positioning, tried once: the meter is silent.
-    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xFA" "N", "\x84\xFA" "N", "\x84\xF5" "7008"}));
+    EXPECT_FALSE(result.hasTable);
+    // The serial number, tried three times, ends the read.
+    EXPECT_EQ(sim_->Requests(), (QList<QByteArray>{"\x84\xFA" "N", "\x84\xFA" "N", "\x84\xFA" "N"}));
+    const QString silence = SilentMeterText(LineHeard::Nothing);
+    EXPECT_EQ(readerErrors_, QStringList{silence});
+    EXPECT_EQ(result.outcome.silence, silence);
+    EXPECT_EQ(SummaryFields(result.outcome, {}).last(), silence);
 }
 
 // Every answer the line loses is asked again: the read is whole, and the

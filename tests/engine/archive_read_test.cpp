@@ -275,6 +275,31 @@ TEST_F(EngineReadTest, AStopWhileConnectingReadsNoRecord)
     EXPECT_EQ(result.read.facts.end, ReadEnd::Stopped);
 }
 
+// With a minute's reply wait, a stop while the meter is asked who it is ends
+// that wait at once: no further try, no silent meter to tell of; the next
+// read waits as ever.
+TEST_F(EngineReadTest, AStopWhileTheMeterIsAskedWhoItIsEndsItsWaitAtOnce)
+{
+    MeterReach reach = Reach();
+    reach.waitMs = 60000;
+    sim_.SetSilent(true);
+    const int hook = sim_.OnRequest(QByteArray("\x80\xFA" "N"), [this] { engine_.StopRead(); });
+    const ArchiveReadResult stopped = engine_.ReadArchive(reach, Period(true, {2014, 10, 14}));
+    EXPECT_EQ(stopped.failure, ReadFailure::None);
+    EXPECT_EQ(sim_.Requests(), QList<QByteArray>{QByteArray("\x80\xFA" "N")});
+    EXPECT_TRUE(stopped.read.records.isEmpty());
+    EXPECT_EQ(stopped.read.facts.end, ReadEnd::Stopped);
+
+    sim_.RemoveHook(hook);
+    sim_.SetSilent(false);
+    sim_.ClearRequests();
+    reach.waitMs = -1;
+    const ArchiveReadResult next = engine_.ReadArchive(reach, Period(true, {2014, 10, 14}));
+    EXPECT_EQ(next.failure, ReadFailure::None);
+    EXPECT_TRUE(next.identity.Identified());
+    EXPECT_EQ(next.read.records.size(), 25);
+}
+
 TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadWithTheirTotalsBelowThem)
 {
     sim_.OnRequest(MeterSim::ArchiveRequestOf(7008 + 3), [this] { sim_.ClosePeer(); });
@@ -285,7 +310,9 @@ TEST_F(EngineReadTest, ALineLostMidReadKeepsTheRecordsReadWithTheirTotalsBelowTh
 
     EXPECT_EQ(result.failure, ReadFailure::LineLost);
     EXPECT_TRUE(result.LineFailed());
-    EXPECT_FALSE(result.message.isEmpty());
+    // What happened and what was kept, then the port's own error.
+    EXPECT_EQ(result.message, QStringLiteral("Связь со счётчиком потеряна: прочитано 3 записи из 25"));
+    EXPECT_TRUE(result.detail.startsWith(QStringLiteral("Ошибка "))) << result.detail.toStdString();
     ASSERT_EQ(result.read.records.size(), 4);
     EXPECT_TRUE(result.read.records[2].Answered());
     EXPECT_FALSE(result.read.records[3].positioned);
@@ -322,8 +349,24 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
              sim.SetSilent(true);
              return ReachOf(port, Direct);
          },
-         ReadFailure::MeterSilent, QStringLiteral("QLM не соединился"), false,
-         QList<QByteArray>(3, QByteArray("\x80\xFA" "N")) + QList<QByteArray>{QByteArray("\x80\xF5" "7008")}},
+         ReadFailure::MeterSilent, SilentMeterText(LineHeard::Nothing), false,
+         QList<QByteArray>(3, QByteArray("\x80\xFA" "N"))},
+        {"a meter at another address",
+         [](MeterSim& sim, const QString& port) {
+             sim.SetAddress(7);
+             return ReachOf(port, Direct);
+         },
+         ReadFailure::MeterSilent, SilentMeterText(LineHeard::Nothing), false,
+         QList<QByteArray>(3, QByteArray("\x80\xFA" "N"))},
+        {"a line that carries bytes but no answer",
+         [](MeterSim& sim, const QString& port) {
+             sim.SetSilent(true);
+             // What a meter at another speed gives: bytes, but never its number.
+             sim.OnRequest(QByteArray("\x80\xFA" "N"), [&sim] { sim.SendUnasked(QByteArray("\xF8\x00\x80\xF8", 4)); });
+             return ReachOf(port, Direct);
+         },
+         ReadFailure::MeterSilent, SilentMeterText(LineHeard::NotAnAnswer), false,
+         QList<QByteArray>(3, QByteArray("\x80\xFA" "N"))},
         {"a modem that does not connect",
          [](MeterSim& sim, const QString& port) {
              sim.SetModem(true);
@@ -331,9 +374,7 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
              sim.SetDialAnswer("NO CARRIER");
              return ReachOf(port, QStringLiteral("101"));
          },
-         // On a line connected anew the first record is tried three times.
-         ReadFailure::ModemNotConnected, QStringLiteral("модем не соединился"), false,
-         QList<QByteArray>(3, QByteArray("\x80\xF5" "7008"))},
+         ReadFailure::ModemNotConnected, QStringLiteral("модем не соединился"), false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,8 +384,8 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
         // longest wait, counted in ticks.
         MeterEngine engine(1);
         const MeterReach reach = c.arrange(sim, own.To(sim.PortPath()));
-        // The read is given up at its first record, as a batch gives up a silent meter.
-        QObject::connect(&engine.Reader(), &ArchiveReader::RecordPlaced, [&engine] { engine.Stop(); });
+        // A meter that did not say who it is is asked no record.
+        QObject::connect(&engine.Reader(), &ArchiveReader::RecordsBegin, [] { ADD_FAILURE() << "records asked"; });
         const ArchiveReadResult result = engine.ReadArchive(reach, Period(true, {2014, 10, 14}));
         EXPECT_EQ(result.failure, c.failure);
         if (c.text.isEmpty())
@@ -359,6 +400,8 @@ TEST_F(EngineReadTest, EachFailureIsTypedWithItsText)
             if (!request.startsWith("AT") && !request.startsWith("+++"))
                 meterRequests.append(request);
         EXPECT_EQ(meterRequests, c.requests);
+        EXPECT_TRUE(result.read.records.isEmpty());
+        EXPECT_FALSE(result.read.recordsReached);
     }
 }
 

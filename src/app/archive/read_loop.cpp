@@ -142,7 +142,12 @@ void TForm1::ReadButtonPress(QPushButton* button, bool dayMode)
     connected.failure = result.failure;
     connected.message = result.message;
     connected.detail = result.detail;
+    connected.identity = result.identity;
     ShowConnect(connected);
+    // A meter that did not say who it is was asked no record: the message
+    // says what the line saw.
+    if (result.failure == ReadFailure::MeterSilent)
+        throw QlmError(result.FailureText());
 }
 
 void TForm1::FollowEngineRead()

@@ -27,7 +27,11 @@ void TForm1::btnConnectClick()
     FlowLock flow(gate_);
     // A number that cannot be dialled is refused before the line is touched.
     LinkChoiceOf(telefon->currentText()).CheckDialable();
-    ShowConnect(engine_->ConnectAnew(ReachInBoxes()));
+    const ConnectResult result = engine_->ConnectAnew(ReachInBoxes());
+    ShowConnect(result);
+    // The status says the meter did not answer; the message what the line saw.
+    if (result.failure == ReadFailure::MeterSilent)
+        throw QlmError(result.FailureText());
 }
 
 void TForm1::ShowConnect(const ConnectResult& result)

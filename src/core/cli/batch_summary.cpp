@@ -87,6 +87,8 @@ QStringList SummaryFields(const MeterOutcome& outcome, const SummaryPeriod& peri
         note.append(LineDelayNote(outcome.lineDelayMs));
     if (!outcome.readToPresent.isEmpty())
         note.append(PresentCutNote());
+    if (!outcome.silence.isEmpty())
+        note.append(outcome.silence);
     if (!outcome.notReached.isEmpty())
         note.append(OneLine(outcome.notReached));
     if (!outcome.notKept.isEmpty())

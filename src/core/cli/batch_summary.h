@@ -43,6 +43,8 @@ struct MeterOutcome {
     // The line's learned delay, in ms, when it answered slower than the
     // link's own wait; 0 otherwise.
     int lineDelayMs = 0;
+    // What the line saw of a meter that did not say who it is; empty when it did.
+    QString silence;
     // Why the meter was never asked (StatusNotReached); empty when it was.
     QString notReached;
     // The last hour a read the present cut short took, as the table's "по"

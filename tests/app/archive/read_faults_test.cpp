@@ -3,6 +3,7 @@
 
 #include "protocol/exchange_tries.h"
 #include "protocol/line_delay.h"
+#include "protocol/silence_diagnosis.h"
 #include "read_fixture.h"
 
 #include <QTimer>
@@ -23,45 +24,54 @@ protected:
 
 } // namespace
 
-TEST_F(ReadFaultsTest, AMeterThatNeverAnswersGetsEveryLabelEmptyCellsAndZeroTotals)
+TEST_F(ReadFaultsTest, AMeterThatNeverAnswersEndsTheReadAtItsIdentificationSayingWhatTheLineSaw)
 {
     TForm1& form = Start();
     EarlierRead();
     sim_->SetSilent(true);
-    int ticks = 0;
-    QObject::connect(form.Timer_error, &QTimer::timeout, &form, [&] { ++ticks; });
     now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
     Read(form.ButtonS, {2014, 10, 14}, 0);
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-
-    std::vector<ExpectedRecord> records = Hours(7008, 25);
-    // The identification ends unanswered after three tries; from then on the
-    // meter is silent and each request gets one.
-    QList<QByteArray> requests(3, QByteArray("\x80\xFA" "N"));
-    for (ExpectedRecord& record : records) {
-        record.answered = false;
-        requests.append(QByteArray("\x80\xF5") + QByteArray::number(record.index));
-    }
-    EXPECT_EQ(sim_->Requests(), requests);
-    // The totals cover no hour: none answered.
-    ExpectTable(ExpectedTable(records, DayLabels(25), QStringLiteral("За 00 ч ")));
-    EXPECT_EQ(form.StringGrid1->Cells(2, 26), QStringLiteral("   0.000"));
-    EXPECT_EQ(form.StringGrid1->Cells(5, 26), QStringLiteral("0.00"));
-    EXPECT_EQ(form.e_DATA->text(), QStringLiteral("ошибка"));
-    EXPECT_EQ(form.Shown.read.fromText, QStringLiteral("00:59 14-10"));
-    EXPECT_EQ(form.Shown.read.toText, QStringLiteral("ошибка"));
+    EXPECT_EQ(errors_, QStringList{SilentMeterText(LineHeard::Nothing)});
+    // The serial number's three tries, and no record asked.
+    EXPECT_EQ(sim_->Requests(), QList<QByteArray>(3, QByteArray("\x80\xFA" "N")));
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM не соединился"));
-    // A wait a request and one more before the next, as a meter that never
-    // answers always cost, after the pause that follows the opening; only
-    // the first request's two more tries and its first try's wait, as long
-    // as any may be (the line's first answer would teach it its delay), come
-    // on top.
-    const int wait = 10;
-    const int always = wait + 26 * 2 * wait - wait;
-    const int tick = form.Timer_error->interval();
-    const int longest = (LineDelay::DirectLimitMs + tick - 1) / tick;
-    EXPECT_LE(ticks, always + 2 * wait + (longest - wait));
+    // The earlier read's rows are gone, as from any read that never reached its records.
+    EXPECT_TRUE(form.Shown.read.records.isEmpty());
+    for (int row = 1; row < form.StringGrid1->RowCount(); ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_EQ(form.StringGrid1->Cells(column, row), QString()) << column << "," << row;
     ExpectReadEnded();
+}
+
+// Bytes on the line that are no answer (a meter at another speed, replies
+// cut short) are told apart from a silent line.
+TEST_F(ReadFaultsTest, BytesThatAreNoAnswerAreToldFromASilentLine)
+{
+    const struct {
+        const char* what;
+        std::function<void(MeterSim&)> spoil;
+    } cases[] = {
+        {"bytes but never the meter's number",
+         [](MeterSim& sim) {
+             sim.SetSilent(true);
+             sim.OnRequest(MeterSim::ValueRequestOf('N'), [&sim] { sim.SendUnasked(QByteArray("\xF8\x00\xF8", 3)); });
+         }},
+        // Not even the serial number is answered whole.
+        {"every answer of 5 characters", [](MeterSim& sim) { sim.SetShortReplies(5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1& form = Start();
+        c.spoil(*sim_);
+        now_ = QDateTime(QDate(2014, 10, 20), QTime(12, 0));
+        Read(form.ButtonS, {2014, 10, 14}, 0);
+        EXPECT_EQ(errors_, QStringList{SilentMeterText(LineHeard::NotAnAnswer)});
+        EXPECT_EQ(sim_->Requests(), QList<QByteArray>(3, QByteArray("\x80\xFA" "N")));
+        EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
+        ExpectReadEnded();
+        errors_.clear();
+        form_.reset();
+    }
 }
 
 // A line that never falls quiet (another device babbling on it) cannot
@@ -109,8 +119,12 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
     TForm1& form = Start();
     sim_->OnRequest(MeterSim::ArchiveRequestOf(7011), [this] { sim_->ClosePeer(); });
     Read(form.ButtonS, {2014, 10, 14}, 0);
+    // What happened and what the table kept, the port's error on a line of its own.
     ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Ошибка чтения из порта"))) << errors_[0].toStdString();
+    const QStringList said = errors_[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(said.size(), 2) << errors_[0].toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("Связь со счётчиком потеряна: прочитано 3 записи из 25"));
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("Ошибка "))) << said[1].toStdString();
 
     // Records 0 to 2 read; record 3 labelled and positioned, then the line
     // was gone. The totals of records 0 to 2 stand below record 3, as a stop

@@ -90,10 +90,6 @@ const SpoiledCase SpoiledCases[] = {
                        MeterSim::When::AfterAnswer);
      },
      HoursFrom0(6)},
-    // Every answer of 5 characters: not even the serial number is answered.
-    {"ShortRepliesOfFiveCharactersEverywhere", 1, false, 3,
-     [](MeterSim& sim, TForm1&, auto&) { sim.SetShortReplies(5); },
-     {{7008, false}, {7009, false}, {7010, false}}, "0000", "QLM не соединился"},
     {"NoiseBeforeEveryReply", 1, false, 6,
      [](MeterSim& sim, TForm1&, auto&) { sim.SetNoise(QByteArray("\xff\xff\xff\xff")); }, HoursFrom0(6)},
     {"AVolumeThatIsNoNumberOnce", 1, false, 6,

@@ -5,6 +5,7 @@
 // leaves them, the flow's own requests and nothing else, and no number of
 // the earlier read.
 
+#include "protocol/silence_diagnosis.h"
 #include "tick_paced_replies.h"
 #include "window_on_sim.h"
 
@@ -106,16 +107,17 @@ void ModemThatNeverConnects(MeterSim& sim, TForm1& form)
 const FaultCase Cases[] = {
     // Nothing of the meter identified before stays beside the silence; the
     // serial number is tried three times, and the silent meter's next
-    // requests once.
+    // requests once. The message says what the line saw.
     {"SilentMeterConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     Tried({Value('N')}, 3), {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     Tried({Value('N')}, 3), {SilentMeterText(LineHeard::Nothing)}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
      {}, Connected},
     {"SilentMeterReadings", Flow::Readings, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
      Tried({Value('N')}, 3) + QList<QByteArray>{Value('0')}, {},
      {{"e1_DATA", "QLM не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
+    // A read whose meter does not say who it is asks no record.
     {"SilentMeterDayRead", Flow::DayRead, [](MeterSim& sim, TForm1&) { sim.SetSilent(true); },
-     Tried({Value('N')}, 3) + RecordRequests(SixHours(false)), {},
-     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 00 ч "},
+     Tried({Value('N')}, 3), {SilentMeterText(LineHeard::Nothing)},
+     {{"e1_DATA", "QLM не соединился"}, {"e_DATA", " "}}},
     // Silent from the volume request of hour 2 on: that record is labelled,
     // positioned and its volume tried three times, its time once; the rest
     // only labelled and positioned once. The totals cover hours 0 to 1.
@@ -170,7 +172,7 @@ const FaultCase Cases[] = {
     // A serial number that is no number is no answer: no message, and
     // nothing of the meter identified before.
     {"NonNumericSerialNumberConnect", Flow::Connect, [](MeterSim& sim, TForm1&) { sim.SetNonNumeric(true); },
-     Tried({Value('N')}, 3), {}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
+     Tried({Value('N')}, 3), {SilentMeterText(LineHeard::NotAnAnswer)}, {{"e1_DATA", "QLM не соединился"}, {"nomerqlm", "0000"}, {"diameter", " "}, {"e_DATA", " "}},
      {}, Connected},
     // The readings show a field that is no number as it is.
     {"NonNumericOperatingTimeReadings", Flow::Readings,
@@ -200,9 +202,8 @@ const FaultCase Cases[] = {
     {"ModemNeverConnectsReadings", Flow::Readings, ModemThatNeverConnects,
      QList<QByteArray>{Dial} + Tried({Value('0')}, 3), {},
      {{"e1_DATA", "модем не соединился"}, {"Edit1", "QLM не соединился"}}, {"QLM не соединился"}},
-    {"ModemNeverConnectsDayRead", Flow::DayRead, ModemThatNeverConnects,
-     QList<QByteArray>{Dial} + PositioningsOfASilentMeter(7008, 7013), {},
-     {{"e1_DATA", "модем не соединился"}, {"e_DATA", "ошибка"}}, {}, {}, SixHours(false), "За 00 ч "},
+    {"ModemNeverConnectsDayRead", Flow::DayRead, ModemThatNeverConnects, QList<QByteArray>{Dial}, {},
+     {{"e1_DATA", "модем не соединился"}}},
     // The line goes while the identification waits for the diameter.
     {"PortVanishesConnect", Flow::Connect,
      [](MeterSim& sim, TForm1&) { sim.OnRequest(Value('7'), [&sim] { sim.ClosePeer(); }); },
@@ -222,7 +223,7 @@ const FaultCase Cases[] = {
          });
      },
      IdentificationRequests() + RecordRequests({{7008}, {7009}}) + QList<QByteArray>{"\x80\xF5" "7010", Value('Q')},
-     {"Ошибка чтения из порта"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}}, {}, LineGone,
+     {"Связь со счётчиком потеряна: прочитано 2 записи из 25"}, {{"e1_DATA", "COM_порт закрыт"}, {"e_DATA", " "}}, {}, LineGone,
      {{7008}, {7009}, {7010, true, RecordValues::None}}, QStringLiteral("За 01 ч ")},
 };
 
@@ -308,6 +309,15 @@ TEST_P(FaultsTest, ShowsTheFaultAndLeavesTheWindowAsTheFlowShould)
 
     if (c.flow != Flow::DayRead) {
         EXPECT_EQ(TableCells(), tableBefore); // only a read writes the table
+        return;
+    }
+    EXPECT_FALSE(form.Engine().Reader().Reading());
+    EXPECT_EQ(form.ButtonS->text(), QStringLiteral("За сутки"));
+    if (c.records.empty()) {
+        // A read that never reached its records leaves the table cleared.
+        for (int r = 1; r < form.StringGrid1->RowCount(); ++r)
+            for (int column = 0; column < 6; ++column)
+                EXPECT_EQ(form.StringGrid1->Cells(column, r), QString()) << "row " << r << " column " << column;
         return;
     }
     const std::vector<Row> table = ExpectedTable(c.records, DayLabels(int(c.records.size())), c.totals);

@@ -3,6 +3,7 @@
 // date read, and address digits typed while an address change runs are kept
 // and identified. Through the whole window against the simulated meter.
 
+#include "protocol/silence_diagnosis.h"
 #include "window_on_sim.h"
 
 #include <memory>
@@ -113,7 +114,9 @@ TEST_F(InputKeptTest, DigitsTypedDuringAnAddressChangeAreKeptAndIdentified)
 {
     TForm1& form = StartWindow();
     sim_->SetAddress(23);
-    form.btnConnect->click(); // address 1: nobody answers
+    form.btnConnect->click(); // address 1: nobody answers, and the message says so
+    ASSERT_EQ(errors_, QStringList{SilentMeterText(LineHeard::Nothing)});
+    errors_.clear();
     ShowActive();
     form.e_Nomer->setFocus();
     form.e_Nomer->selectAll();

@@ -2,6 +2,7 @@
 // real window against the simulated meter on a pseudo-terminal, the history
 // an SQLite file or a database on the test run's PostgreSQL server.
 #include "history_database_dialog.h"
+#include "protocol/silence_diagnosis.h"
 #include "history_error.h"
 #include "history_fixture.h"
 #include "history/history_timeout.h"
@@ -243,7 +244,8 @@ TEST_F(KeepingTest, ALostLineKeepsTheRecordsReadAndTheErrorThatEndedThem)
     const KeptRead& read = reads[0];
     EXPECT_EQ(read.ending, ReadEnding::LineLost);
     EXPECT_EQ(read.message, errors_[0]);
-    EXPECT_TRUE(read.message.startsWith(QStringLiteral("Ошибка чтения из порта"))) << read.message.toStdString();
+    EXPECT_TRUE(read.message.startsWith(QStringLiteral("Связь со счётчиком потеряна: прочитано 3 записи из 25\n")))
+        << read.message.toStdString();
     ASSERT_EQ(read.records.size(), 4);
     EXPECT_TRUE(read.records[2].volume.has_value());
     EXPECT_FALSE(read.records[3].volumeAnswered);
@@ -264,7 +266,7 @@ TEST_F(KeepingTest, AReadInWhichNoMeterAnsweredLeavesNothing)
     QSignalSpy notKept(form.Keeper, &ReadKeeper::NotKept);
     Read(form.ButtonS, {2014, 10, 14}, 0);
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(errors_, QStringList{SilentMeterText(LineHeard::Nothing)});
     EXPECT_EQ(kept.size() + notKept.size(), 0);
     EXPECT_FALSE(QFile::exists(history_->Location().file));
 }

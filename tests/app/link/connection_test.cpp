@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -124,8 +125,13 @@ TEST_F(ConnectionTest, WhatTheIdentificationShowsWhenTheMeterFallsShort)
         EXPECT_EQ(form.e_DATA->text(), QString::fromUtf8(c.archive));
         EXPECT_EQ(sim_->Requests().size(), c.requests);
         ExpectState("connected", true, false, false, true, true, form.e1_DATA->text(), form);
-        EXPECT_TRUE(errors_.isEmpty());
+        // A meter that did not answer: the message says what the line saw.
+        const QStringList said = c.status == std::string_view("QLM не соединился")
+                                     ? QStringList{SilentMeterText(LineHeard::Nothing)}
+                                     : QStringList{};
+        EXPECT_EQ(errors_, said);
         form_.reset();
+        errors_.clear();
     }
 }
 
@@ -181,7 +187,14 @@ TEST_F(ConnectionTest, AnIdentificationThatFallsShortShowsNothingOfTheMeterBefor
         } else {
             form.e_Nomer->setText(QStringLiteral("01")); // the same meter, typed anew
         }
-        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        // A connect to a meter that gave no serial number says what the line
+        // saw; an address change only shows it in the status.
+        QStringList said;
+        if (c.again == Again::Connect && c.status == std::string_view("QLM не соединился"))
+            said.append(SilentMeterText(std::string_view(c.what).find("unanswered") != std::string_view::npos
+                                                ? LineHeard::Nothing
+                                                : LineHeard::NotAnAnswer));
+        EXPECT_EQ(errors_, said);
         EXPECT_EQ(form.e1_DATA->text(), QString::fromUtf8(c.status));
         EXPECT_EQ(form.nomerqlm->text(), QString::fromUtf8(c.serial));
         EXPECT_EQ(form.diameter->text(), QString::fromUtf8(c.diameter));
@@ -558,7 +571,11 @@ TEST_F(ConnectionTest, StateTable)
         row.reach(form, *sim_);
         ExpectState(row.state, row.lineOpen, row.connect, row.port, row.disconnect, row.address,
                     QString::fromUtf8(row.status), form);
-        EXPECT_TRUE(errors_.isEmpty()) << row.state;
+        const QStringList said = row.status == std::string_view("QLM не соединился")
+                                     ? QStringList{SilentMeterText(LineHeard::Nothing)}
+                                     : QStringList{};
+        EXPECT_EQ(errors_, said) << row.state;
+        errors_.clear();
         form_.reset();
     }
 }
