@@ -252,7 +252,8 @@ TEST_F(BatchFaultsTest, ALineLostInTheMiddleOfAMeterKeepsWhatWasReadAndTheRestAr
     // A plain table: the records read, then their totals.
     const QList<QByteArray> rows = Contents(Out(line.value(FileField))).split('\n');
     ASSERT_EQ(rows.size(), 18);
-    EXPECT_TRUE(rows[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << rows[16].toStdString();
+    // The totals run to the last record answered, 13:59: the line took 14:59.
+    EXPECT_TRUE(rows[16].startsWith("2014-10-14T00:59,2014-10-14T13:59,")) << rows[16].toStdString();
     for (const QString address : {"4", "5"}) {
         const QStringList unread = summary.value(address);
         EXPECT_EQ(unread.mid(SerialField, 4), (QStringList{"", "не опрошен", "0", "25"})) << address.toStdString();

@@ -109,7 +109,8 @@ TEST_F(LineReaderTest, ALineLostMidReadKeepsTheRecordsReadAndTheirTotals)
     EXPECT_EQ(result.outcome.totalVolume, table.Cell(2, 16).trimmed());
     const QList<QByteArray> lines = TableCsvOf(result.read.read).split('\n');
     ASSERT_EQ(lines.size(), 18); // the heading, the base, 14 periods, the record the line took, the totals, the end
-    EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T14:59,")) << lines[16].toStdString();
+    // The totals run to the last record answered, 13:59, as "За 13 ч" says.
+    EXPECT_TRUE(lines[16].startsWith("2014-10-14T00:59,2014-10-14T13:59,")) << lines[16].toStdString();
     // What happened and what was kept, then the port's own error on a line of its own.
     ASSERT_EQ(readerErrors_.size(), 1);
     const QStringList error = readerErrors_[0].split(QLatin1Char('\n'));

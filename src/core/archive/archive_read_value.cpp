@@ -8,19 +8,26 @@ ReadTotals TotalsOf(const ArchiveRead& read)
     return TotalsOf(read.records);
 }
 
-int CoveredPeriods(const ReadRecords& records)
+std::optional<CoveredRange> CoveredRecords(const ReadRecords& records)
 {
-    int first = -1;
-    int last = -1;
+    CoveredRange range;
     for (int k = 0; k < int(records.size()); ++k) {
         const ReadRecord& record = records[k];
         if (!record.positioned || (!record.volumeAnswered && !record.timeAnswered))
             continue;
-        if (first < 0)
-            first = k;
-        last = k;
+        if (range.first < 0)
+            range.first = k;
+        range.last = k;
     }
-    return first < 0 ? 0 : last - first;
+    if (range.first < 0)
+        return std::nullopt;
+    return range;
+}
+
+int CoveredPeriods(const ReadRecords& records)
+{
+    const std::optional<CoveredRange> range = CoveredRecords(records);
+    return range ? range->last - range->first : 0;
 }
 
 RowWrites TotalsRowOf(const ArchiveRead& read)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // A read as far as it went: the statistics table's texts, every record
 // positioned with the answers the meter gave and the figures its row shows,
@@ -40,6 +41,14 @@ ReadTotals TotalsOf(const ArchiveRead& read);
 // read's records where its first or last records went unanswered (a line
 // lost, a call dropped under the read); 0 when no record answered.
 int CoveredPeriods(const ReadRecords& records);
+
+// The first and the last record that gave a value: the ends of what the
+// totals cover; none when no record answered.
+struct CoveredRange {
+    int first = -1;
+    int last = -1;
+};
+std::optional<CoveredRange> CoveredRecords(const ReadRecords& records);
 
 // The read's totals row as the table shows it, the row after its last
 // record's: the label counts the periods its totals cover, column 1 holds

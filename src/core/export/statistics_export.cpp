@@ -1,5 +1,6 @@
 #include "statistics_export.h"
 
+#include "archive/archive_read_value.h"
 #include "archive/row_texts.h"
 #include "archive/span_text.h"
 #include "archive/unanswered_records.h"
@@ -118,9 +119,10 @@ QList<QStringList> StatisticsCsvRows(const TableCellText& cell, const ReadRecord
         QString to;
         QString span;
         QStringList values = TableBlock(output, row, row, 1, lastColumn).first();
-        if (row == count + 1) { // the totals
-            from = RecordDateTime(records.first());
-            to = RecordDateTime(records.last());
+        if (row == count + 1) { // the totals: from the first answer to the last
+            const std::optional<CoveredRange> covered = CoveredRecords(records);
+            from = RecordDateTime(records[covered ? covered->first : 0]);
+            to = RecordDateTime(records[covered ? covered->last : count - 1]);
             values[0] = ReadIncomplete(records, facts) ? QStringLiteral("итого (неполные)") : QStringLiteral("итого");
             span = QString::number(spanned);
         } else {

@@ -66,7 +66,8 @@ QString SpanHeading(bool dayMode);
 // one line per record row and the totals row. "с" and "по" are the start and
 // end of the period the row covers: the base row has no start, row k + 1
 // runs from record k - 1 to record k (from the record its change was
-// measured from, across unanswered records), and the totals span the read. The
+// measured from, across unanswered records), and the totals run from the
+// read's first answered record to its last. The
 // period columns are numbers; the last column says the records a row's
 // change spans (RowSpan: more than 1 across unanswered records, empty for a
 // row without a change) and on the totals row the sum of those. The totals row says "итого" ("итого (неполные)" for an
