@@ -1,5 +1,7 @@
 #include "meter_engine.h"
 
+#include "line_of_kind.h"
+
 #include "archive/pipe_limit.h"
 #include "bcomport.h"
 #include "current_readings.h"
@@ -39,7 +41,7 @@ QString ArchiveReadResult::FailureText() const
     return fixed.isEmpty() ? message : fixed;
 }
 
-MeterEngine::MeterEngine(int tickMs, QObject* parent) : MeterEngine(std::make_unique<TBComPort>(), tickMs, parent) {}
+MeterEngine::MeterEngine(int tickMs, QObject* parent) : MeterEngine(std::make_unique<LineOfKind>(), tickMs, parent) {}
 
 MeterEngine::MeterEngine(std::unique_ptr<ByteLine> port, int tickMs, QObject* parent)
     : MeterEngine(*port, ownClock_, parent)

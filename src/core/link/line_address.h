@@ -2,15 +2,18 @@
 
 #include <QString>
 
-// The line the meters are on, as the port box and --port name it. Every line
-// is a serial port today (a device path, or a name the system maps to one);
-// another kind of line (a socket, a modem that calls in) is a kind of its
-// own here, and the engine opens each kind through its own implementation.
+// The line the meters are on, as the port box and --port name it: a serial
+// port (a device path, or a name the system maps to one), or a TCP
+// connection to a converter or a modem that serves its serial line
+// ("tcp://HOST:PORT", an IPv6 address in brackets). The engine opens each
+// kind through its own implementation.
 struct LineAddress {
-    enum class Kind { SerialPort };
+    enum class Kind { SerialPort, Tcp };
 
     Kind kind = Kind::SerialPort;
-    QString path; // the serial port's device path or name
+    QString path; // the text as given: the serial port's device path or name, or the tcp:// line
+    QString host; // Tcp: the host name or address, without brackets
+    quint16 port = 0; // Tcp: 1 to 65535
 
     // As the user gives it and the program shows it.
     QString Text() const { return path; }
@@ -18,5 +21,7 @@ struct LineAddress {
     bool operator==(const LineAddress&) const = default;
 };
 
-// The line a text names; the text is kept as it was given.
+// The line a text names; the text is kept as it was given. A text that
+// starts with "tcp://" but names no host and port is kept as a serial port's
+// name, which then cannot be opened and says so.
 LineAddress ParseLineAddress(const QString& text);

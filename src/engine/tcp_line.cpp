@@ -1,0 +1,193 @@
+#include "tcp_line.h"
+
+#include "qlm_error.h"
+
+#include <QElapsedTimer>
+#include <QTime>
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Ошибка записи в порт");
+const QString kReadFailed = QStringLiteral("Ошибка чтения из порта");
+const QString kLineOpen = QStringLiteral("Нельзя менять свойство, пока порт открыт");
+
+constexpr int kWriteMsPerByte = 100;
+constexpr int kWriteMsConstant = 1000;
+
+QString Stamp()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void Trace(const char* what, const char* bytes, qint64 count)
+{
+    if (!lcLink().isDebugEnabled())
+        return;
+    const QByteArray hex = count > 0 ? QByteArray(bytes, count).toHex(' ') : QByteArrayLiteral("-");
+    qCDebug(lcLink).noquote() << Stamp() << what << QString::number(count).rightJustified(3)
+                              << QString::fromLatin1(hex);
+}
+
+QString HostPortText(const LineAddress& line)
+{
+    const QString host = line.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(line.host) : line.host;
+    return host + QLatin1Char(':') + QString::number(line.port);
+}
+
+} // namespace
+
+TcpLine::TcpLine(QObject* parent) : ByteLine(parent)
+{
+    // The meter's requests are a few bytes each: send them at once.
+    connect(&socket_, &QTcpSocket::readyRead, this, [this] { emit RxChar(int(socket_.bytesAvailable())); });
+    connect(&socket_, &QTcpSocket::disconnected, this, &TcpLine::OnGone);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (open_ && socket_.state() != QAbstractSocket::ConnectedState)
+            OnGone();
+    });
+}
+
+TcpLine::~TcpLine()
+{
+    open_ = false;
+    socket_.abort();
+}
+
+bool TcpLine::Connected() const
+{
+    return open_ && Open();
+}
+
+void TcpLine::OnGone()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    lostReason_ = socket_.error() == QAbstractSocket::UnknownSocketError ? QString() : socket_.errorString();
+    if (lostReason_.isEmpty() || socket_.error() == QAbstractSocket::RemoteHostClosedError)
+        lostReason_ = QStringLiteral("соединение закрыто другой стороной");
+    qCDebug(lcLink).noquote() << Stamp() << "lost" << name_ << lostReason_;
+    // What arrived before the close stays readable until the line is closed.
+    emit LineLost();
+}
+
+bool TcpLine::OpenLine(const LineAddress& line)
+{
+    if (Connected()) {
+        if (line.path != name_)
+            throw QlmError(kLineOpen);
+        return true;
+    }
+    if (line.kind != LineAddress::Kind::Tcp)
+        throw QlmError(QStringLiteral("Не удалось подключиться к %1").arg(line.path));
+    socket_.abort();
+    open_ = false;
+    lostReason_.clear();
+    address_ = line;
+    name_ = line.path;
+    const QString where = HostPortText(line);
+    socket_.connectToHost(line.host, line.port);
+    if (!socket_.waitForConnected(connectTimeoutMs_)) {
+        QString reason = socket_.errorString();
+        if (socket_.error() == QAbstractSocket::SocketTimeoutError || socket_.state() != QAbstractSocket::UnconnectedState)
+            reason = QStringLiteral("нет ответа за %1 с").arg(connectTimeoutMs_ / 1000.0, 0, 'g', 3);
+        socket_.abort();
+        throw QlmError(QStringLiteral("Не удалось подключиться к %1").arg(where), reason);
+    }
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    open_ = true;
+    ++session_;
+    qCDebug(lcLink).noquote() << Stamp() << "open" << name_;
+    return true;
+}
+
+bool TcpLine::Close()
+{
+    if (socket_.state() != QAbstractSocket::UnconnectedState) {
+        const bool wasOpen = open_;
+        open_ = false;
+        // What was written last must still go out before the connection ends.
+        socket_.disconnectFromHost();
+        if (socket_.state() != QAbstractSocket::UnconnectedState)
+            socket_.waitForDisconnected(kWriteMsConstant);
+        socket_.abort();
+        if (wasOpen)
+            qCDebug(lcLink).noquote() << Stamp() << "close" << name_;
+    }
+    open_ = false;
+    lostReason_.clear();
+    return true;
+}
+
+int TcpLine::Write(const void* buffer, int count)
+{
+    if (!Connected())
+        throw QlmError(kWriteFailed, lostReason_);
+    const auto* bytes = static_cast<const char*>(buffer);
+    Trace("write", bytes, count);
+    if (count <= 0)
+        return 0;
+    if (socket_.write(bytes, count) != count) {
+        const QString reason = socket_.errorString();
+        socket_.abort();
+        open_ = false;
+        throw QlmError(kWriteFailed, reason);
+    }
+    const int limit = kWriteMsPerByte * count + kWriteMsConstant;
+    QElapsedTimer clock;
+    clock.start();
+    while (Connected() && socket_.bytesToWrite() > 0) {
+        const int left = limit - int(clock.elapsed());
+        if (left <= 0 || !socket_.waitForBytesWritten(left))
+            break;
+    }
+    if (!Connected())
+        throw QlmError(kWriteFailed, lostReason_);
+    if (socket_.bytesToWrite() > 0) {
+        const QString reason = socket_.errorString();
+        socket_.abort();
+        open_ = false;
+        throw QlmError(kWriteFailed, reason);
+    }
+    return count;
+}
+
+int TcpLine::Read(void* buffer, int count)
+{
+    if (!Connected())
+        throw QlmError(kReadFailed, lostReason_);
+    if (socket_.bytesAvailable() < count)
+        socket_.waitForReadyRead(0);
+    if (!Connected())
+        throw QlmError(kReadFailed, lostReason_);
+    auto* bytes = static_cast<char*>(buffer);
+    const qint64 read = count > 0 ? socket_.read(bytes, count) : 0;
+    if (read < 0) {
+        const QString reason = socket_.errorString();
+        socket_.abort();
+        open_ = false;
+        throw QlmError(kReadFailed, reason);
+    }
+    Trace("read ", bytes, read);
+    return int(read);
+}
+
+QByteArray TcpLine::Peek()
+{
+    if (!Connected())
+        return {};
+    return socket_.peek(socket_.bytesAvailable());
+}
+
+QByteArray TcpLine::TakeStale()
+{
+    if (!Connected())
+        return {};
+    socket_.waitForReadyRead(0);
+    if (!Connected())
+        return {};
+    const QByteArray stale = socket_.readAll();
+    if (!stale.isEmpty())
+        Trace("stale", stale.constData(), stale.size());
+    return stale;
+}

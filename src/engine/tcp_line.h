@@ -1,0 +1,44 @@
+#pragma once
+
+#include "byte_line.h"
+
+#include <QString>
+#include <QTcpSocket>
+
+// The line to the meters over a TCP connection: a converter or a modem that
+// serves its serial line. The meter's bytes go over the socket unchanged.
+// A connection that cannot be made within the connect time-out names the
+// host, the port and the system's reason; one that closes or resets while
+// open is a lost line, and the next open connects anew.
+class TcpLine : public ByteLine {
+    Q_OBJECT
+public:
+    explicit TcpLine(QObject* parent = nullptr);
+    ~TcpLine() override;
+
+    QString Name() const override { return name_; }
+    bool OpenLine(const LineAddress& line) override;
+    bool Close() override;
+    bool Connected() const override;
+    int Write(const void* buffer, int count) override;
+    int Read(void* buffer, int count) override;
+    QByteArray Peek() override;
+    QByteArray TakeStale() override;
+    int Session() const override { return session_; }
+
+    void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    static constexpr int kDefaultConnectTimeoutMs = 10000;
+
+private:
+    void OnGone();
+    bool Open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+    QTcpSocket socket_;
+    QString name_;
+    LineAddress address_;
+    int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
+    // Why the connection went under the program; shown with the next Read or Write.
+    QString lostReason_;
+    bool open_ = false;
+    int session_ = 0;
+};

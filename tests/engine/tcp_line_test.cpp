@@ -1,0 +1,244 @@
+// The engine's line over TCP, as to a converter that serves the meter's
+// serial line: a server on the loopback carries each connection's bytes to
+// and from the simulated meter's terminal unchanged.
+
+#include "expected_read.h"
+#include "meter_engine.h"
+#include "meter_link.h"
+#include "meter_sim.h"
+#include "own_port.h"
+#include "qlm_error.h"
+#include "tcp_line.h"
+
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// A converter on the loopback: one client at a time, its bytes carried to
+// the meter's terminal and the meter's bytes back.
+class Converter {
+public:
+    explicit Converter(const QString& terminal, const QHostAddress& on = QHostAddress::LocalHost)
+        : terminal_(terminal)
+    {
+        if (!server_.listen(on, 0))
+            throw std::runtime_error("no loopback listener");
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] { Accept(); });
+    }
+    ~Converter() { Drop(); }
+
+    quint16 Port() const { return server_.serverPort(); }
+    int Accepted() const { return accepted_; }
+    // Resets the client's connection, as a converter that restarts.
+    void Drop()
+    {
+        fromTerminal_.reset();
+        if (client_) {
+            client_->abort();
+            client_->deleteLater();
+            client_ = nullptr;
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    void Accept()
+    {
+        while (QTcpSocket* next = server_.nextPendingConnection()) {
+            Drop();
+            ++accepted_;
+            client_ = next;
+            fd_ = ::open(terminal_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            termios raw{};
+            ::tcgetattr(fd_, &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(fd_, TCSANOW, &raw);
+            QObject::connect(client_, &QTcpSocket::readyRead, [this] {
+                const QByteArray bytes = client_->readAll();
+                qsizetype put = 0;
+                while (put < bytes.size()) {
+                    const ssize_t n = ::write(fd_, bytes.constData() + put, size_t(bytes.size() - put));
+                    if (n < 0 && errno != EAGAIN && errno != EINTR)
+                        return;
+                    put += n > 0 ? n : 0;
+                }
+            });
+            fromTerminal_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+            QObject::connect(fromTerminal_.get(), &QSocketNotifier::activated, [this] {
+                char buffer[256];
+                ssize_t n;
+                while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+                    client_->write(buffer, qint64(n));
+                client_->flush();
+            });
+        }
+    }
+
+    QString terminal_;
+    QTcpServer server_;
+    QTcpSocket* client_ = nullptr;
+    int fd_ = -1;
+    int accepted_ = 0;
+    std::unique_ptr<QSocketNotifier> fromTerminal_;
+};
+
+ArchiveReadRequest Day()
+{
+    ArchiveReadRequest day;
+    day.dayMode = true;
+    day.start = QDate(2014, 10, 14);
+    day.startedAt = QDateTime(QDate(2015, 3, 10), QTime(12, 0));
+    return day;
+}
+
+MeterReach ReachOf(const QString& line)
+{
+    return {ParseLineAddress(line), DirectLink(), 1, -1};
+}
+
+std::vector<Row> Rows(const ArchiveRead& read)
+{
+    std::vector<Row> rows;
+    for (int r = 0; r <= 34; ++r) {
+        Row row;
+        for (int column = 0; column < 6; ++column)
+            row.append(read.table.Cell(column, r));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString TcpText(quint16 port)
+{
+    return QStringLiteral("tcp://127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+TEST(TcpLineTest, ADayReadOverTcpAsksAndGivesWhatTheSerialLineDoes)
+{
+    MeterSim sim(1);
+    ArchiveReadResult overSerial;
+    {
+        // Let go of the terminal without a word: a hang-up would reach the
+        // meter among the next read's requests.
+        OwnPort ownPort;
+        MeterEngine serial;
+        overSerial = serial.ReadArchive(ReachOf(ownPort.To(sim.PortPath())), Day());
+    }
+    ASSERT_EQ(overSerial.failure, ReadFailure::None) << overSerial.FailureText().toStdString();
+    const QList<QByteArray> serialRequests = sim.Requests();
+    sim.ClearRequests();
+
+    Converter converter(sim.PortPath());
+    MeterEngine engine;
+    const ArchiveReadResult overTcp = engine.ReadArchive(ReachOf(TcpText(converter.Port())), Day());
+
+    ASSERT_EQ(overTcp.failure, ReadFailure::None) << overTcp.FailureText().toStdString();
+    EXPECT_EQ(sim.Requests(), serialRequests);
+    EXPECT_EQ(Rows(overTcp.read), Rows(overSerial.read));
+    EXPECT_EQ(overTcp.read.facts.end, ReadEnd::Whole);
+    EXPECT_EQ(overTcp.identity.serialText, QStringLiteral("12345"));
+    EXPECT_EQ(engine.Port().Name(), TcpText(converter.Port()));
+    EXPECT_TRUE(engine.Port().Connected());
+
+    engine.HangUp();
+    EXPECT_FALSE(engine.Port().Connected());
+    EXPECT_EQ(engine.Link().State(), LinkState::Closed);
+}
+
+TEST(TcpLineTest, AReadOverIpv6InBracketsReachesTheMeter)
+{
+    MeterSim sim(1);
+    std::unique_ptr<Converter> converter;
+    try {
+        converter = std::make_unique<Converter>(sim.PortPath(), QHostAddress::LocalHostIPv6);
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no IPv6 loopback";
+    }
+    MeterEngine engine;
+    const ArchiveReadResult result =
+        engine.ReadArchive(ReachOf(QStringLiteral("tcp://[::1]:%1").arg(converter->Port())), Day());
+    EXPECT_EQ(result.failure, ReadFailure::None) << result.FailureText().toStdString();
+    EXPECT_EQ(result.read.records.size(), 25);
+}
+
+TEST(TcpLineTest, ARefusedConnectionNamesTheHostThePortAndTheReason)
+{
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed = probe.serverPort();
+    }
+    MeterEngine engine;
+    const ArchiveReadResult result = engine.ReadArchive(ReachOf(TcpText(closed)), Day());
+
+    EXPECT_EQ(result.failure, ReadFailure::PortFailed);
+    EXPECT_TRUE(result.LineFailed());
+    EXPECT_EQ(result.message, QStringLiteral("Не удалось подключиться к 127.0.0.1:%1").arg(closed));
+    EXPECT_TRUE(result.detail.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << result.detail.toStdString();
+    EXPECT_TRUE(result.read.records.empty());
+    EXPECT_FALSE(engine.Port().Connected());
+}
+
+TEST(TcpLineTest, AConnectionThatGetsNoAnswerGivesUpAtItsTimeOut)
+{
+    // A listener whose backlog is full takes no further handshake: the
+    // connect hangs until the time-out. 192.0.2.0/24 is never routed, but
+    // a machine without a route refuses at once instead; either way the
+    // text names where it was going.
+    TcpLine line;
+    line.SetConnectTimeoutMs(200);
+    try {
+        line.OpenLine(ParseLineAddress(QStringLiteral("tcp://192.0.2.1:4001")));
+        FAIL() << "a connection was made to a test address";
+    } catch (const QlmError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Не удалось подключиться к 192.0.2.1:4001"));
+        EXPECT_FALSE(error.detail().isEmpty());
+    }
+    EXPECT_FALSE(line.Connected());
+}
+
+TEST(TcpLineTest, AConnectionResetMidReadIsALostLineWithItsRecordsKeptAndTheNextReadConnectsAnew)
+{
+    MeterSim sim(1);
+    Converter converter(sim.PortPath());
+    int hook = 0;
+    hook = sim.OnRequest(MeterSim::ArchiveRequestOf(7008 + 3), [&] {
+        sim.RemoveHook(hook);
+        converter.Drop();
+    });
+    MeterEngine engine;
+    const ArchiveReadResult result = engine.ReadArchive(ReachOf(TcpText(converter.Port())), Day());
+
+    EXPECT_EQ(result.failure, ReadFailure::LineLost);
+    EXPECT_TRUE(result.LineFailed());
+    EXPECT_EQ(result.message, QStringLiteral("Связь со счётчиком потеряна: прочитано 3 записи из 25"));
+    EXPECT_FALSE(result.detail.isEmpty());
+    ASSERT_EQ(result.read.records.size(), 4);
+    EXPECT_TRUE(result.read.records[2].Answered());
+    EXPECT_FALSE(result.read.records[3].positioned);
+    EXPECT_EQ(result.read.facts.end, ReadEnd::Failed);
+    EXPECT_TRUE(result.read.facts.lineLost);
+    EXPECT_FALSE(engine.Port().Connected());
+
+    const ArchiveReadResult next = engine.ReadArchive(ReachOf(TcpText(converter.Port())), Day());
+    EXPECT_EQ(next.failure, ReadFailure::None) << next.FailureText().toStdString();
+    EXPECT_EQ(next.read.records.size(), 25);
+    EXPECT_EQ(converter.Accepted(), 2);
+}
