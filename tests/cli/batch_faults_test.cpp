@@ -4,6 +4,7 @@
 // in process (RunBatch, RunRead) against MeterSim on a pseudo-terminal.
 
 #include "fixed_present.h"
+#include "own_port.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
@@ -59,7 +60,7 @@ protected:
         LineReader window(nullptr, 1);
         if (during)
             during(window);
-        const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", bus_->PortPath(), "--out", out_} + arguments);
+        const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", OwnPortPath(bus_->PortPath()), "--out", out_} + arguments);
         std::FILE* sink = std::tmpfile();
         Progress progress(sink);
         const int code = RunBatch(line, window, progress);
@@ -319,7 +320,7 @@ TEST_F(BatchFaultsTest, ASecondBatchOnTheSameFolderStopsBeforeTheLine)
     const int hook = bus_->OnRequest(QByteArray("\x80\xF5" "7010"), [&] {
         QProcess second;
         second.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
-        second.start(QlmStatPath(), {"batch", "--port", bus_->PortPath(), "--day", "2014-10-14",
+        second.start(QlmStatPath(), {"batch", "--port", OwnPortPath(bus_->PortPath()), "--day", "2014-10-14",
                                                         "--out", out_, "--addresses", "1-2"});
         ASSERT_TRUE(second.waitForFinished(60000));
         secondCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
@@ -367,7 +368,7 @@ TEST_P(ReadFilesTest, OneFileThatFailsKeepsNoOtherFromBeingWritten)
 
     LineReader window(nullptr, 1);
     const ReadCommand line = ParseReadCommand(
-        {"read", "--port", bus_->PortPath(), "--day", "2014-10-14", "--csv", csv, "--pdf", pdf});
+        {"read", "--port", OwnPortPath(bus_->PortPath()), "--day", "2014-10-14", "--csv", csv, "--pdf", pdf});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
     EXPECT_EQ(RunRead(line, window, progress), 5);

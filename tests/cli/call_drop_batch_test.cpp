@@ -3,6 +3,7 @@
 // while a meter read to its end stays done.
 
 #include "batch_run.h"
+#include "own_port.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
 #include "line_reader.h"
@@ -70,7 +71,7 @@ TEST_F(CallDropBatchTest, ACallDroppedUnderAReadIsReadAgainOnResume)
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
     const QString summary = QDir(out).filePath(QStringLiteral("summary_2014-10-14T00.csv"));
     const auto batch = [&](const QStringList& more) {
-        QStringList arguments{"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+        QStringList arguments{"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", out,
                               "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))};
         const ReadCommand line = ParseReadCommand(arguments + more);
         std::FILE* sink = std::tmpfile();
@@ -140,7 +141,7 @@ TEST_F(CallDropBatchTest, ACallThatDropsOnceIsDialledAgainUnlessTheRedialIsOff)
         window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
         const QString out = QDir(Folder()).filePath(QString::fromUtf8(c.name));
         const ReadCommand line = ParseReadCommand(
-            QStringList{"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out, "--phonebook",
+            QStringList{"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", out, "--phonebook",
                         QDir(Folder()).filePath(QStringLiteral("book.txt"))}
             + c.arguments);
         std::FILE* sink = std::tmpfile();

@@ -3,6 +3,7 @@
 // ends a wait of the identification at once. Each test gives the program a
 // minute's reply wait, and waits for the meter's requests, not for a time.
 #include "meter_sim.h"
+#include "own_port.h"
 #include "program_fixture.h"
 
 #include <QEventLoop>
@@ -25,7 +26,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program_.setProcessEnvironment(environment);
         program_.setWorkingDirectory(folder_.path());
-        program_.start(QlmStatPath(), {"read", "--port", sim.PortPath(), "--day", "2014-10-14", "--wait-ms", "60000",
+        program_.start(QlmStatPath(), {"read", "--port", OwnPortPath(sim.PortPath()), "--day", "2014-10-14", "--wait-ms", "60000",
                                        "--csv", "a.csv"});
         ASSERT_TRUE(program_.waitForStarted());
     }

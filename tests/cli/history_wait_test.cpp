@@ -134,11 +134,12 @@ TEST_P(HistoryWaitTest, ASignalWhileTheHistoryWaitsEndsTheWaitAtOnce)
 TEST_P(HistoryWaitTest, ABatchHangsTheCallUpBeforeItKeepsTheRead)
 {
     const QString log = Path(QStringLiteral("modem.log"));
-    sim_.start(QlmSimPath(), {"--modem", "--dial-delay", "0", "--log", log, "--baud", "0"});
+    const QString link = SimLink();
+    sim_.start(QlmSimPath(), {"--modem", "--dial-delay", "0", "--log", log, "--baud", "0", "--link", link});
     while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
     }
-    const QString port = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-    ASSERT_FALSE(port.isEmpty());
+    ASSERT_FALSE(QString::fromLocal8Bit(sim_.readLine()).trimmed().isEmpty());
+    const QString port = link;
     QFile book(Path(QStringLiteral("book.txt")));
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.write("101\r\n");

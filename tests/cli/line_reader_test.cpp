@@ -1,4 +1,5 @@
 #include "batch_run.h"
+#include "own_port.h"
 #include "export/read_outputs.h"
 #include "line_reader.h"
 #include "no_printers.h"
@@ -39,7 +40,7 @@ protected:
     MeterReadRequest Request(const ReadPeriod& period) const
     {
         MeterReadRequest request;
-        request.port = ParseLineAddress(sim_->PortPath());
+        request.port = ParseLineAddress(OwnPortPath(sim_->PortPath()));
         request.period = period;
         return request;
     }
@@ -184,7 +185,7 @@ TEST_F(LineReaderTest, ReadWritesTheWorkbookBesideTheCsvWithTheSameNumbers)
 {
     Start();
     const QDir out(Folder());
-    const ReadCommand line = ParseReadCommand({"read", "--port", sim_->PortPath(), "--day", "2014-10-14T05", "--reverse",
+    const ReadCommand line = ParseReadCommand({"read", "--port", OwnPortPath(sim_->PortPath()), "--day", "2014-10-14T05", "--reverse",
                                                "--csv", out.filePath("day.csv"), "--xlsx", out.filePath("day.xlsx")});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
@@ -220,7 +221,7 @@ TEST_F(LineReaderTest, ABatchWritesWorkbooksWhenAskedTo)
     Start();
     sim_->SetBus({1, 2});
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
-    const ReadCommand line = ParseReadCommand({"batch", "--port", sim_->PortPath(), "--day", "2014-10-14", "--out", out,
+    const ReadCommand line = ParseReadCommand({"batch", "--port", OwnPortPath(sim_->PortPath()), "--day", "2014-10-14", "--out", out,
                                                "--addresses", "1-2", "--format", "xlsx"});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
@@ -237,7 +238,7 @@ TEST_F(LineReaderTest, ABatchWritesWorkbooksWhenAskedTo)
     ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
     EXPECT_TRUE(summary.readAll().contains("20002_2014-10-14T00.xlsx"));
     sim_->ClearRequests();
-    const ReadCommand resumed = ParseReadCommand({"batch", "--port", sim_->PortPath(), "--day", "2014-10-14", "--out",
+    const ReadCommand resumed = ParseReadCommand({"batch", "--port", OwnPortPath(sim_->PortPath()), "--day", "2014-10-14", "--out",
                                                   out, "--addresses", "1-2", "--format", "xlsx", "--resume"});
     std::FILE* again = std::tmpfile();
     Progress quiet(again);

@@ -1,4 +1,5 @@
 #include "batch_run.h"
+#include "own_port.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
 #include "line_reader.h"
@@ -36,7 +37,7 @@ TEST_F(PhoneBookBatchTest, CallsEveryNumberAndHangsUpBetweenCalls)
     // The read of today ends at the present: three hourly records a call.
     window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(3, 30)); };
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
-    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+    const ReadCommand line = ParseReadCommand({"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
@@ -82,7 +83,7 @@ TEST_F(PhoneBookBatchTest, ANoteStandsNextToTheNumberAndAnEntryThatCannotBeDiall
     LineReader window(nullptr, 1);
     window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
-    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+    const ReadCommand line = ParseReadCommand({"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);
@@ -124,7 +125,7 @@ TEST_F(PhoneBookBatchTest, ANumberListedTwiceIsCalledOnceAndBothEntriesGetTheirL
     LineReader window(nullptr, 1);
     window.Now = [] { return QDateTime(QDate(2014, 10, 14), QTime(2, 30)); }; // two records a call
     const QString out = QDir(Folder()).filePath(QStringLiteral("out"));
-    const ReadCommand line = ParseReadCommand({"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", out,
+    const ReadCommand line = ParseReadCommand({"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", out,
                                                "--phonebook", QDir(Folder()).filePath(QStringLiteral("book.txt"))});
     std::FILE* sink = std::tmpfile();
     Progress progress(sink);

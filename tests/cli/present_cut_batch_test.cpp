@@ -4,6 +4,7 @@
 // own table says it; its file keeps the period's name.
 
 #include "batch_run.h"
+#include "own_port.h"
 #include "cli/batch_summary.h"
 #include "line_reader.h"
 #include "meter_sim.h"
@@ -47,7 +48,7 @@ protected:
     {
         LineReader reader(nullptr, 1);
         reader.Now = [now] { return now; };
-        const ReadCommand line = ParseReadCommand(QStringList{arguments.first(), "--port", bus_.PortPath(),
+        const ReadCommand line = ParseReadCommand(QStringList{arguments.first(), "--port", OwnPortPath(bus_.PortPath()),
                                                               "--no-history"}
                                                   + arguments.mid(1));
         std::FILE* sink = std::tmpfile();

@@ -27,13 +27,20 @@ protected:
     QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
     QString OwnHistory() const { return Path(QStringLiteral("data/qlm-stat/history.sqlite")); }
 
-    // qlm-sim at full speed; gives its port.
+    // Where qlm-sim is asked to link its port: a folder of the test's own
+    // beside the programs' folder, so the port's lock file is the test's own
+    // too (see OwnPort) and the programs' folder holds only what they made.
+    QString SimLink() const { return simLinks_.filePath(QStringLiteral("port")); }
+
+    // qlm-sim at full speed; gives its port, the link at SimLink().
     QString StartSim(QStringList arguments = {})
     {
-        sim_.start(QlmSimPath(), arguments << QStringLiteral("--baud") << QStringLiteral("0"));
+        const QString link = SimLink();
+        sim_.start(QlmSimPath(), arguments << QStringLiteral("--baud") << QStringLiteral("0")
+                                           << QStringLiteral("--link") << link);
         while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
         }
-        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        return QString::fromLocal8Bit(sim_.readLine()).trimmed().isEmpty() ? QString() : link;
     }
 
     int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
@@ -52,5 +59,6 @@ protected:
     }
 
     QTemporaryDir folder_;
+    QTemporaryDir simLinks_;
     QProcess sim_;
 };

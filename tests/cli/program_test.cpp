@@ -1,4 +1,5 @@
 #include "fixed_present.h"
+#include "own_port.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "line_reader.h"
@@ -56,13 +57,16 @@ protected:
 
     QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
 
-    // Starts qlm-sim and gives its port.
+    // Starts qlm-sim and gives its port: a link the simulator makes in a
+    // folder of the test's own beside the test's folder, so the port's lock
+    // file is the test's own (see OwnPort).
     QString StartSim(const QStringList& arguments)
     {
-        sim_.start(QlmSimPath(), arguments);
+        const QString link = simLinks_.filePath(QStringLiteral("port"));
+        sim_.start(QlmSimPath(), arguments + QStringList{QStringLiteral("--link"), link});
         while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
         }
-        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        return QString::fromLocal8Bit(sim_.readLine()).trimmed().isEmpty() ? QString() : link;
     }
 
     // The program in the test's folder; its standard error is kept apart.
@@ -129,6 +133,7 @@ protected:
     }
 
     QTemporaryDir folder_;
+    QTemporaryDir simLinks_;
     QProcess sim_;
 };
 
@@ -190,7 +195,7 @@ TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
     QProcess program;
     // Ctrl+C while record 5 is positioned.
     SignalAt(meter, QByteArray("\x80\xF5" "7012"), program, SIGINT);
-    StartStat(program, {"read", "--port", meter.PortPath(), "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf"});
+    StartStat(program, {"read", "--port", OwnPortPath(meter.PortPath()), "--day", "2014-10-14", "--csv", "day.csv", "--pdf", "day.pdf"});
     ASSERT_TRUE(Finishes(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 130);
@@ -240,7 +245,7 @@ TEST_F(ProgramTest, ABatchForRussianSpreadsheetsKeepsItsSummaryForResume)
     bus.SetBus({1, 2});
     const auto run = [&](const QStringList& more) {
         LineReader window(nullptr, 1);
-        const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", bus.PortPath(), "--day", "2014-10-14",
+        const ReadCommand line = ParseReadCommand(QStringList{"batch", "--port", OwnPortPath(bus.PortPath()), "--day", "2014-10-14",
                                                               "--out", out, "--addresses", "1-2", "--no-history",
                                                               "--csv-dialect", "ru"} + more);
         std::FILE* sink = std::tmpfile();
@@ -277,7 +282,7 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
         MeterSim bus(1);
         bus.SetBus({1, 2, 3, 4});
         LineReader window(nullptr, 1);
-        ReadCommand line = ParseReadCommand({"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", reference,
+        ReadCommand line = ParseReadCommand({"batch", "--port", OwnPortPath(bus.PortPath()), "--day", "2014-10-14", "--out", reference,
                                              "--addresses", "1-5"});
         std::FILE* sink = std::tmpfile();
         Progress progress(sink);
@@ -316,7 +321,7 @@ TEST_F(ProgramTest, BatchOverABusWithASilentMeterKilledAndResumed)
                       });
         QObject::connect(&first, &QProcess::finished, &waiting, &QEventLoop::quit);
         QTimer::singleShot(180000, &waiting, &QEventLoop::quit); // a net only
-        StartStat(first, batch + QStringList{"--port", bus.PortPath(), "--wait-ms", "2000"});
+        StartStat(first, batch + QStringList{"--port", OwnPortPath(bus.PortPath()), "--wait-ms", "2000"});
         if (!atMeter3)
             waiting.exec();
         ASSERT_TRUE(atMeter3) << first.readAllStandardError().toStdString();
@@ -359,7 +364,7 @@ TEST_P(SignalTest, EndsTheBatchAsCtrlCDoes)
     QProcess program;
     // The signal while meter 2's record 5 is positioned.
     SignalAt(bus, QByteArray("\x81\xF5" "7012"), program, GetParam().signal);
-    StartStat(program, {"batch", "--port", bus.PortPath(), "--day", "2014-10-14", "--out", "out", "--addresses", "1-3"});
+    StartStat(program, {"batch", "--port", OwnPortPath(bus.PortPath()), "--day", "2014-10-14", "--out", "out", "--addresses", "1-3"});
     ASSERT_TRUE(Finishes(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), GetParam().exitCode);

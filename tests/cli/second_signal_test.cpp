@@ -3,6 +3,7 @@
 // program still writes the table, the summary and the history's copy of
 // what it read, and ends with the first signal's code.
 #include "cli/batch_summary.h"
+#include "own_port.h"
 #include "history_fixture.h"
 #include "meter_sim.h"
 #include "program_fixture.h"
@@ -68,7 +69,7 @@ TEST_P(SecondSignalTest, StillWritesWhatWasReadWithTheFirstSignalsCode)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder_.path());
-    program.start(QlmStatPath(), {"batch", "--port", modem.PortPath(), "--day", "2014-10-14", "--out", "out",
+    program.start(QlmStatPath(), {"batch", "--port", OwnPortPath(modem.PortPath()), "--day", "2014-10-14", "--out", "out",
                                   "--phonebook", "book.txt"});
     ASSERT_TRUE(program.waitForStarted());
     {

@@ -3,6 +3,7 @@
 // silent line done within a floor's wait an address, and a stop at once.
 
 #include "line_scan.h"
+#include "own_port.h"
 #include "meter_engine.h"
 #include "meter_line.h"
 #include "meter_sim.h"
@@ -56,7 +57,7 @@ class LineScanTest : public testing::Test {
 protected:
     LineScanResult Scan(int waitMs = -1)
     {
-        return scan_.Run({ParseLineAddress(sim_.PortPath()), DirectLink(), 1, waitMs});
+        return scan_.Run({ParseLineAddress(OwnPortPath(sim_.PortPath())), DirectLink(), 1, waitMs});
     }
 
     MeterSim sim_{1};
@@ -152,7 +153,7 @@ TEST_F(LineScanTest, AModemThatDoesNotConnectAsksNoMeter)
     sim_.SetDialDelay(0);
     sim_.SetDialAnswer("NO CARRIER");
     const LineScanResult result =
-        scan_.Run({ParseLineAddress(sim_.PortPath()), LinkChoiceOf(QStringLiteral("101")), 1, -1});
+        scan_.Run({ParseLineAddress(OwnPortPath(sim_.PortPath())), LinkChoiceOf(QStringLiteral("101")), 1, -1});
     EXPECT_EQ(result.failure, ReadFailure::ModemNotConnected);
     for (const QByteArray& request : sim_.Requests())
         EXPECT_TRUE(request.startsWith("AT")) << request.toHex(' ').toStdString();

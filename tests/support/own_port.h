@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,3 +32,22 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// The path of this test program's own to `device`: a link in a folder the
+// program keeps until it ends, the same link each time for the same device,
+// so a port box's text or a path in a message can be checked against it.
+// For a port whose path is handed on, to the window or to a program the
+// test starts, rather than opened by the test itself.
+inline QString OwnPortPath(const QString& device)
+{
+    static QTemporaryDir folder;
+    static QHash<QString, QString> links;
+    if (const auto known = links.constFind(device); known != links.cend())
+        return *known;
+    const QString link = folder.filePath(QStringLiteral("port-%1").arg(links.size() + 1));
+    if (!folder.isValid() || ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0
+        || ::symlink(QFile::encodeName(device).constData(), QFile::encodeName(link).constData()) != 0)
+        throw std::runtime_error("the port's link was not made");
+    links.insert(device, link);
+    return link;
+}

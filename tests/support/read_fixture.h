@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bcomport.h"
+#include "own_port.h"
 #include "expected_read.h"
 #include "form_fixture.h"
 #include "meter_engine.h"
@@ -27,7 +28,7 @@ protected:
     {
         sim_ = std::make_unique<MeterSim>(1, seed);
         TForm1& form = StartForm();
-        form.cbPort->setEditText(sim_->PortPath());
+        form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
         return form;
     }
 

@@ -6,11 +6,14 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The qlm-sim program as a test runs it: started with its arguments, the
 // port paths it prints read back (one per line it serves), and stopped with
-// SIGTERM at the end.
+// SIGTERM at the end. Given no --link, it is asked for one for each line in
+// a folder of the test's own and those are the paths given back, so each
+// port's lock file is the test's own (see OwnPort).
 class SimProgram {
 public:
     explicit SimProgram(QString program) : program_(std::move(program)) {}
@@ -20,8 +23,17 @@ public:
 
     // Starts the program and reads its first `lines` lines, the ports; fewer
     // when it ends or stays quiet for 10 s first.
-    QStringList Start(const QStringList& arguments, int lines = 1)
+    QStringList Start(QStringList arguments, int lines = 1)
     {
+        QStringList links;
+        if (!arguments.contains(QStringLiteral("--link"))) {
+            const qsizetype linesAt = arguments.indexOf(QStringLiteral("--lines"));
+            const int served = linesAt >= 0 ? arguments.value(linesAt + 1).toInt() : 1;
+            for (int line = 1; line <= served; ++line) {
+                links << links_.filePath(QStringLiteral("line-%1").arg(line));
+                arguments << QStringLiteral("--link") << links.last();
+            }
+        }
         process_.start(program_, arguments);
         QStringList ports;
         while (ports.size() < lines) {
@@ -30,6 +42,8 @@ public:
             else if (!process_.waitForReadyRead(10000))
                 break;
         }
+        if (!links.isEmpty())
+            return links.mid(0, ports.size());
         return ports;
     }
 
@@ -47,6 +61,7 @@ public:
 
 private:
     QString program_;
+    QTemporaryDir links_;
     QProcess process_;
 };
 

@@ -2,6 +2,7 @@
 // records missing, a port that vanishes or cannot be opened.
 
 #include "protocol/exchange_tries.h"
+#include "own_port.h"
 #include "protocol/line_delay.h"
 #include "protocol/silence_diagnosis.h"
 #include "read_fixture.h"
@@ -139,7 +140,7 @@ TEST_F(ReadFaultsTest, ThePortVanishingMidReadEndsTheReadAndEverythingIsUsableAg
 
     // Another meter on another port: a new read reconnects and works.
     sim_ = std::make_unique<MeterSim>(1);
-    form.cbPort->setEditText(sim_->PortPath());
+    form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
     errors_.clear();
     now_ = QDateTime(QDate(2014, 10, 14), QTime(2, 30));
     Read(form.ButtonS, {2014, 10, 14}, 0);

@@ -6,6 +6,7 @@
 // turns a counter back. Every number the table shows is the meter's own.
 
 #include "read_fixture.h"
+#include "own_port.h"
 #include "tick_paced_replies.h"
 
 #include <QSignalBlocker>
@@ -123,7 +124,7 @@ protected:
         sim_ = std::make_unique<MeterSim>(address);
         TForm1& form = StartForm();
         form.Timer_error->setInterval(1);
-        form.cbPort->setEditText(sim_->PortPath());
+        form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
         {
             const QSignalBlocker quiet(form.e_Nomer);
             form.e_Nomer->setText(QString::number(address));

@@ -4,6 +4,7 @@
 // and identified. Through the whole window against the simulated meter.
 
 #include "protocol/silence_diagnosis.h"
+#include "own_port.h"
 #include "window_on_sim.h"
 
 #include <memory>
@@ -165,7 +166,7 @@ TEST_F(InputKeptTest, ALostLineLeavesTheWindowAsAfterDisconnecting)
     // A reconnect to a port that is gone: the same.
     errors_.clear();
     sim_ = std::make_unique<MeterSim>(1);
-    form.cbPort->setEditText(sim_->PortPath());
+    form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
     form.btnConnect->click();
     ASSERT_TRUE(form.btnDisconnect->isEnabled());
     // The readings reconnect on the port box's text, which names no port now.

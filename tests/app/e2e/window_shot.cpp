@@ -3,6 +3,7 @@
 //   xvfb-run -a build/tests/app/window_shot shot.png [year month] [seed]
 // The month read runs at a 1 ms tick; "now" is the end of the month after.
 #include "form1.h"
+#include "own_port.h"
 #include "meter_sim.h"
 #include "period_window.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     const QDate start(year, month, 1);
     form.Now = [start] { return QDateTime(start.addMonths(2), QTime(12, 0)); };
     form.FormCreate();
-    form.ChoosePort(sim.PortPath());
+    form.ChoosePort(OwnPortPath(sim.PortPath()));
     form.show();
     QTest::qWaitForWindowExposed(&form);
     form.Timer_error->setInterval(1);

@@ -3,6 +3,7 @@
 // read from the simulated meter, and the line stays as it was.
 
 #include "consumption_chart_window.h"
+#include "own_port.h"
 #include "journal_fixture.h"
 #include "no_printers.h"
 #include "report_window.h"
@@ -128,7 +129,7 @@ protected:
     {
         KeptMeter meter;
         meter.serial = QStringLiteral("12345.0"); // as the meter answers it
-        meter.port = sim_->PortPath();
+        meter.port = OwnPortPath(sim_->PortPath());
         meter.diameter = QStringLiteral("50.0");
         Keep(KeptReadOfWindow(*form_, meter, QDateTime(QDate(2014, 10, 20), QTime(12, 0))));
         form_.reset();

@@ -2,6 +2,7 @@
 // real window against the simulated meter on a pseudo-terminal, the history
 // an SQLite file or a database on the test run's PostgreSQL server.
 #include "history_database_dialog.h"
+#include "own_port.h"
 #include "protocol/silence_diagnosis.h"
 #include "history_error.h"
 #include "history_fixture.h"
@@ -66,7 +67,7 @@ protected:
         const KeptRead model = ModelRead(sim_->Model(), plan);
         EXPECT_EQ(kept.meter.serial, form_->nomerqlm->text().trimmed());
         EXPECT_FALSE(kept.meter.serial.isEmpty());
-        EXPECT_EQ(kept.meter.port, sim_->PortPath());
+        EXPECT_EQ(kept.meter.port, OwnPortPath(sim_->PortPath()));
         EXPECT_EQ(kept.meter.address, 1);
         EXPECT_EQ(kept.meter.link, KeptLink::Direct);
         EXPECT_EQ(kept.meter.diameter, form_->diameter->text().trimmed());

@@ -2,6 +2,7 @@
 // through the real window against the simulated meter on a pseudo-terminal.
 
 #include "meter_engine.h"
+#include "own_port.h"
 #include "meter_link.h"
 #include "bcomport.h"
 #include "form_fixture.h"
@@ -27,7 +28,7 @@ protected:
     {
         sim_ = std::make_unique<MeterSim>(simAddress);
         TForm1& form = StartForm();
-        form.cbPort->setEditText(sim_->PortPath());
+        form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
         return form;
     }
 

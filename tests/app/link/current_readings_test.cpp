@@ -2,6 +2,7 @@
 // against the simulated meter.
 
 #include "bcomport.h"
+#include "own_port.h"
 #include "form_fixture.h"
 #include "meter_sim.h"
 #include "widgets/up_down.h"
@@ -19,7 +20,7 @@ protected:
     {
         sim_ = std::make_unique<MeterSim>(1);
         TForm1& form = StartForm();
-        form.cbPort->setEditText(sim_->PortPath());
+        form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
         // Every text of Edit1, with the tick at which it appeared.
         QObject::connect(form.Timer_error, &QTimer::timeout, &form, [this] { ++ticks_; });
         QObject::connect(form.Edit1, &QLineEdit::textChanged, &form, [this](const QString& text) {
@@ -144,7 +145,7 @@ TEST_F(CurrentReadingsTest, ThePortVanishingShowsTheReadErrorAndGivesEveryContro
     EXPECT_EQ(form.e_DATA->text(), QStringLiteral(" "));
     // The window is usable: a new run on a new meter works.
     sim_ = std::make_unique<MeterSim>(1);
-    form.cbPort->setEditText(sim_->PortPath());
+    form.cbPort->setEditText(OwnPortPath(sim_->PortPath()));
     errors_.clear();
     form.Button1->click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

@@ -1,4 +1,5 @@
 #include "bcomport.h"
+#include "own_port.h"
 #include "form_fixture.h"
 #include "meter_sim.h"
 #include "widgets/date_picker.h"
@@ -219,7 +220,7 @@ TEST_F(PhoneBookTest, AnEntryIsDialledWithoutItsNoteAndOneThatCannotBeDialledIsK
     sim.SetDialDelay(0);
     TForm1& form = StartForm();
     form.Timer_error->setInterval(1); // the dial waits in ticks
-    form.cbPort->setEditText(sim.PortPath());
+    form.cbPort->setEditText(OwnPortPath(sim.PortPath()));
     const QStringList entries{QStringLiteral("8 (900) 123-45-67 Насосная"), QStringLiteral("101\u010DATZ")};
     EXPECT_EQ(ListEntries(form), entries);
 

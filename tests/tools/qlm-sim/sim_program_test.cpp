@@ -1,4 +1,5 @@
 #include "bcomport.h"
+#include "own_port.h"
 #include "qt_printers.h"
 #include "test_programs.h"
 
@@ -73,7 +74,7 @@ TEST(SimProgram, PacesItsAnswersAtTheLinesSpeedAfterTheDelay)
         while (!sim.canReadLine())
             ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
         TBComPort port;
-        port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+        port.SetPort(OwnPortPath(QString::fromLocal8Bit(sim.readLine()).trimmed()));
         ASSERT_TRUE(port.Open());
         QElapsedTimer clock;
         clock.start();
@@ -111,7 +112,7 @@ TEST(SimProgram, SigusrOneDropsTheCall)
     while (!sim.canReadLine())
         ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
     TBComPort port;
-    port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    port.SetPort(OwnPortPath(QString::fromLocal8Bit(sim.readLine()).trimmed()));
     ASSERT_TRUE(port.Open());
     QByteArray received;
     const auto receive = [&](const QByteArray& expected) {
@@ -146,7 +147,7 @@ TEST(SimProgram, LogsEveryAnswerItLoses)
     while (!sim.canReadLine())
         ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
     TBComPort port;
-    port.SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    port.SetPort(OwnPortPath(QString::fromLocal8Bit(sim.readLine()).trimmed()));
     ASSERT_TRUE(port.Open());
     port.Write("\x80\xfa\x4e", 3);
     const QByteArray expected("80 fa 4e\n# dropped the answer to 80 fa 4e: 01 20 31 32 33 34 35 2e 30 0d 0a\n");
