@@ -1,6 +1,7 @@
 #include "cli/read_command.h"
 #include "meter_sim.h"
 #include "sim_options.h"
+#include "tcp_converter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,6 +85,38 @@ void MakeLinks(Lines& lines, const QStringList& paths)
     }
 }
 
+using Converters = std::vector<std::unique_ptr<TcpConverter>>;
+
+// With --tcp-listen, a converter in front of each line, line i at port + i.
+Converters MakeConverters(const QCommandLineParser& parser, Lines& lines)
+{
+    Converters converters;
+    if (!parser.isSet(QStringLiteral("tcp-listen"))) {
+        if (parser.isSet(QStringLiteral("max-clients")))
+            Fail(QStringLiteral("--max-clients needs --tcp-listen"));
+        return converters;
+    }
+    bool ok = false;
+    const int port = parser.value(QStringLiteral("tcp-listen")).toInt(&ok);
+    if (!ok || port < 0 || port + int(lines.size()) - 1 > 65535)
+        Fail(QStringLiteral("--tcp-listen takes a port from 0 to 65535"));
+    const int maxClients = parser.value(QStringLiteral("max-clients")).toInt(&ok);
+    if (!ok || maxClients < 1)
+        Fail(QStringLiteral("--max-clients takes a number of at least 1"));
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        auto converter = std::make_unique<TcpConverter>(*lines[index], maxClients);
+        const quint16 at = port == 0 ? 0 : quint16(port + int(index));
+        QString error;
+        if (!converter->Listen(at, &error)) {
+            converters.clear();
+            lines.clear(); // removes the links made so far
+            Fail(QStringLiteral("cannot listen at port %1: %2").arg(at).arg(error));
+        }
+        converters.push_back(std::move(converter));
+    }
+    return converters;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -103,17 +136,20 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("log")))
         ShareLog(lines, parser.value(QStringLiteral("log")));
     MakeLinks(lines, parser.values(QStringLiteral("link")));
+    Converters converters = MakeConverters(parser, lines);
 
     // Ctrl+C and kill end the event loop, so the links are removed on the
     // way out; SIGUSR1 drops every line's call.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         Fail(QStringLiteral("no socket pair for signals"));
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&lines] {
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&lines, &converters] {
         char byte = 0;
         if (::read(signalPipe[0], &byte, 1) == 1 && byte == 1) {
             for (const auto& line : lines)
                 line->DropCall();
+            for (const auto& converter : converters)
+                converter->DropClients();
         } else {
             QCoreApplication::quit();
         }
@@ -123,10 +159,15 @@ int main(int argc, char* argv[])
     std::signal(SIGHUP, OnSignal);
     std::signal(SIGUSR1, OnSignal);
 
-    for (const auto& line : lines)
-        std::printf("%s\n", qPrintable(line->PortPath()));
+    if (converters.empty()) {
+        for (const auto& line : lines)
+            std::printf("%s\n", qPrintable(line->PortPath()));
+    }
+    for (const auto& converter : converters)
+        std::printf("tcp://127.0.0.1:%u\n", unsigned(converter->Port()));
     std::fflush(stdout);
     const int result = QCoreApplication::exec();
+    converters.clear();
     lines.clear();
     return result;
 }

@@ -144,6 +144,12 @@ QList<QCommandLineOption> SimOptions()
          QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("link"), QStringLiteral("Make a symbolic link to the port at <path>; with --lines, give one for each "
                                                 "line, in order."), QStringLiteral("path")},
+        {QStringLiteral("tcp-listen"), QStringLiteral("Serve the line over TCP as a converter does, on every interface at <port>\n"
+                                                      "(0: a free one); prints tcp://127.0.0.1:<port> in place of the port path.\n"
+                                                      "With --lines, line i listens at <port> + i. SIGUSR1 also resets every\n"
+                                                      "client's connection."), QStringLiteral("port")},
+        {QStringLiteral("max-clients"), QStringLiteral("With --tcp-listen: clients served at once (default 1); a further one is\n"
+                                                       "closed as soon as it connects."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("address"), QStringLiteral("The meter's address, 1 to 31 (default 1); a list such as 1-5,7 makes a bus of\n"
                                                   "meters, each with its own archive seeded by its address and the serial number\n"
                                                   "20000 + that seed."), QStringLiteral("list"), QStringLiteral("1")},
