@@ -37,8 +37,7 @@ int main(int argc, char** argv)
     TForm1 form;
     form.FormCreate();
     form.show();
-    form.BComPort1->SetPort(port);
-    form.BComPort1->Open();
+    form.BComPort1->OpenLine(ParseLineAddress(port));
     form.WaitForTicks(20); // settle
 
     std::vector<double> walls;

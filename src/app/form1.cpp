@@ -79,8 +79,8 @@ void TForm1::ConnectEvents()
     auto on = [this](auto handler) { return [this, handler] { Guard([this, handler] { (this->*handler)(); }); }; };
 
     connect(Timer_error, &QTimer::timeout, this, on(&TForm1::Timer_errorTimer));
-    connect(BComPort1, &TBComPort::RxChar, this, on(&TForm1::BComPort1RxChar));
-    connect(BComPort1, &TBComPort::LineLost, this, on(&TForm1::BComPort1LineLost));
+    connect(BComPort1, &ByteLine::RxChar, this, on(&TForm1::BComPort1RxChar));
+    connect(BComPort1, &ByteLine::LineLost, this, on(&TForm1::BComPort1LineLost));
     ConnectEngine();
 
     connect(btnConnect, &QPushButton::clicked, this, on(&TForm1::btnConnectClick));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow_lock.h"
+#include "line_of_kind.h"
 #include "link_state.h"
 #include "port_list.h"
 #include "protocol/exchange_tries.h"
@@ -29,7 +30,6 @@ class MeterLine;
 class MeterLink;
 class ReadKeeper;
 class ResultsExport;
-class TBComPort;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
@@ -148,7 +148,7 @@ public:
     TDateTimePicker* DateTimePicker2;
     // Components without a window.
     QTimer* Timer_error;
-    TBComPort* BComPort1;
+    LineOfKind* BComPort1; // a serial port or a tcp:// line, as the port box names it
 
     // Meter link (app/link).
     void btnConnectClick();

@@ -239,7 +239,7 @@ void TForm1::CreateControls()
     Timer_error->setInterval(6);
     Timer_error->setTimerType(Qt::PreciseTimer);
 
-    BComPort1 = new TBComPort(this);
+    BComPort1 = new LineOfKind(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
     engine_ = std::make_unique<MeterEngine>(*BComPort1, *Timer_error);
 }

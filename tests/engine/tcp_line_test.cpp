@@ -6,95 +6,19 @@
 #include "meter_engine.h"
 #include "meter_link.h"
 #include "meter_sim.h"
+#include "loopback_converter.h"
 #include "own_port.h"
 #include "qlm_error.h"
 #include "tcp_line.h"
 
-#include <QHostAddress>
-#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <memory>
 
 namespace {
-
-// A converter on the loopback: one client at a time, its bytes carried to
-// the meter's terminal and the meter's bytes back.
-class Converter {
-public:
-    explicit Converter(const QString& terminal, const QHostAddress& on = QHostAddress::LocalHost)
-        : terminal_(terminal)
-    {
-        if (!server_.listen(on, 0))
-            throw std::runtime_error("no loopback listener");
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { Accept(); });
-    }
-    ~Converter() { Drop(); }
-
-    quint16 Port() const { return server_.serverPort(); }
-    int Accepted() const { return accepted_; }
-    // Resets the client's connection, as a converter that restarts.
-    void Drop()
-    {
-        fromTerminal_.reset();
-        if (client_) {
-            client_->abort();
-            client_->deleteLater();
-            client_ = nullptr;
-        }
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    void Accept()
-    {
-        while (QTcpSocket* next = server_.nextPendingConnection()) {
-            Drop();
-            ++accepted_;
-            client_ = next;
-            fd_ = ::open(terminal_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            termios raw{};
-            ::tcgetattr(fd_, &raw);
-            ::cfmakeraw(&raw);
-            ::tcsetattr(fd_, TCSANOW, &raw);
-            QObject::connect(client_, &QTcpSocket::readyRead, [this] {
-                const QByteArray bytes = client_->readAll();
-                qsizetype put = 0;
-                while (put < bytes.size()) {
-                    const ssize_t n = ::write(fd_, bytes.constData() + put, size_t(bytes.size() - put));
-                    if (n < 0 && errno != EAGAIN && errno != EINTR)
-                        return;
-                    put += n > 0 ? n : 0;
-                }
-            });
-            fromTerminal_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-            QObject::connect(fromTerminal_.get(), &QSocketNotifier::activated, [this] {
-                char buffer[256];
-                ssize_t n;
-                while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
-                    client_->write(buffer, qint64(n));
-                client_->flush();
-            });
-        }
-    }
-
-    QString terminal_;
-    QTcpServer server_;
-    QTcpSocket* client_ = nullptr;
-    int fd_ = -1;
-    int accepted_ = 0;
-    std::unique_ptr<QSocketNotifier> fromTerminal_;
-};
 
 ArchiveReadRequest Day()
 {
@@ -144,7 +68,7 @@ TEST(TcpLineTest, ADayReadOverTcpAsksAndGivesWhatTheSerialLineDoes)
     const QList<QByteArray> serialRequests = sim.Requests();
     sim.ClearRequests();
 
-    Converter converter(sim.PortPath());
+    LoopbackConverter converter(sim.PortPath());
     MeterEngine engine;
     const ArchiveReadResult overTcp = engine.ReadArchive(ReachOf(TcpText(converter.Port())), Day());
 
@@ -164,9 +88,9 @@ TEST(TcpLineTest, ADayReadOverTcpAsksAndGivesWhatTheSerialLineDoes)
 TEST(TcpLineTest, AReadOverIpv6InBracketsReachesTheMeter)
 {
     MeterSim sim(1);
-    std::unique_ptr<Converter> converter;
+    std::unique_ptr<LoopbackConverter> converter;
     try {
-        converter = std::make_unique<Converter>(sim.PortPath(), QHostAddress::LocalHostIPv6);
+        converter = std::make_unique<LoopbackConverter>(sim.PortPath(), QHostAddress::LocalHostIPv6);
     } catch (const std::runtime_error&) {
         GTEST_SKIP() << "no IPv6 loopback";
     }
@@ -217,7 +141,7 @@ TEST(TcpLineTest, AConnectionThatGetsNoAnswerGivesUpAtItsTimeOut)
 TEST(TcpLineTest, AConnectionResetMidReadIsALostLineWithItsRecordsKeptAndTheNextReadConnectsAnew)
 {
     MeterSim sim(1);
-    Converter converter(sim.PortPath());
+    LoopbackConverter converter(sim.PortPath());
     int hook = 0;
     hook = sim.OnRequest(MeterSim::ArchiveRequestOf(7008 + 3), [&] {
         sim.RemoveHook(hook);

@@ -6,6 +6,7 @@
 #include "meter_link.h"
 #include "bcomport.h"
 #include "form_fixture.h"
+#include "loopback_converter.h"
 #include "meter_sim.h"
 #include "reply_wait_setting.h"
 #include "requests_taken.h"
@@ -216,6 +217,40 @@ TEST_F(ConnectionTest, APortThatCannotBeOpenedChangesNothing)
     EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Попытка открыть несуществующий COM-порт")));
     EXPECT_EQ(form.Engine().ReplyWaitTicks(), 10);
     ExpectState("after start-up", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
+}
+
+TEST_F(ConnectionTest, ATcpLineInThePortBoxReachesTheMeterBehindAConverter)
+{
+    sim_ = std::make_unique<MeterSim>(1);
+    LoopbackConverter converter(sim_->PortPath());
+    TForm1& form = StartForm();
+    const QString line = QStringLiteral("tcp://127.0.0.1:%1").arg(converter.Port());
+    form.cbPort->setEditText(line);
+    form.btnConnect->click();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("12345"));
+    EXPECT_EQ(form.BComPort1->Name(), line);
+    EXPECT_EQ(converter.Accepted(), 1);
+    form.btnDisconnect->click();
+    EXPECT_FALSE(form.BComPort1->Connected());
+}
+
+TEST_F(ConnectionTest, ATcpLineThatRefusesSaysWhereAndWhy)
+{
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed = probe.serverPort();
+    }
+    TForm1& form = StartForm();
+    form.cbPort->setEditText(QStringLiteral("tcp://127.0.0.1:%1").arg(closed));
+    form.btnConnect->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith(QStringLiteral("Не удалось подключиться к 127.0.0.1:%1").arg(closed)))
+        << errors_[0].toStdString();
+    ExpectState("after the refusal", false, true, true, true, false, QStringLiteral("COM_порт закрыт"), form);
 }
 
 TEST_F(ConnectionTest, TheDialCarriesTheNumberAndNothingElse)
