@@ -249,6 +249,19 @@ QString KeepRead(CommandLineHistory& history, const MeterReadResult& result, Pro
     return notKept;
 }
 
+// A meter's line of the summary, and the same for each phone book entry
+// that repeats its number (read once, under the first).
+void AddToSummary(PeriodSummary& summary, const BatchTarget& target, const MeterOutcome& outcome)
+{
+    summary.Add(outcome);
+    for (const QString& entry : target.sameNumber) {
+        MeterOutcome same = outcome;
+        same.target = entry;
+        same.sameNumberAs = target.key;
+        summary.Add(same);
+    }
+}
+
 // After a meter's read: keeps it, writes its table and the summary. False
 // when the batch cannot go on on this line: the line or the summary failed.
 bool EndOne(const ReadCommand& line, const BatchTarget& target, MeterReadResult& result, PeriodSummary& summary,
@@ -264,13 +277,7 @@ bool EndOne(const ReadCommand& line, const BatchTarget& target, MeterReadResult&
         outcome.notKept = KeepRead(history, result, progress);
     tally.notKept = tally.notKept || !outcome.notKept.isEmpty();
     progress.MeterEnded(outcome);
-    summary.Add(outcome);
-    for (const QString& entry : target.sameNumber) {
-        MeterOutcome same = outcome;
-        same.target = entry;
-        same.sameNumberAs = target.key;
-        summary.Add(same);
-    }
+    AddToSummary(summary, target, outcome);
     const bool summaryWritten = Written(progress, [&] { summary.Write(); });
     tally.fileFailed = tally.fileFailed || !summaryWritten;
     tally.allRead = tally.allRead && FullyRead(outcome);
@@ -326,13 +333,7 @@ void SayNotReached(const ReadCommand& line, const QList<BatchTarget>& targets, c
         its.MeterStarted(int(i), int(targets.size()), target.key);
         its.MeterNotReached(target.key, reason);
         const MeterOutcome outcome = NotReachedOutcome(target.key, reason, PeriodRecordCount(line.period));
-        summary.Add(outcome);
-        for (const QString& entry : target.sameNumber) {
-            MeterOutcome same = outcome;
-            same.target = entry;
-            same.sameNumberAs = target.key;
-            summary.Add(same);
-        }
+        AddToSummary(summary, target, outcome);
         tally.allRead = false;
         added = true;
     }
