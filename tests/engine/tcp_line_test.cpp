@@ -17,6 +17,10 @@
 
 
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,20 +126,34 @@ TEST(TcpLineTest, ARefusedConnectionNamesTheHostThePortAndTheReason)
 
 TEST(TcpLineTest, AConnectionThatGetsNoAnswerGivesUpAtItsTimeOut)
 {
-    // A listener whose backlog is full takes no further handshake: the
-    // connect hangs until the time-out. 192.0.2.0/24 is never routed, but
-    // a machine without a route refuses at once instead; either way the
-    // text names where it was going.
+    // A loopback listener with a backlog of 0 whose one queued connection is
+    // never accepted takes no further handshake: the next connect hangs
+    // until its time-out, all on this machine.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    const int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
     TcpLine line;
-    line.SetConnectTimeoutMs(200);
+    line.SetConnectTimeoutMs(300);
     try {
-        line.OpenLine(ParseLineAddress(QStringLiteral("tcp://192.0.2.1:4001")));
-        FAIL() << "a connection was made to a test address";
+        line.OpenLine(ParseLineAddress(QStringLiteral("tcp://127.0.0.1:%1").arg(port)));
+        FAIL() << "a connection was made past a full backlog";
     } catch (const QlmError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Не удалось подключиться к 192.0.2.1:4001"));
-        EXPECT_FALSE(error.detail().isEmpty());
+        EXPECT_EQ(error.message(), QStringLiteral("Не удалось подключиться к 127.0.0.1:%1").arg(port));
+        EXPECT_EQ(error.detail(), QStringLiteral("нет ответа за 0.3 с"));
     }
     EXPECT_FALSE(line.Connected());
+    ::close(queued);
+    ::close(listener);
 }
 
 TEST(TcpLineTest, AConnectionResetMidReadIsALostLineWithItsRecordsKeptAndTheNextReadConnectsAnew)
