@@ -88,8 +88,13 @@ TEST_F(TcpProgramTest, AConnectionThatCannotBeMadeNamesTheHostThePortAndTheReaso
                              &errors);
     EXPECT_EQ(code, 3);
     const QString text = QString::fromUtf8(errors);
-    EXPECT_TRUE(text.contains(QStringLiteral("Не удалось подключиться к 127.0.0.1:%1: Connection refused").arg(closed)))
-        << errors.toStdString();
+    // The system's reason follows, in the user's language ("Connection refused",
+    // "Отказано в соединении").
+    const QString where = QStringLiteral("Не удалось подключиться к 127.0.0.1:%1: ").arg(closed);
+    const qsizetype at = text.indexOf(where);
+    ASSERT_GE(at, 0) << errors.toStdString();
+    const QString reason = text.mid(at + where.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    EXPECT_FALSE(reason.isEmpty()) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.csv"))));
 }
 
