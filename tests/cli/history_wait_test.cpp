@@ -60,12 +60,7 @@ protected:
     // Starts qlm-stat with the test's environment; it runs while the test goes on.
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
-        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder_.path());
-        program.start(QlmStatPath(), arguments);
+        ProgramFixture::StartStat(program, arguments);
         ASSERT_TRUE(program.waitForStarted());
     }
 

@@ -43,15 +43,22 @@ protected:
         return QString::fromLocal8Bit(sim_.readLine()).trimmed().isEmpty() ? QString() : link;
     }
 
-    int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
+    // Starts qlm-stat at the fixed present, in the fixture's folders; it runs
+    // while the test goes on.
+    void StartStat(QProcess& program, const QStringList& arguments) const
     {
-        QProcess program;
         QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), arguments);
+    }
+
+    int RunStat(const QStringList& arguments, QByteArray* errors = nullptr) const
+    {
+        QProcess program;
+        StartStat(program, arguments);
         EXPECT_TRUE(program.waitForFinished(180000));
         if (errors)
             *errors = program.readAllStandardError();

@@ -39,17 +39,6 @@ protected:
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
     }
 
-    // The program as a process of the test's own, in the fixture's folders.
-    void StartStat(QProcess& program, const QStringList& arguments) const
-    {
-        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder_.path());
-        program.start(QlmStatPath(), arguments);
-    }
-
     static QStringList DayRead(const QString& port, const QString& csv)
     {
         return {QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("--day"),
