@@ -289,6 +289,9 @@ public:
     ReadKeeper* Keeper;
 
     // Phone book (app/phonebook).
+    // Opens the phone book editor: the double click on telefon and the
+    // menu's "Телефонная книга" both come here.
+    void ShowPhoneBookEditor();
     void telefonDblClick();
     void teleknigaClick();
     void StartupPhoneBook();

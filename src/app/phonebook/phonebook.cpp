@@ -105,6 +105,11 @@ void TForm1::StartupPhoneBook()
 
 void TForm1::telefonDblClick()
 {
+    ShowPhoneBookEditor();
+}
+
+void TForm1::ShowPhoneBookEditor()
+{
     Memo1->show();
     Memo1->raise();
     telekniga->show();
