@@ -2,15 +2,19 @@
 #include "meter_sim.h"
 #include "sim_options.h"
 #include "tcp_converter.h"
+#include "tcp_modem.h"
+#include "tcp_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -32,13 +36,57 @@ void OnSignal(int number)
     std::exit(2);
 }
 
+// Every line holds its pseudo-terminal's two ends and the end a converter
+// or modem opens, and a connection or more: a few hundred lines pass the
+// usual soft limit of 1024 descriptors, so it is raised as far as the hard
+// limit allows.
+void MakeRoomForLines(int count, int clientsPerLine)
+{
+    const rlim_t needed = rlim_t(count) * rlim_t(3 + clientsPerLine) + 64;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed)
+        return;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < needed)
+        Fail(QStringLiteral("%1 lines need some %2 open files, and the hard limit is %3 (ulimit -Hn)")
+                 .arg(count)
+                 .arg(qulonglong(needed))
+                 .arg(qulonglong(limit.rlim_max)));
+    limit.rlim_cur = needed;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        Fail(QStringLiteral("cannot raise the limit of open files to %1").arg(qulonglong(needed)));
+}
+
+// The system's pseudo-terminals are counted; say so plainly when there are
+// too few left for the lines asked for.
+void CheckTerminalsLeft(int count)
+{
+    QFile maxFile(QStringLiteral("/proc/sys/kernel/pty/max"));
+    QFile inUseFile(QStringLiteral("/proc/sys/kernel/pty/nr"));
+    if (!maxFile.open(QIODevice::ReadOnly) || !inUseFile.open(QIODevice::ReadOnly))
+        return;
+    const long long max = maxFile.readAll().trimmed().toLongLong();
+    const long long inUse = inUseFile.readAll().trimmed().toLongLong();
+    if (max > 0 && max - inUse < count)
+        Fail(QStringLiteral("%1 lines need as many pseudo-terminals, and only %2 of the system's %3 are free "
+                            "(/proc/sys/kernel/pty/max)")
+                 .arg(count)
+                 .arg(max - inUse)
+                 .arg(max));
+}
+
 using Lines = std::vector<std::unique_ptr<MeterSim>>;
 
 Lines MakeLines(const QCommandLineParser& parser)
 {
     Lines lines;
     try {
+        CheckTcpOptions(parser);
         const int count = LineCount(parser);
+        const int clients = parser.isSet(QStringLiteral("tcp-listen"))
+                                ? std::max(1, parser.value(QStringLiteral("max-clients")).toInt())
+                                : 1;
+        MakeRoomForLines(count, clients);
+        CheckTerminalsLeft(count);
         for (int index = 0; index < count; ++index)
             lines.push_back(MakeLine(parser, index));
     } catch (const UsageError& error) {
@@ -104,7 +152,12 @@ Converters MakeConverters(const QCommandLineParser& parser, Lines& lines)
     if (!ok || maxClients < 1)
         Fail(QStringLiteral("--max-clients takes a number of at least 1"));
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        auto converter = std::make_unique<TcpConverter>(*lines[index], maxClients);
+        std::unique_ptr<TcpConverter> converter;
+        try {
+            converter = std::make_unique<TcpConverter>(*lines[index], maxClients, NetworkSettings(parser, int(index)));
+        } catch (const UsageError& error) {
+            Fail(error.message());
+        }
         const quint16 at = port == 0 ? 0 : quint16(port + int(index));
         QString error;
         if (!converter->Listen(at, &error)) {
@@ -115,6 +168,44 @@ Converters MakeConverters(const QCommandLineParser& parser, Lines& lines)
         converters.push_back(std::move(converter));
     }
     return converters;
+}
+
+using Modems = std::vector<std::unique_ptr<TcpModem>>;
+
+// With --tcp-connect, a modem in front of each line that calls the server
+// and says so on a line of its own each time it has registered.
+Modems MakeModems(const QCommandLineParser& parser, Lines& lines)
+{
+    Modems modems;
+    if (!parser.isSet(QStringLiteral("tcp-connect")))
+        return modems;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        TcpModem::Settings settings;
+        try {
+            settings = ModemSettings(parser, int(index), int(lines.size()));
+        } catch (const UsageError& error) {
+            Fail(error.message());
+        }
+        const QString host = settings.host.contains(QLatin1Char(':')) ? '[' + settings.host + ']' : settings.host;
+        const QByteArray shown = QStringLiteral("registered %1 at tcp://%2:%3\n")
+                                     .arg(RegistrationShown(parser, settings.registration), host)
+                                     .arg(settings.port)
+                                     .toLocal8Bit();
+        const QString endpoint = QStringLiteral("%1:%2").arg(host).arg(settings.port);
+        const int pauseMs = settings.callAgainMs;
+        auto modem = std::make_unique<TcpModem>(*lines[index], std::move(settings));
+        QObject::connect(modem.get(), &TcpModem::CallFailed, [endpoint, pauseMs](const QString& reason) {
+            std::fprintf(stderr, "qlm-sim: cannot reach %s: %s; calling again in %d ms\n", qUtf8Printable(endpoint),
+                         qUtf8Printable(reason), pauseMs);
+            std::fflush(stderr);
+        });
+        QObject::connect(modem.get(), &TcpModem::Registered, [shown] {
+            std::fwrite(shown.constData(), 1, size_t(shown.size()), stdout);
+            std::fflush(stdout);
+        });
+        modems.push_back(std::move(modem));
+    }
+    return modems;
 }
 
 } // namespace
@@ -130,6 +221,7 @@ int main(int argc, char* argv[])
         "(with --lines, one line per port), then answers until it is stopped (Ctrl+C)."));
     parser.addHelpOption();
     parser.addOptions(SimOptions());
+    parser.addOptions(TcpOptions());
     parser.process(application);
 
     Lines lines = MakeLines(parser);
@@ -137,19 +229,22 @@ int main(int argc, char* argv[])
         ShareLog(lines, parser.value(QStringLiteral("log")));
     MakeLinks(lines, parser.values(QStringLiteral("link")));
     Converters converters = MakeConverters(parser, lines);
+    Modems modems = MakeModems(parser, lines);
 
     // Ctrl+C and kill end the event loop, so the links are removed on the
     // way out; SIGUSR1 drops every line's call.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         Fail(QStringLiteral("no socket pair for signals"));
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&lines, &converters] {
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&lines, &converters, &modems] {
         char byte = 0;
         if (::read(signalPipe[0], &byte, 1) == 1 && byte == 1) {
             for (const auto& line : lines)
                 line->DropCall();
             for (const auto& converter : converters)
                 converter->DropClients();
+            for (const auto& modem : modems)
+                modem->DropConnection();
         } else {
             QCoreApplication::quit();
         }
@@ -159,14 +254,17 @@ int main(int argc, char* argv[])
     std::signal(SIGHUP, OnSignal);
     std::signal(SIGUSR1, OnSignal);
 
-    if (converters.empty()) {
+    if (converters.empty() && modems.empty()) {
         for (const auto& line : lines)
             std::printf("%s\n", qPrintable(line->PortPath()));
     }
     for (const auto& converter : converters)
         std::printf("tcp://127.0.0.1:%u\n", unsigned(converter->Port()));
     std::fflush(stdout);
+    for (const auto& modem : modems)
+        modem->Start();
     const int result = QCoreApplication::exec();
+    modems.clear();
     converters.clear();
     lines.clear();
     return result;

@@ -1,39 +1,30 @@
 #include "tcp_converter.h"
 
 #include "meter_sim.h"
+#include "terminal_end.h"
 
 #include <QTcpSocket>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <stdexcept>
 #include <utility>
-#include <termios.h>
-#include <unistd.h>
 
-TcpConverter::TcpConverter(MeterSim& line, int maxClients, QObject* parent)
-    : QObject(parent), line_(line), maxClients_(maxClients)
+TcpConverter::TcpConverter(MeterSim& line, int maxClients, const DelayLine::Settings& network, QObject* parent)
+    : QObject(parent), line_(line), maxClients_(maxClients), network_(network)
 {
-    // The converter's own end of the serial line, raw, held for as long as
-    // it serves: what the meter sends with no client connected is lost, as
-    // on a real converter.
-    terminal_ = ::open(line_.PortPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (terminal_ < 0)
-        throw std::runtime_error("cannot open the simulated line's terminal");
-    termios raw{};
-    ::tcgetattr(terminal_, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(terminal_, TCSANOW, &raw);
-    fromTerminal_ = std::make_unique<QSocketNotifier>(terminal_, QSocketNotifier::Read);
-    connect(fromTerminal_.get(), &QSocketNotifier::activated, this, &TcpConverter::FromLine);
+    // The converter's own end of the serial line, held for as long as it
+    // serves: what the meter sends with no client connected is lost, as on
+    // a real converter.
+    terminal_ = std::make_unique<TerminalEnd>(line_);
+    connect(terminal_.get(), &TerminalEnd::Received, this, &TcpConverter::FromLine);
+    // The way in is shared by every client; each way out is a client's own.
+    DelayLine::Settings in = network_;
+    in.seed = network_.seed * 2;
+    toLine_ = std::make_unique<DelayLine>(in, [this](const QByteArray& bytes) { terminal_->Write(bytes); });
     connect(&server_, &QTcpServer::newConnection, this, &TcpConverter::Accept);
 }
 
 TcpConverter::~TcpConverter()
 {
     DropClients();
-    fromTerminal_.reset();
-    ::close(terminal_);
 }
 
 bool TcpConverter::Listen(quint16 port, QString* error)
@@ -47,48 +38,49 @@ bool TcpConverter::Listen(quint16 port, QString* error)
 
 void TcpConverter::DropClients()
 {
-    const QList<QTcpSocket*> clients = std::exchange(clients_, {});
-    for (QTcpSocket* client : clients) {
-        client->abort();
-        client->deleteLater();
+    const QList<Client> clients = std::exchange(clients_, {});
+    for (const Client& client : clients) {
+        client.socket->abort();
+        client.socket->deleteLater();
     }
 }
 
 void TcpConverter::Accept()
 {
-    while (QTcpSocket* client = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
         if (clients_.size() >= maxClients_) {
-            client->abort();
-            client->deleteLater();
+            socket->abort();
+            socket->deleteLater();
             continue;
         }
-        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        clients_.append(client);
-        connect(client, &QTcpSocket::readyRead, this, [this, client] {
-            const QByteArray bytes = client->readAll();
-            qsizetype put = 0;
-            while (put < bytes.size()) {
-                const ssize_t n = ::write(terminal_, bytes.constData() + put, size_t(bytes.size() - put));
-                if (n < 0 && errno != EAGAIN && errno != EINTR)
-                    return;
-                put += n > 0 ? n : 0;
-            }
-        });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            if (clients_.removeOne(client))
-                client->deleteLater();
-        });
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        DelayLine::Settings out = network_;
+        out.seed = network_.seed * 2 + 1 + 2 * accepted_++;
+        // Parented to the socket: bytes still on their way to a client that
+        // is gone go with it.
+        auto* toClient = new DelayLine(out, [socket](const QByteArray& bytes) {
+            socket->write(bytes);
+            socket->flush();
+        }, socket);
+        clients_.append({socket, toClient});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { toLine_->Push(socket->readAll()); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Forget(socket); });
     }
 }
 
-void TcpConverter::FromLine()
+void TcpConverter::Forget(QTcpSocket* socket)
 {
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(terminal_, buffer, sizeof buffer)) > 0) {
-        for (QTcpSocket* client : clients_)
-            client->write(buffer, qint64(n));
+    for (qsizetype index = 0; index < clients_.size(); ++index) {
+        if (clients_[index].socket == socket) {
+            clients_.removeAt(index);
+            socket->deleteLater();
+            return;
+        }
     }
-    for (QTcpSocket* client : clients_)
-        client->flush();
+}
+
+void TcpConverter::FromLine(const QByteArray& bytes)
+{
+    for (const Client& client : clients_)
+        client.toClient->Push(bytes);
 }
