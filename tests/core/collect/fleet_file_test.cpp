@@ -107,6 +107,8 @@ TEST(FleetFileTest, AFileThatCannotBeUsedNamesTheLineTheEntryAndTheFault)
     };
     const Case cases[] = {
         {"syntax", "[[meter]]\nname = \"a\nport = \"/dev/ttyS0\"\n", "fleet.toml:2:"},
+        {"a word outside quotes", "[[meter]]\nname = \"a\"\nport = \"p\"\nlink = 8 Насосная\n", "fleet.toml:4:"},
+        {"a key with a blank", "[[meter]]\nname = \"a\"\nport = \"p\"\nlink Насосная = 1\n", "fleet.toml:4:"},
         {"unknown key", "[[meter]]\nname = \"a\"\nport = \"/dev/ttyS0\"\nadress = 3\n",
          "fleet.toml:4: meter \"a\": unknown key \"adress\""},
         {"unknown table", "[defaults]\nlink = \"gprs\"\n[[meter]]\nname = \"a\"\nport = \"p\"\n",
