@@ -2,6 +2,7 @@
 // used is refused, each problem with its line and entry.
 
 #include "collect/fleet_file.h"
+#include "test_programs.h"
 
 #include <QTemporaryDir>
 
@@ -195,4 +196,12 @@ TEST(FleetFileTest, AFileThatCannotBeReadSaysSo)
     file.write("[[meter]]\nname = \"a\"\nport = \"/dev/ttyS0\"\n");
     file.close();
     EXPECT_EQ(ReadFleetFile(file.fileName()).meters.value(0).name, QStringLiteral("a"));
+}
+
+TEST(FleetFileTest, ThePackagesExampleIsAFleetThatCanBeUsed)
+{
+    const Fleet fleet = ReadFleetFile(ExampleFleetPath());
+    ASSERT_EQ(fleet.meters.size(), 4);
+    EXPECT_EQ(fleet.meters[3].link.Number(), QStringLiteral("89161234567"));
+    EXPECT_EQ(fleet.meters[3].window->Text(), QStringLiteral("22:00-04:00"));
 }
