@@ -2,6 +2,7 @@
 
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
+#include "archive/hour_range.h"
 #include "archive/pipe_limit.h"
 #include "archive/present_hour.h"
 #include "archive/record_cells.h"
@@ -71,7 +72,8 @@ void ArchiveReader::Begin(const ArchiveReadRequest& request)
     read_ = ArchiveRead{};
     reading_ = false;
     stopped_ = false;
-    read_.dayMode = request.dayMode;
+    read_.dayMode = request.dayMode || request.rangeHours > 0;
+    read_.rangeHours = std::max(request.rangeHours, 0);
     read_.daysInMonth = request.daysInMonth > 0 ? request.daysInMonth
                                                 : DaysInMonthOf(request.start.year(), request.start.month());
     read_.lastRecordNo = -1;
@@ -85,7 +87,7 @@ void ArchiveReader::Begin(const ArchiveReadRequest& request)
     dayHour_ = request.hour;
 
     const QStringList headings{QStringLiteral("Дата"),   QStringLiteral("V м3"),
-                               request.dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"),
+                               read_.dayMode ? QStringLiteral("Vчас.м3") : QStringLiteral("Vсут.м3"),
                                QStringLiteral("Tн,ч"),   QStringLiteral("Tн,мин"), QStringLiteral("Tн,ч.мин")};
     for (int column = 0; column < headings.size(); ++column)
         SetCell(column, 0, headings[column]);
@@ -108,7 +110,7 @@ void ArchiveReader::ReadAll()
         return;
     read_.fromText = PeriodText(HourIndexLabel(HourIndexOf(request_.start.month(), request_.start.day(), request_.hour)));
     read_.recordsReached = true;
-    read_.lastRecordNo = read_.dayMode ? 24 : read_.daysInMonth;
+    read_.lastRecordNo = read_.rangeHours > 0 ? read_.rangeHours : read_.dayMode ? 24 : read_.daysInMonth;
     read_.facts.planned = read_.lastRecordNo + 1;
     read_.sums = ReadSums{};
     reading_ = true;
@@ -134,7 +136,8 @@ void ArchiveReader::ReadAll()
             }
             if (read_.recordNo > read_.lastRecordNo)
                 break;
-            const RecordPlace next = NextRecordPlace({recordDate_, dayHour_}, read_.lastRecordNo);
+            const RecordPlace next = read_.rangeHours > 0 ? NextHourPlace({recordDate_, dayHour_})
+                                                          : NextRecordPlace({recordDate_, dayHour_}, read_.lastRecordNo);
             recordDate_ = next.date;
             dayHour_ = next.hour;
             ++read_.recordNo;

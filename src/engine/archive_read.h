@@ -16,8 +16,9 @@ struct MeterRequest;
 class MeterLine;
 class MeterLink;
 
-// The read of one day (a record an hour, 25 records) or one month (a record
-// a day) of a meter's archive.
+// The read of one day (a record an hour, 25 records), one month (a record
+// a day) or a range of hours (a record an hour after the base) of a meter's
+// archive.
 struct ArchiveReadRequest {
     bool dayMode = true;
     QDate start;
@@ -33,6 +34,10 @@ struct ArchiveReadRequest {
     // The meter's pipe in mm, as it answered: bounds what a record may add
     // to the one before (PipeLimitPerHour); 0 bounds nothing.
     int diameterMm = 0;
+    // Above 0: a range read of that many consecutive hours after its base
+    // record, which `start` and `hour` (0 to 23) name; `dayMode` is then true.
+    // Hours step on the clock (NextHourPlace): no slot is asked twice.
+    int rangeHours = 0;
 };
 
 // The status text of a record the meter did not answer.

@@ -16,6 +16,7 @@
 // after the last record.
 struct ArchiveRead {
     bool dayMode = true;
+    int rangeHours = 0;    // a range read's hours after its base; 0 for a day or a month read
     int daysInMonth = 0;   // of the start's month
     int recordNo = 0;      // the record under way
     int lastRecordNo = 0;  // the last record the read will ask
