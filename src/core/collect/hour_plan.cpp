@@ -19,7 +19,7 @@ HourPoint ArchiveFirstHour(const QDateTime& now)
 int HourPlan::RecordsAsked() const
 {
     int records = 0;
-    for (const HourRange& range : ranges)
+    for (const PlannedRange& range : ranges)
         records += range.Records();
     return records;
 }
@@ -62,7 +62,7 @@ HourPlan PlanHours(const HourPlanInput& input)
     auto addGap = [&](HourPoint first, HourPoint last) {
         HourPoint base = std::max(first - 1, archiveFirst);
         while (true) {
-            HourRange range{base, last};
+            PlannedRange range{base, last};
             if (input.maxRecords > 1 && range.Records() > input.maxRecords)
                 range.last = base + input.maxRecords - 1;
             plan.ranges.append(range);

@@ -26,18 +26,18 @@ inline constexpr int DefaultSinceDays = 7;
 // A run of consecutive records to ask: `base` first, which gives the first
 // hour after it its change (it may be held already: it is asked again only
 // for that), then every hour up to `last`, none of them held.
-struct HourRange {
+struct PlannedRange {
     HourPoint base = 0;
     HourPoint last = 0;
 
     int Records() const { return int(last - base) + 1; }
-    bool operator==(const HourRange&) const = default;
+    bool operator==(const PlannedRange&) const = default;
 };
 
 struct HourPlan {
     HourPoint from = 0; // the first hour looked at
     HourPoint to = 0;   // the present hour; before `from` when there is nothing to look at
-    QList<HourRange> ranges;
+    QList<PlannedRange> ranges;
     int missing = 0;    // hours from `from` to `to` the history does not hold
 
     // Records the ranges ask, base records included.

@@ -38,12 +38,12 @@ TEST(HourPlanTest, AMeterNewToTheHistoryIsReadFromSinceOrAWeekBack)
     EXPECT_EQ(week.to, At(3, 10, 11));
     // The hour before the first looked at is the base of the first range.
     ASSERT_EQ(week.ranges.size(), 1);
-    EXPECT_EQ(week.ranges[0], (HourRange{At(3, 3, 0) - 1, At(3, 10, 11)}));
+    EXPECT_EQ(week.ranges[0], (PlannedRange{At(3, 3, 0) - 1, At(3, 10, 11)}));
     EXPECT_EQ(week.missing, 7 * 24 + 12);
 
     const HourPlan since = PlanHours({{}, std::nullopt, QDate(2015, 3, 9), kNow, 0});
     ASSERT_EQ(since.ranges.size(), 1);
-    EXPECT_EQ(since.ranges[0], (HourRange{At(3, 8, 23), At(3, 10, 11)}));
+    EXPECT_EQ(since.ranges[0], (PlannedRange{At(3, 8, 23), At(3, 10, 11)}));
     EXPECT_EQ(since.RecordsAsked(), 1 + 24 + 12);
 }
 
@@ -53,7 +53,7 @@ TEST(HourPlanTest, NeverBeforeTheArchivesYearWhoseFirstHourIsItsOwnBase)
     const HourPoint first = HourPointOf(QDate(2014, 3, 11), 0);
     EXPECT_EQ(plan.from, first);
     ASSERT_EQ(plan.ranges.size(), 1);
-    EXPECT_EQ(plan.ranges[0], (HourRange{first, At(3, 10, 11)}));
+    EXPECT_EQ(plan.ranges[0], (PlannedRange{first, At(3, 10, 11)}));
     EXPECT_EQ(plan.RecordsAsked(), plan.missing);
 }
 
@@ -64,8 +64,8 @@ TEST(HourPlanTest, HeldHoursAreAskedAgainOnlyAsTheBaseOfAGapAfterThem)
     held += Hours(At(3, 4, 5), At(3, 4, 9));
     const HourPlan plan = PlanHours({held, At(3, 4, 9), std::nullopt, kNow, 0});
     ASSERT_EQ(plan.ranges.size(), 2);
-    EXPECT_EQ(plan.ranges[0], (HourRange{At(3, 4, 2), At(3, 4, 4)}));
-    EXPECT_EQ(plan.ranges[1], (HourRange{At(3, 4, 9), At(3, 10, 11)}));
+    EXPECT_EQ(plan.ranges[0], (PlannedRange{At(3, 4, 2), At(3, 4, 4)}));
+    EXPECT_EQ(plan.ranges[1], (PlannedRange{At(3, 4, 9), At(3, 10, 11)}));
     EXPECT_EQ(plan.missing, 2 + (14 + 5 * 24 + 12));
     EXPECT_EQ(plan.RecordsAsked(), plan.missing + 2);
 }
@@ -76,7 +76,7 @@ TEST(HourPlanTest, AMeterNotHeardOfForLongerThanAWeekIsReadFromItsNewestHour)
     const HourPlan plan = PlanHours({{newest}, newest, std::nullopt, kNow, 0});
     EXPECT_EQ(plan.from, newest);
     ASSERT_EQ(plan.ranges.size(), 1);
-    EXPECT_EQ(plan.ranges[0], (HourRange{newest, At(3, 10, 11)}));
+    EXPECT_EQ(plan.ranges[0], (PlannedRange{newest, At(3, 10, 11)}));
 }
 
 TEST(HourPlanTest, AMeterHeldToThePresentAsksNothing)
@@ -96,9 +96,9 @@ TEST(HourPlanTest, ALongGapIsCutIntoRangesEachBasedOnThePiecesLastHour)
     const HourPlan plan = PlanHours({{}, std::nullopt, QDate(2015, 3, 10), kNow, 5});
     // 00:00 to 11:00 with the base 9 March 23:00: 13 records in pieces of 5.
     ASSERT_EQ(plan.ranges.size(), 3);
-    EXPECT_EQ(plan.ranges[0], (HourRange{At(3, 9, 23), At(3, 10, 3)}));
-    EXPECT_EQ(plan.ranges[1], (HourRange{At(3, 10, 3), At(3, 10, 7)}));
-    EXPECT_EQ(plan.ranges[2], (HourRange{At(3, 10, 7), At(3, 10, 11)}));
+    EXPECT_EQ(plan.ranges[0], (PlannedRange{At(3, 9, 23), At(3, 10, 3)}));
+    EXPECT_EQ(plan.ranges[1], (PlannedRange{At(3, 10, 3), At(3, 10, 7)}));
+    EXPECT_EQ(plan.ranges[2], (PlannedRange{At(3, 10, 7), At(3, 10, 11)}));
 }
 
 TEST(HourPlanTest, BeforeTheFirstHourIsOverThereIsNothingToAsk)

@@ -1,0 +1,102 @@
+#include "collect/collect_command.h"
+
+#include "collect/call_window.h"
+#include "cli/usage_error.h"
+
+namespace {
+
+[[noreturn]] void BadValue(const QString& option, const QString& value, const QString& why)
+{
+    throw UsageError(QStringLiteral("%1 %2: %3").arg(option, value, why));
+}
+
+const QStringList kOptions = {
+    QStringLiteral("--fleet"), QStringLiteral("--database"), QStringLiteral("--since"),   QStringLiteral("--until"),
+    QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"),
+};
+
+} // namespace
+
+CollectCommand ParseCollectCommand(const QStringList& arguments)
+{
+    if (arguments.value(0) != QLatin1String("collect"))
+        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+    CollectCommand collect;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        collect.help = true;
+        return collect;
+    }
+    QStringList seen;
+    for (qsizetype next = 1; next < arguments.size();) {
+        const QString argument = arguments[next++];
+        if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
+            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+        // "--name value" or "--name=value".
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString option = equals < 0 ? argument : argument.left(equals);
+        if (!kOptions.contains(option))
+            throw UsageError(QStringLiteral("unknown option %1 for collect").arg(option));
+        if (seen.contains(option))
+            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+        seen.append(option);
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else {
+            if (next >= arguments.size() || arguments[next].startsWith(QLatin1String("--")))
+                throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+            value = arguments[next++];
+        }
+        if (value.isEmpty())
+            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+        if (option == QLatin1String("--fleet")) {
+            collect.fleetFile = value;
+        } else if (option == QLatin1String("--database")) {
+            collect.database = value;
+        } else if (option == QLatin1String("--since")) {
+            const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid())
+                BadValue(option, value, QStringLiteral("give a date as YYYY-MM-DD"));
+            collect.since = date;
+        } else if (option == QLatin1String("--until")) {
+            collect.until = ParseClockTime(value);
+            if (!collect.until)
+                BadValue(option, value, QStringLiteral("give a time of day as HH:MM"));
+        } else if (option == QLatin1String("--lines")) {
+            bool ok = false;
+            collect.lines = value.toInt(&ok);
+            if (!ok || collect.lines < 1 || collect.lines > MaxCollectLines)
+                BadValue(option, value, QStringLiteral("give a whole number from 1 to %1").arg(MaxCollectLines));
+        } else if (option == QLatin1String("--report")) {
+            collect.reportFile = value;
+        } else {
+            collect.metricsFile = value;
+        }
+    }
+    if (collect.fleetFile.isEmpty())
+        throw UsageError(QStringLiteral("--fleet is missing"));
+    return collect;
+}
+
+QString CollectCommandHelp()
+{
+    return QStringLiteral(
+        "Keeps every hour of every meter of a fleet in the history (no display needed):\n"
+        "\n"
+        "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
+        "                   [--lines N] [--report FILE] [--metrics FILE]\n"
+        "\n"
+        "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
+        "  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user's own)\n"
+        "  --since DATE     a meter new to the history is read from this day, YYYY-MM-DD\n"
+        "                   (default: 7 days back; never before the archive's year)\n"
+        "  --until HH:MM    end the run the next time the clock shows this time\n"
+        "  --lines N        at most N lines at once (default 8)\n"
+        "  --report FILE    the run's report as CSV, besides standard output\n"
+        "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
+        "\n"
+        "Each meter is asked the hours from its newest hour held up to the present hour\n"
+        "that the history does not hold; a meter that stays silent or loses its line is\n"
+        "tried again after a wait that grows; one outside its window is counted, not failed.\n"
+        "Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.\n");
+}

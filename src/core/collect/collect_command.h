@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+// qlm-stat collect: every hour of every meter of a fleet the history does
+// not hold yet, read on at most `lines` lines at once.
+struct CollectCommand {
+    bool help = false;
+    QString fleetFile;
+    QString database;            // empty: the user's own history file
+    std::optional<QDate> since;  // a meter new to the history is read from this day
+    std::optional<QTime> until;  // the run ends when the clock next shows it
+    int lines = 8;
+    QString reportFile;          // the report as CSV, besides standard output
+    QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
+};
+
+inline constexpr int MaxCollectLines = 256;
+
+// The arguments after the program's name, "collect" first. Raises
+// UsageError for an unknown or repeated option, a missing or bad value and a
+// missing --fleet; with --help anywhere nothing else is checked.
+CollectCommand ParseCollectCommand(const QStringList& arguments);
+
+QString CollectCommandHelp();

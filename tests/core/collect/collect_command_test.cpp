@@ -1,0 +1,53 @@
+// The collect command's arguments.
+
+#include "cli/usage_error.h"
+#include "collect/collect_command.h"
+
+#include <gtest/gtest.h>
+
+TEST(CollectCommandTest, EveryOptionAndItsDefaults)
+{
+    const CollectCommand plain = ParseCollectCommand({"collect", "--fleet", "fleet.toml"});
+    EXPECT_EQ(plain.fleetFile, QStringLiteral("fleet.toml"));
+    EXPECT_EQ(plain.lines, 8);
+    EXPECT_FALSE(plain.since.has_value());
+    EXPECT_FALSE(plain.until.has_value());
+
+    const CollectCommand all = ParseCollectCommand({"collect", "--fleet=f.toml", "--database", "h.sqlite", "--since",
+                                                    "2015-03-01", "--until", "05:30", "--lines", "3", "--report",
+                                                    "r.csv", "--metrics", "m.prom"});
+    EXPECT_EQ(all.database, QStringLiteral("h.sqlite"));
+    EXPECT_EQ(all.since, QDate(2015, 3, 1));
+    EXPECT_EQ(all.until, QTime(5, 30));
+    EXPECT_EQ(all.lines, 3);
+    EXPECT_EQ(all.reportFile, QStringLiteral("r.csv"));
+    EXPECT_EQ(all.metricsFile, QStringLiteral("m.prom"));
+    EXPECT_TRUE(ParseCollectCommand({"collect", "--help"}).help);
+}
+
+TEST(CollectCommandTest, ArgumentsThatCannotBeRun)
+{
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"collect"}, "--fleet is missing"},
+        {{"collect", "--fleet"}, "--fleet needs a value"},
+        {{"collect", "--fleet", "f", "--fleet", "g"}, "--fleet is given twice"},
+        {{"collect", "--fleet", "f", "--port", "p"}, "unknown option --port for collect"},
+        {{"collect", "--fleet", "f", "extra"}, "unexpected argument \"extra\""},
+        {{"collect", "--fleet", "f", "--since", "2015-02-30"}, "--since 2015-02-30: give a date as YYYY-MM-DD"},
+        {{"collect", "--fleet", "f", "--until", "25:00"}, "--until 25:00: give a time of day as HH:MM"},
+        {{"collect", "--fleet", "f", "--lines", "0"}, "--lines 0: give a whole number from 1 to 256"},
+        {{"collect", "--fleet", "f", "--lines", "x"}, "--lines x: give a whole number from 1 to 256"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseCollectCommand(c.arguments);
+            ADD_FAILURE() << c.message;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.message().toStdString(), c.message);
+        }
+    }
+}
