@@ -218,7 +218,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A simulated QLM-A meter on a pseudo-terminal. Prints the port path as its first line\n"
-        "(with --lines, one line per port), then answers until it is stopped (Ctrl+C)."));
+        "(with --lines, one line per port), then answers until it is stopped (Ctrl+C).\n"
+        "With --tcp-listen it prints the tcp:// line of each converter instead; with\n"
+        "--tcp-connect nothing at first, then a line each time a modem has registered."));
     parser.addHelpOption();
     parser.addOptions(SimOptions());
     parser.addOptions(TcpOptions());
