@@ -9,6 +9,7 @@ EndedRead EndedReadOf(const ArchiveReadResult& result, const MeterReach& reach)
     ended.records = read.records;
     ended.facts = read.facts;
     ended.dayMode = read.dayMode;
+    ended.rangeHours = read.rangeHours;
     ended.table = read.table.Cells();
     ended.fromText = read.fromText;
     ended.toText = read.toText;

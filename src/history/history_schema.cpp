@@ -28,6 +28,26 @@ QStringList SchemaStep(SqlDialect dialect, int minor)
         // meter's latest and its count from this index alone, and a meter's
         // reads come in its order, without a visit to a read's row.
         return {QStringLiteral("CREATE INDEX IF NOT EXISTS qlm_read_meter_time ON qlm_read (meter_id, read_at)")};
+    if (minor == 3)
+        // A read's kind: "day", "month" or "range" (consecutive hours after
+        // a base record). A range read keeps day_mode 1, so a program of an
+        // earlier minor lists and opens it as the hours it is.
+        return {QStringLiteral("ALTER TABLE qlm_read ADD COLUMN read_kind TEXT"),
+                QStringLiteral("UPDATE qlm_read SET read_kind = CASE WHEN day_mode = 1 THEN 'day' ELSE 'month' END")};
+    if (minor == 4)
+        // The meters of a collector's fleet by the names its file gives
+        // them, with the serial number each must answer with (learned at its
+        // first read when the file gives none) and its group.
+        return {QStringLiteral("CREATE TABLE qlm_fleet_meter (%1, name TEXT NOT NULL UNIQUE, serial TEXT, "
+                               "group_name TEXT, filed_at BIGINT NOT NULL)")
+                    .arg(IdColumn(dialect))};
+    if (minor == 5)
+        // A fleet meter's lease: the collector reading it (a token of its
+        // run, its host and process) until expires_at (ms since the epoch);
+        // a lease past that is free for any collector. One row a meter.
+        return {QStringLiteral("CREATE TABLE qlm_lease (meter_id BIGINT PRIMARY KEY REFERENCES qlm_fleet_meter (id), "
+                               "holder TEXT, holder_host TEXT, holder_pid BIGINT, expires_at BIGINT NOT NULL DEFAULT 0)"),
+                QStringLiteral("INSERT INTO qlm_lease (meter_id) SELECT id FROM qlm_fleet_meter")};
     if (minor != 0)
         return {};
     return {

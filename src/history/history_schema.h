@@ -17,7 +17,7 @@ struct SchemaVersion {
 // The version this program writes. A store of the same major is used and,
 // when its minor is lower, upgraded: a minor only adds. A store of another
 // major is left alone.
-inline constexpr SchemaVersion ProgramSchema{1, 2};
+inline constexpr SchemaVersion ProgramSchema{1, 5};
 
 // The statements that bring a store to minor `minor` of the program's major
 // from the minor before it; minor 0 creates every table.

@@ -72,7 +72,7 @@ QList<HistoryReadSummary> HistoryStore::Reads(std::int64_t meterId)
                        "r.message, r.records_asked, r.marked_wrong, "
                        "(SELECT COUNT(*) FROM qlm_record c WHERE c.read_id = r.id), "
                        "(SELECT COUNT(*) FROM qlm_record c WHERE c.read_id = r.id AND c.positioned = 1 "
-                       "AND c.volume_answered = 1 AND c.time_answered = 1) "
+                       "AND c.volume_answered = 1 AND c.time_answered = 1), r.read_kind "
                        "FROM qlm_read r WHERE r.meter_id = ? ORDER BY r.read_at DESC, r.id DESC"));
     query.addBindValue(qint64(meterId));
     if (!query.exec())
@@ -92,6 +92,7 @@ QList<HistoryReadSummary> HistoryStore::Reads(std::int64_t meterId)
         read.markedWrong = query.value(9).toInt() != 0;
         read.records = query.value(10).toInt();
         read.answered = query.value(11).toInt();
+        read.range = IsRangeKind(query.value(12));
         reads.append(read);
     }
     query.finish();
@@ -171,7 +172,7 @@ KeptRead HistoryStore::LoadRead(std::int64_t readId)
         QStringLiteral("SELECT r.day_mode, r.start_date, r.start_hour, r.records_asked, r.reverse_flow, r.read_at, "
                        "r.ending, r.message, r.from_text, r.to_text, r.total0, r.total1, r.total2, r.total3, r.total4, "
                        "r.total5, r.program_version, r.marked_wrong, m.serial, m.port, m.address, m.link_kind, m.phone, "
-                       "m.diameter, m.phone_note FROM qlm_read r JOIN qlm_meter m ON m.id = r.meter_id WHERE r.id = ?"));
+                       "m.diameter, m.phone_note, r.read_kind FROM qlm_read r JOIN qlm_meter m ON m.id = r.meter_id WHERE r.id = ?"));
     query.addBindValue(qint64(readId));
     if (!query.exec())
         Fail(query, failure);
@@ -200,6 +201,7 @@ KeptRead HistoryStore::LoadRead(std::int64_t readId)
     read.meter.phoneNumber = query.value(22).toString();
     read.meter.diameter = query.value(23).toString();
     read.meter.phoneNote = query.value(24).toString();
+    read.range = IsRangeKind(query.value(25));
     query.finish();
 
     QSqlQuery& records = Prepared(

@@ -118,8 +118,8 @@ std::int64_t HistoryStore::KeepOne(const KeptRead& read)
         QStringLiteral("read-insert"),
         QStringLiteral("INSERT INTO qlm_read (meter_id, day_mode, start_date, start_hour, records_asked, reverse_flow, "
                        "read_at, ending, message, from_text, to_text, total0, total1, total2, total3, total4, total5, "
-                       "program_version, first_point, last_point, marked_wrong) VALUES %1 RETURNING id")
-            .arg(Placeholders(21)));
+                       "program_version, first_point, last_point, marked_wrong, read_kind) VALUES %1 RETURNING id")
+            .arg(Placeholders(22)));
     insert.addBindValue(qint64(meterId));
     insert.addBindValue(read.dayMode ? 1 : 0);
     insert.addBindValue(DateText(read.startDate));
@@ -137,6 +137,7 @@ std::int64_t HistoryStore::KeepOne(const KeptRead& read)
     insert.addBindValue(first ? QVariant(qint64(*first)) : Null(QMetaType::fromType<qint64>()));
     insert.addBindValue(last ? QVariant(qint64(*last)) : Null(QMetaType::fromType<qint64>()));
     insert.addBindValue(read.markedWrong ? 1 : 0);
+    insert.addBindValue(ReadKindName(read));
     if (!insert.exec() || !insert.next())
         Fail(insert, failure);
     const std::int64_t readId = insert.value(0).toLongLong();

@@ -97,6 +97,18 @@ inline ReadEnding EndingOf(const QString& name)
     return ReadEnding::Whole;
 }
 
+// A read's kind as qlm_read.read_kind names it; a read kept by a program
+// of an earlier minor has none, and its day_mode tells.
+inline QString ReadKindName(const KeptRead& read)
+{
+    return read.range ? QStringLiteral("range") : read.dayMode ? QStringLiteral("day") : QStringLiteral("month");
+}
+
+inline bool IsRangeKind(const QVariant& kind)
+{
+    return kind.toString() == QLatin1String("range");
+}
+
 inline QString DateText(QDate date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));

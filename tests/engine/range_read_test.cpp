@@ -4,6 +4,7 @@
 // those hours on the line, and the ways a range read ends.
 
 #include "archive/hour_index.h"
+#include "ended_read_of.h"
 #include "expected_read.h"
 #include "meter_engine.h"
 #include "meter_link.h"
@@ -120,6 +121,15 @@ TEST_F(RangeReadTest, HoursAcrossMidnightAndAMonthsEndAnswerAsTheDayAndMonthRead
             EXPECT_DOUBLE_EQ(*hour.volume, double(sim_.Model().VolumeMilli(hour.hourIndex, true)) / 1000.0);
             EXPECT_EQ(hour.operatingMinutes, sim_.Model().OperatingMinutes(hour.hourIndex, true));
         }
+        // The history keeps it as a range read of those hours, each once.
+        const std::optional<KeptRead> kept = KeptReadOf(EndedReadOf(result.read, Reach()));
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->range);
+        EXPECT_TRUE(kept->dayMode);
+        EXPECT_EQ(kept->recordsAsked, c.request.range.hours + 1);
+        ASSERT_EQ(kept->records.size(), result.hours.size());
+        for (int k = 0; k < int(kept->records.size()); ++k)
+            EXPECT_EQ(kept->records[k].Point(), result.hours[k].Point()) << k;
         // Its rows are a day read's: every hour measured from the one before.
         for (int k = 1; k < int(result.read.read.records.size()); ++k)
             EXPECT_EQ(result.read.read.records[k].volume->span, 1) << k;

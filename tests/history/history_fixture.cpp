@@ -91,6 +91,16 @@ void HistoryTest::SetUp()
     history_ = std::make_unique<TestHistory>(GetParam());
 }
 
+void AsOfMinor(TestHistory& history, int minor)
+{
+    QSqlQuery query(history.Raw());
+    for (const QString& statement : {QStringLiteral("DROP TABLE qlm_lease"), QStringLiteral("DROP TABLE qlm_fleet_meter"),
+                                     QStringLiteral("ALTER TABLE qlm_read DROP COLUMN read_kind"),
+                                     QStringLiteral("UPDATE qlm_schema SET minor = %1").arg(minor)})
+        if (!query.exec(statement))
+            ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
 QList<KeptRead> KeptReads(const HistoryLocation& location)
 {
     HistoryStore store(location);

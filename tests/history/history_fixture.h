@@ -71,6 +71,12 @@ private:
     std::unique_ptr<TestHistory> history_;
 };
 
+// Takes out of the history what minors after 2 add (the read's kind, the
+// fleet's meters, the leases) and sets its minor to `minor` (2 at most):
+// the history as a program of that minor left it, the steps the test
+// takes out before it aside.
+void AsOfMinor(TestHistory& history, int minor);
+
 // The reads a history holds, each meter's latest first, whole.
 QList<KeptRead> KeptReads(const HistoryLocation& location);
 

@@ -363,7 +363,7 @@ TEST_P(HistoryStoreTest, ANumbersNoteStaysWithItsMeterAndAnOlderHistoryIsUpgrade
     {
         QSqlQuery query(History().Raw());
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE qlm_meter DROP COLUMN phone_note"))) << query.lastError().text().toStdString();
-        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE qlm_schema SET minor = 0")));
+        AsOfMinor(History(), 0);
     }
     HistoryStore store(History().Location());
     EXPECT_EQ(store.Version().minor, ProgramSchema.minor);
@@ -451,7 +451,7 @@ TEST_P(HistoryStoreTest, TheMeterListCountsEachMetersReadsWithItsLatestAndAnOlde
     {
         QSqlQuery query(History().Raw());
         ASSERT_TRUE(query.exec(QStringLiteral("DROP INDEX qlm_read_meter_time"))) << query.lastError().text().toStdString();
-        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE qlm_schema SET minor = 1")));
+        AsOfMinor(History(), 1);
     }
     ASSERT_EQ(Count(History(), indexCount), 0);
     HistoryStore store(History().Location());

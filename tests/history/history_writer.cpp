@@ -3,8 +3,11 @@
 // simulated meter (one transaction) for every line it reads, printing
 // "kept ID"; when its standard input closes it prints "count N" and exits 0
 // (1 and the message when the history fails). Paced by the test, it races
-// the test for every read it keeps.
+// the test for every read it keeps. With --collector in place of a serial
+// number it takes the SQLite history's collector lock, prints "locked" and
+// holds it until its standard input closes (or it is killed).
 //   history_writer LOCATION SERIAL
+//   history_writer LOCATION --collector
 #include "history_error.h"
 #include "history_location.h"
 #include "history_store.h"
@@ -23,6 +26,14 @@ int main(int argc, char** argv)
     }
     int count = 0;
     try {
+        if (QByteArray(argv[2]) == "--collector") {
+            const CollectorLock lock(ParseHistoryLocation(QString::fromLocal8Bit(argv[1])));
+            std::printf("locked\n");
+            std::fflush(stdout);
+            while (std::fgetc(stdin) != EOF) {
+            }
+            return 0;
+        }
         HistoryStore store(ParseHistoryLocation(QString::fromLocal8Bit(argv[1])));
         std::printf("ready\n");
         std::fflush(stdout);

@@ -98,7 +98,8 @@ std::optional<KeptRead> KeptReadOf(const EndedRead& read)
         kept.meter.phoneNote = read.link.dial.note;
     kept.meter.diameter = read.diameterText.trimmed();
 
-    kept.dayMode = read.dayMode;
+    kept.dayMode = read.dayMode || read.rangeHours > 0;
+    kept.range = read.rangeHours > 0;
     kept.startDate = read.records.first().date;
     kept.startHour = read.records.first().hour;
     kept.recordsAsked = read.facts.planned;

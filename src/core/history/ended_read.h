@@ -16,6 +16,7 @@ struct EndedRead {
     ReadRecords records;
     ReadFacts facts;
     bool dayMode = true;
+    int rangeHours = 0; // a range read's hours after its base; 0 for a day or a month read
     TableCells table;   // the statistics table's cells as the read left them
     QString fromText;   // the period texts the report prints
     QString toText;

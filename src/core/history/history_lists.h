@@ -26,6 +26,7 @@ struct HistoryMeter {
 struct HistoryReadSummary {
     std::int64_t id = 0;
     bool dayMode = true;
+    bool range = false; // a range of hours (see KeptRead::range)
     QDate startDate;
     int startHour = 0;
     bool reverse = false;

@@ -70,6 +70,14 @@ QString ReadPeriodText(bool dayMode, QDate startDate, int startHour)
         .arg(startHour, 2, 10, QLatin1Char('0'));
 }
 
+QString RangePeriodText(QDate startDate, int startHour, int hours)
+{
+    return QStringLiteral("часы с %1 %2:59, %3 ч")
+        .arg(startDate.toString(QStringLiteral("dd.MM.yyyy")))
+        .arg(startHour, 2, 10, QLatin1Char('0'))
+        .arg(hours);
+}
+
 QString PastReadCaption(const KeptRead& read)
 {
     QStringList parts;
@@ -77,7 +85,8 @@ QString PastReadCaption(const KeptRead& read)
     const QString serial = SerialBoxTextOf(read.meter.serial).trimmed();
     if (!read.meter.serial.trimmed().isEmpty() && serial != QLatin1String("0000"))
         parts.append(QStringLiteral("№ ") + serial);
-    parts.append(ReadPeriodText(read.dayMode, read.startDate, read.startHour));
+    parts.append(read.range ? RangePeriodText(read.startDate, read.startHour, read.recordsAsked - 1)
+                            : ReadPeriodText(read.dayMode, read.startDate, read.startHour));
     parts.append(DirectionText(!read.reverse));
     if (read.readAt.isValid())
         parts.append(QStringLiteral("прочитано ") + TimeText(read.readAt));
@@ -86,7 +95,8 @@ QString PastReadCaption(const KeptRead& read)
 
 QStringList JournalReadCells(const HistoryReadSummary& read)
 {
-    const QString period = ReadPeriodText(read.dayMode, read.startDate, read.startHour);
+    const QString period = read.range ? RangePeriodText(read.startDate, read.startHour, read.recordsAsked - 1)
+                                      : ReadPeriodText(read.dayMode, read.startDate, read.startHour);
     return {period, DirectionText(!read.reverse), TimeText(read.readAt),
             QStringLiteral("%1, %2 из %3").arg(ReadEndingText(read.ending, read.message)).arg(read.answered).arg(read.recordsAsked),
             read.markedWrong ? QStringLiteral("да") : QString()};

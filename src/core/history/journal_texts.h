@@ -22,6 +22,9 @@ QStringList JournalReadHeadings();
 
 // A read's period: "сутки с 14.10.2014 05:59", "месяц с 01.09.2014 00:59".
 QString ReadPeriodText(bool dayMode, QDate startDate, int startHour);
+// A range read's, from its base record with the hours after it:
+// "часы с 14.10.2014 05:59, 8 ч".
+QString RangePeriodText(QDate startDate, int startHour, int hours);
 
 // How the main window names a read opened from the history: "Чтение из
 // истории: № 20017, сутки с 14.10.2014 05:59, прямой, прочитано 20.10.2014

@@ -87,6 +87,9 @@ struct KeptRead {
     KeptMeter meter;
 
     bool dayMode = true;   // a day from an hour, or a month from a day
+    // A range of consecutive hours after its base record (dayMode is then
+    // true: its records are hours, as a day read's are).
+    bool range = false;
     QDate startDate;
     int startHour = 0;
     int recordsAsked = 0;  // the records the read was to read
