@@ -19,6 +19,8 @@
 #include "scan_menu.h"
 #include "watch_menu.h"
 #include "wheel_guard.h"
+#include "scale/window_scale.h"
+#include "scale/window_settings.h"
 #include "widgets/date_picker.h"
 #include "widgets/port_box.h"
 #include "widgets/up_down.h"
@@ -38,6 +40,7 @@
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     CreateControls();
+    Scaling = new WindowScale(*this, *Client, *StringGrid1, *Image1);
     ConnectEvents();
     gate_.SetGuarded(std::initializer_list<QWidget*>{telefon, cbPort, btnConnect, btnDisconnect, e_Nomer, UpDown1, DateTimePicker1, god, UpDown2,
                       mes12, UpDown3, den31, UpDown4, cas_poyas, UpDown5, RadioButton1, RadioButton2, ButtonM,
@@ -57,6 +60,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     AttachCallClock(*this);
     AttachWatch(*this);
     AttachLineScan(*this);
+    // Once every subsystem has given its actions: the menus take them in.
+    Scaling->Apply(WindowScaleSetting());
 }
 
 TForm1::~TForm1()
@@ -269,6 +274,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // every wait then ends at once, and the program quits when the flow has
     // returned to the event loop.
     closing_ = true;
+    SaveWindowPlace(*this);
     ShowClosingToLine();
     if (gate_.Held() || Line().Waiting())
         engine_->StopRead();

@@ -21,9 +21,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 class MeterEngine;
 class MeterLine;
@@ -33,6 +35,7 @@ class ResultsExport;
 class TDateTimePicker;
 class TStringGrid;
 class TUpDown;
+class WindowScale;
 struct ConnectResult;
 struct MeterReach;
 struct ReportInput;
@@ -93,6 +96,14 @@ public:
     SharedState S;
     // The read the statistics table shows.
     ShownRead Shown;
+
+    // The menu bar, and below it the client area that holds every control
+    // at its place (in a scroll area, for a window smaller than it).
+    QMenuBar* MenuBar;
+    QScrollArea* ClientScroll;
+    QWidget* Client;
+    // The window at the user's scale, its table taking the room it has.
+    WindowScale* Scaling;
 
     // Controls, in the order of the window model.
     QLabel* Image1;

@@ -20,6 +20,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QApplication>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -106,7 +111,6 @@ void TForm1::CreateControls()
     UseTahomaSubstitute();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Программа для снятия  статистики с QLM-A  (версия 1.6)"));
-    resize(665, 616);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -114,17 +118,42 @@ void TForm1::CreateControls()
     setAutoFillBackground(true);
     setFont(Tahoma(11));
 
-    Image1 = Place(new QLabel(this), "Image1", 8, 8, 297, 73);
+    // The menu bar above the client area, which holds the window's controls
+    // at their places; a window smaller than the client area scrolls it.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    // The system's colours, not the window's white on blue.
+    MenuBar->setPalette(QApplication::palette());
+    frame->setMenuBar(MenuBar);
+    ClientScroll = new QScrollArea(this);
+    ClientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setWidgetResizable(true);
+    for (QWidget* bar : std::initializer_list<QWidget*>{ClientScroll->horizontalScrollBar(),
+                                                        ClientScroll->verticalScrollBar()})
+        bar->setPalette(QApplication::palette());
+    frame->addWidget(ClientScroll);
+    Client = new QWidget;
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setAutoFillBackground(true);
+    Client->resize(665, 616);
+    Client->setMinimumSize(665, 616);
+    ClientScroll->setWidget(Client);
+
+    Image1 = Place(new QLabel(Client), "Image1", 8, 8, 297, 73);
     Image1->setPixmap(MakeLogo(296, 66));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label1 = Label(this, "Label1", QStringLiteral("e-mail: service@qlm-stat.example"), 376, 16, 270, 16);
-    Label2 = Label(this, "Label2", QStringLiteral("www.qlm-stat.example"), 376, 32, 270, 16);
-    Label5 = Label(this, "Label5", QStringLiteral("тел. +7 (000) 000-00-00"), 376, 48, 270, 16);
+    Label1 = Label(Client, "Label1", QStringLiteral("e-mail: service@qlm-stat.example"), 376, 16, 270, 16);
+    Label2 = Label(Client, "Label2", QStringLiteral("www.qlm-stat.example"), 376, 32, 270, 16);
+    Label5 = Label(Client, "Label5", QStringLiteral("тел. +7 (000) 000-00-00"), 376, 48, 270, 16);
     for (QLabel* contact : {Label1, Label2, Label5})
         contact->setFont(Tahoma(13, true));
 
-    GroupBox1 = Group(this, "GroupBox1", QStringLiteral(" N телефона GSM модемa "), ActiveCaptionColour, 8, 83, 154,
+    GroupBox1 = Group(Client, "GroupBox1", QStringLiteral(" N телефона GSM модемa "), ActiveCaptionColour, 8, 83, 154,
                       96);
     telefon = Combo(GroupBox1, "telefon", 8, 22, 138, 22);
     telefon->setMaxVisibleItems(10);
@@ -132,7 +161,7 @@ void TForm1::CreateControls()
     telefon->setCurrentIndex(0);
     e1_DATA = Edit(GroupBox1, "e1_DATA", QString(), 8, 60, 138, 22);
 
-    GroupBox2 = Group(this, "GroupBox2", QStringLiteral("    Выбор COM_порта"), Fuchsia, 168, 83, 137, 96);
+    GroupBox2 = Group(Client, "GroupBox2", QStringLiteral("    Выбор COM_порта"), Fuchsia, 168, 83, 137, 96);
     cbPort = Combo<TPortBox>(GroupBox2, "cbPort", 8, 18, 121, 22);
     for (int i = 1; i <= 9; ++i)
         cbPort->addItem(QStringLiteral("COM%1").arg(i));
@@ -140,7 +169,7 @@ void TForm1::CreateControls()
     btnDisconnect = Button(GroupBox2, "btnDisconnect", QStringLiteral("Disconnect"), 8, 44, 121, 22);
     btnConnect = Button(GroupBox2, "btnConnect", QStringLiteral("Connect"), 8, 68, 121, 22);
 
-    GroupBox3 = Group(this, "GroupBox3", QStringLiteral("Адрес 485"), SkyBlue, 8, 185, 296, 91);
+    GroupBox3 = Group(Client, "GroupBox3", QStringLiteral("Адрес 485"), SkyBlue, 8, 185, 296, 91);
     UpDown1 = Spinner(GroupBox3, "UpDown1", 1, 31, 1, 8, 22);
     e_Nomer = Edit(GroupBox3, "e_Nomer", QStringLiteral("1"), 27, 22, 45, 22);
     e_Nomer->setFont(Tahoma(13));
@@ -153,7 +182,7 @@ void TForm1::CreateControls()
     e_DATA = Edit(GroupBox3, "e_DATA", QString(), 88, 60, 198, 22);
     e_DATA->setEnabled(false);
 
-    GroupBox4 = Group(this, "GroupBox4", QStringLiteral("  Установите  час, день, месяц, год начала отчета"), Lime,
+    GroupBox4 = Group(Client, "GroupBox4", QStringLiteral("  Установите  час, день, месяц, год начала отчета"), Lime,
                       8, 282, 297, 105);
     cas_poyas = Edit(GroupBox4, "cas_poyas", QStringLiteral("0"), 8, 24, 36, 22);
     UpDown5 = Spinner(GroupBox4, "UpDown5", -1, 24, 0, 44, 24);
@@ -169,7 +198,7 @@ void TForm1::CreateControls()
     NMEST = Edit(GroupBox4, "NMEST", QString(), 222, 66, 66, 22);
     NMEST->setEnabled(false);
 
-    GroupBox5 = Group(this, "GroupBox5", QStringLiteral("     Считать данные с QLM"), Aqua, 8, 394, 170, 43);
+    GroupBox5 = Group(Client, "GroupBox5", QStringLiteral("     Считать данные с QLM"), Aqua, 8, 394, 170, 43);
     ButtonM = Button(GroupBox5, "ButtonM", QStringLiteral("За месяц"), 6, 16, 78, 23);
     ButtonS = Button(GroupBox5, "ButtonS", QStringLiteral("За сутки"), 88, 16, 76, 23);
     ButtonM->setEnabled(false);
@@ -178,7 +207,7 @@ void TForm1::CreateControls()
     for (QPushButton* read : {ButtonM, ButtonS})
         HintUntilEnabled(read, QStringLiteral("Выберите период отчета"));
 
-    GroupBox7 = Group(this, "GroupBox7", QStringLiteral("Вывод данных"), Silver, 184, 393, 120, 104);
+    GroupBox7 = Group(Client, "GroupBox7", QStringLiteral("Вывод данных"), Silver, 184, 393, 120, 104);
     Button2 = Button(GroupBox7, "Button2", QStringLiteral("Отчет"), 8, 20, 104, 28);
     QFont reportFont(QStringLiteral("Courier New"));
     reportFont.setPixelSize(12);
@@ -189,20 +218,20 @@ void TForm1::CreateControls()
     printerall->setEditText(QStringLiteral("Выбор принтера"));
     printerall->lineEdit()->setCursorPosition(0);
 
-    R_Group1 = Group(this, "R_Group1", QStringLiteral("Статистика (расход)"), Aqua, 8, 443, 170, 54);
-    RadioButton2 = Place(new QRadioButton(QStringLiteral("обратный"), this), "RadioButton2", 14, 464, 78, 20);
-    RadioButton1 = Place(new QRadioButton(QStringLiteral("прямой"), this), "RadioButton1", 96, 464, 76, 20);
+    R_Group1 = Group(Client, "R_Group1", QStringLiteral("Статистика (расход)"), Aqua, 8, 443, 170, 54);
+    RadioButton2 = Place(new QRadioButton(QStringLiteral("обратный"), Client), "RadioButton2", 14, 464, 78, 20);
+    RadioButton1 = Place(new QRadioButton(QStringLiteral("прямой"), Client), "RadioButton1", 96, 464, 76, 20);
     for (QRadioButton* radio : {RadioButton1, RadioButton2})
         PaintOnFrame(radio, Aqua);
     RadioButton1->setChecked(true);
 
-    GroupBox6 = Group(this, "GroupBox6", QStringLiteral("                       Текущие данные QLM"), Yellow, 8,
+    GroupBox6 = Group(Client, "GroupBox6", QStringLiteral("                       Текущие данные QLM"), Yellow, 8,
                       503, 297, 88);
     Edit1 = Edit(GroupBox6, "Edit1", QString(), 12, 20, 272, 27);
     Edit1->setFont(Tahoma(16));
     Button1 = Button(GroupBox6, "Button1", QStringLiteral("Просмотр"), 200, 55, 84, 25);
 
-    StringGrid1 = Place(new TStringGrid(6, 34, this), "StringGrid1", 327, 72, 321, 519);
+    StringGrid1 = Place(new TStringGrid(6, 34, Client), "StringGrid1", 327, 72, 321, 519);
     StringGrid1->setFont(Tahoma(9));
     const int widths[] = {50, 64, 50, 50, 42, 50};
     for (int column = 0; column < 6; ++column)
@@ -211,18 +240,18 @@ void TForm1::CreateControls()
     // the chart) comes as actions added to the grid, shown on a right click.
     StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    Memo1 = Place(new QPlainTextEdit(this), "Memo1", 376, 97, 201, 321);
+    Memo1 = Place(new QPlainTextEdit(Client), "Memo1", 376, 97, 201, 321);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->hide();
-    telekniga = Button(this, "telekniga", QStringLiteral("Сохранить"), 508, 424, 75, 25);
+    telekniga = Button(Client, "telekniga", QStringLiteral("Сохранить"), 508, 424, 75, 25);
     telekniga->hide();
 
-    edit_C1 = Edit(this, "edit_C1", QStringLiteral("0"), 0, 0, 40, 21);
-    edit_M1 = Edit(this, "edit_M1", QStringLiteral("0"), 0, 0, 40, 21);
-    Arhiv = Place(new TTagButton(QStringLiteral("Arhiv"), this), "Arhiv", 0, 0, 75, 25);
-    DateTimePicker2 = Place(new TDateTimePicker(QDateTime(QDate(2014, 10, 14), QTime(11, 46, 44, 300)), this),
+    edit_C1 = Edit(Client, "edit_C1", QStringLiteral("0"), 0, 0, 40, 21);
+    edit_M1 = Edit(Client, "edit_M1", QStringLiteral("0"), 0, 0, 40, 21);
+    Arhiv = Place(new TTagButton(QStringLiteral("Arhiv"), Client), "Arhiv", 0, 0, 75, 25);
+    DateTimePicker2 = Place(new TDateTimePicker(QDateTime(QDate(2014, 10, 14), QTime(11, 46, 44, 300)), Client),
                             "DateTimePicker2", 0, 0, 110, 24);
     for (QWidget* hidden : std::initializer_list<QWidget*>{edit_C1, edit_M1, Arhiv, DateTimePicker2})
         hidden->hide();
@@ -242,4 +271,8 @@ void TForm1::CreateControls()
     BComPort1 = new LineOfKind(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
     engine_ = std::make_unique<MeterEngine>(*BComPort1, *Timer_error);
+
+    // The client area is the layout's 665 × 616, below the menu bar.
+    resize(665, 616 + MenuBar->sizeHint().height());
+    frame->activate();
 }

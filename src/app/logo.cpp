@@ -5,16 +5,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap MakeLogo(int width, int height)
+QPixmap MakeLogo(int width, int height, qreal devicePixelRatio)
 {
-    QPixmap pixmap(width, height);
+    QPixmap pixmap(QSize(width, height) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient sky(0, 0, 0, height);
     sky.setColorAt(0, QColor(0x0b, 0x3d, 0x91));
     sky.setColorAt(1, QColor(0x1e, 0x88, 0xe5));
-    painter.fillRect(pixmap.rect(), sky);
+    painter.fillRect(QRect(0, 0, width, height), sky);
 
     // A drop: a circle below, a point above.
     const qreal cx = height * 0.55, r = height * 0.26, top = height * 0.1;

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "form1.h"
 #include "qt_translations.h"
+#include "scale/window_settings.h"
 
 #include <QApplication>
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     form.FormCreate();
     if (!command.port.isEmpty())
         form.ChoosePort(command.port);
+    RestoreWindowPlace(form);
     form.show();
     return QApplication::exec();
 }

@@ -99,6 +99,14 @@ void TStringGrid::ShowWholeWhenCut(QTableWidgetItem* item, int column) const
         item->setData(Qt::FontRole, QVariant());
 }
 
+void TStringGrid::RefitCells()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            if (QTableWidgetItem* cell = item(row, column))
+                ShowWholeWhenCut(cell, column);
+}
+
 void TStringGrid::SetCell(int column, int row, const QString& text)
 {
     if (row < 0 || column < 0 || column >= columnCount())

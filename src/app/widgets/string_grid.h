@@ -24,6 +24,9 @@ public:
     // unchanged; kept for rows not shown yet.
     void ShadeRow(int row, const QColor& colour);
     void ClearShades();
+    // Every cell told again whether its text is cut, after the columns or
+    // the font changed.
+    void RefitCells();
     QColor RowShade(int row) const { return shades_.value(row); }
 
 private:
