@@ -19,6 +19,7 @@
 #include "scan_menu.h"
 #include "watch_menu.h"
 #include "wheel_guard.h"
+#include "menu/main_menu.h"
 #include "scale/window_scale.h"
 #include "scale/window_settings.h"
 #include "widgets/date_picker.h"
@@ -61,6 +62,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     AttachWatch(*this);
     AttachLineScan(*this);
     // Once every subsystem has given its actions: the menus take them in.
+    AttachMainMenu(*this);
     Scaling->Apply(WindowScaleSetting());
 }
 

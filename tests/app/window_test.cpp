@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,7 +116,10 @@ TEST_F(WindowTest, ControlsAfterStartUp)
         }
     }
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Программа для снятия  статистики с QLM-A  (версия 1.6)"));
-    EXPECT_EQ(form.size(), QSize(665, 616));
+    // The client area below the menu bar is the layout's size.
+    EXPECT_EQ(form.Client->size(), QSize(665, 616));
+    EXPECT_EQ(form.size(), QSize(665, 616 + form.MenuBar->height()));
+    EXPECT_GT(form.MenuBar->height(), 0);
 }
 
 TEST_F(WindowTest, RangesAndValuesAfterStartUp)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class TForm1;
 class TStringGrid;
@@ -26,7 +28,11 @@ public:
     // file, when it is the PDF item; false, and the report back on printers,
     // otherwise.
     bool ChooseReportTarget(const QString& printerListText);
-    bool ReportToPdfFile() const { return toPdfFile_; }
+    bool ReportToPdfFile() const { return reportToPdf_.value_or(toPdfFile_); }
+    // The target of the reports made while it is set, whatever the printer
+    // list says: a PDF file (true) or the printer (false); unset, the list's.
+    std::optional<bool> ReportTargetOverride() const { return reportToPdf_; }
+    void OverrideReportTarget(std::optional<bool> toPdfFile) { reportToPdf_ = toPdfFile; }
 
     // Asks for a file and writes the report's pages into it. Cancel writes
     // nothing; a failure raises FileError naming the file.
@@ -65,5 +71,6 @@ private:
     QAction* saveCsv_;
     QAction* saveXlsx_;
     bool toPdfFile_ = false;
+    std::optional<bool> reportToPdf_;
     bool actionsEnabled_ = true;
 };

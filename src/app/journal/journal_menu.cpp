@@ -26,6 +26,17 @@ public:
         action_->setShortcutContext(Qt::WindowShortcut);
         form.StringGrid1->addAction(action_);
         connect(action_, &QAction::triggered, this, [this] { form_.Guard([this] { Open(); }); });
+        // The journal window's own copy of its history, from the window's
+        // menu: the journal opens, and its copy button's save runs.
+        copy_ = new QAction(QStringLiteral("Сохранить копию журнала…"), this);
+        copy_->setObjectName(QStringLiteral("actionJournalCopy"));
+        connect(copy_, &QAction::triggered, this, [this] {
+            form_.Guard([this] {
+                Open();
+                if (window_)
+                    window_->SaveCopy();
+            });
+        });
         QPointer<JournalMenu> self(this);
         form.Gate().OnHeldChanged([self](bool held) {
             if (self && self->window_)
@@ -84,6 +95,7 @@ private:
 
     TForm1& form_;
     QAction* action_;
+    QAction* copy_;
     QPointer<JournalWindow> window_;
 };
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -103,11 +104,15 @@ void WindowScale::Apply(int percent)
     ScaleApplicationFont();
     DrawLogo();
     client_.setMinimumSize(NaturalSize());
-    if (changed && !(form_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        // The client area's own size, and the menu bar above it.
-        const QSize around = form_.size() - client_.size();
-        form_.resize(NaturalSize() + QSize(std::max(0, around.width()), std::max(0, around.height())));
+    if ((changed || !applied_) && !(form_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // The client area's layout, and the menu bar above it.
+        const QSize natural = NaturalSize();
+        const QWidget* bar = form_.layout() ? form_.layout()->menuBar() : nullptr;
+        form_.resize(natural.width(), natural.height() + (bar ? bar->heightForWidth(natural.width()) : 0));
+        if (form_.layout())
+            form_.layout()->activate();
     }
+    applied_ = true;
     FitTable();
     emit Applied(percent);
 }

@@ -66,6 +66,7 @@ private:
     int rowHeight_;
     QList<int> columnWidths_;
     int percent_ = 100;
+    bool applied_ = false;
     bool fitPending_ = false;
     bool fitting_ = false;
 };

@@ -3,6 +3,7 @@
 //   xvfb-run -a build/tests/app/window_shot shot.png [year month] [seed]
 // The month read runs at a 1 ms tick; "now" is the end of the month after.
 #include "form1.h"
+#include "scale/window_scale.h"
 #include "own_port.h"
 #include "meter_sim.h"
 #include "period_window.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_shot FILE.png [YEAR MONTH] [SEED]   (SHOT_MISSING=I,J,...: hour indexes the meter leaves unanswered)\n");
+        std::fprintf(stderr, "usage: window_shot FILE.png [YEAR MONTH] [SEED]   (SHOT_MISSING=I,J,...: hour indexes the meter leaves unanswered; SHOT_SCALE=PERCENT; SHOT_SIZE=WxH)\n");
         return 2;
     }
     const int year = argc > 3 ? std::atoi(argv[2]) : 2015;
@@ -41,6 +42,13 @@ int main(int argc, char** argv)
     form.Now = [start] { return QDateTime(start.addMonths(2), QTime(12, 0)); };
     form.FormCreate();
     form.ChoosePort(OwnPortPath(sim.PortPath()));
+    if (const char* scale = std::getenv("SHOT_SCALE"))
+        form.Scaling->Apply(std::atoi(scale));
+    if (const char* size = std::getenv("SHOT_SIZE")) {
+        const QStringList sides = QString::fromLatin1(size).split(QLatin1Char('x'));
+        if (sides.size() == 2)
+            form.resize(sides[0].toInt(), sides[1].toInt());
+    }
     form.show();
     QTest::qWaitForWindowExposed(&form);
     form.Timer_error->setInterval(1);
