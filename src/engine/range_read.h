@@ -19,6 +19,14 @@
 // re-checks and present cut, the hour before the first asked as the base
 // record. Hours step on the clock, across midnight and a month's end, and no
 // archive slot is asked twice.
+//
+// For the history: KeptReadOf(EndedReadOf(result.read, reach)) is the read
+// as a range read (KeptRead::range), kept with HistoryStore::KeepLeased (or
+// Keep). The counters' re-check compares the read's records with each other
+// after every record, which grows with the cube of its hours (all the
+// re-checks of a week's range take some 6 ms of CPU, a month's 0.3 s, a
+// quarter's 7 s: bench/recheck_bench): read a long gap as ranges of a month
+// at most.
 
 struct RangeReadRequest {
     HourRange range;      // the first hour and how many follow it
