@@ -79,3 +79,42 @@ TEST(RecordRecheck, TheAnswerGivenTwiceStands)
         EXPECT_EQ(standing.field, t.standing) << t.what;
     }
 }
+
+// The records doubted are those some longest run in order can do without:
+// one garbled record alone, both of two that each fit the run, none of a
+// run a confirmed counter reset began.
+TEST(RecordRecheck, TheRecordsALongestRunInOrderCanDoWithout)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> volumes; // hour k from 0; -1: unanswered
+        std::vector<int> confirmed;  // records whose answers were confirmed
+        double pipeLimit;
+        QList<int> doubted;
+    };
+    const std::vector<Case> cases{
+        {"all in order", {1, 2, 3, 4, 5}, {}, 0, {}},
+        {"one garbled high", {1, 2, 3, 90, 5, 6}, {}, 0, {3}},
+        {"one garbled low", {10, 11, 12, 2, 14, 15}, {}, 0, {3}},
+        {"the first garbled high", {90, 2, 3, 4}, {}, 0, {0}},
+        {"two that each fit the run, not both", {1, 5, 3, 6}, {}, 0, {1, 2}},
+        {"an unanswered record is left out", {1, -1, 90, 4, 5}, {}, 0, {2}},
+        {"a confirmed reset begins a run of its own", {10, 11, 2, 3}, {2}, 0, {}},
+        {"a confirmed record is never doubted", {1, 2, 90, 4, 5}, {2}, 0, {}},
+        {"more than the pipe carries in the hours between", {1, 1.5, 30, 2.5}, {}, 1, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadRecords records;
+        QList<bool> confirmed;
+        for (int k = 0; k < int(c.volumes.size()); ++k) {
+            ReadRecord record = Record(Oct14, k, qPrintable(QString::asprintf("%8.3f", c.volumes[std::size_t(k)])),
+                                       qPrintable(QString::asprintf("%05d:%02d", 100 + k, 0)));
+            if (c.volumes[std::size_t(k)] < 0)
+                record = ReadRecord{Oct14, k};
+            records.append(record);
+            confirmed.append(std::find(c.confirmed.begin(), c.confirmed.end(), k) != c.confirmed.end());
+        }
+        EXPECT_EQ(RecordsOutOfOrder(records, confirmed, c.pipeLimit), c.doubted);
+    }
+}
