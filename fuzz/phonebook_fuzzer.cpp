@@ -1,11 +1,13 @@
 // Fuzzes what the program does with a phone book file, the other input that
 // comes from outside: the decoding (UTF-8, or Windows-1251 when it is not),
 // the line splitting, the link box's and the editor's entries, the dial
-// command an entry gives, and the file written back from them.
+// command an entry gives, and the file written back from them: by the old
+// memo's save, and by the editor's, which keeps every line not edited.
 //
 // Input: the file's bytes, as they are.
 
 #include "phonebook/phonebook_file.h"
+#include "phonebook/phonebook_lines.h"
 #include "protocol/dial_text.h"
 #include "protocol/request_frames.h"
 
@@ -79,5 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (PhoneBookEditorLines(reread) != PhoneBookEditorLines(lines) && !(lines.value(0).startsWith(QChar(0xFEFF))))
         __builtin_trap();
+
+    // The editor's save: its rows untouched give the file's own bytes; a row
+    // changed and one added read back as typed, every other entry as it was.
+    const PhoneBookLines book = ReadPhoneBookLines(bytes);
+    if (book.Entries() != entries || WritePhoneBookLines(book, PhoneBookRows(book)) != bytes.toByteArray())
+        __builtin_trap();
+    QList<PhoneBookRow> rows = PhoneBookRows(book);
+    if (!rows.isEmpty())
+        rows.last().text = QStringLiteral("8 900 123-45-67  Ёлкино");
+    rows.append({QStringLiteral("+7900\u03A91"), -1});
+    const QStringList edited = DecodePhoneBook(WritePhoneBookLines(book, rows));
+    if (edited.size() < rows.size() || edited.size() < PhoneBookMinLines)
+        __builtin_trap();
+    for (qsizetype i = 0; i < edited.size(); ++i) {
+        const bool bomDropped = i == 0 && rows.value(0).text.startsWith(QChar(0xFEFF));
+        if (i < rows.size() ? edited[i] != rows[i].text && !bomDropped : !edited[i].trimmed().isEmpty())
+            __builtin_trap();
+    }
     return 0;
 }

@@ -19,11 +19,21 @@ void SaveFileAtomically(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         throw FileError(QStringLiteral("Не удалось сохранить файл \"%1\"").arg(QDir::toNativeSeparators(path)), reason);
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a write that stops short comes back to this loop, and
+    // the next write gives the system's reason (a full disk) instead of a
+    // buffered flush's "Unknown error".
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
     // commit() alone can report success after a short write or a failed
     // flush: check both.
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (written != bytes.size() || !file.flush())
         fail();
     if (!file.commit())
         fail();

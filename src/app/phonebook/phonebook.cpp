@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include "phonebook/phonebook_file.h"
+#include "phonebook/phonebook_lines.h"
+#include "phonebook_dialog.h"
 #include "phonebook_location.h"
 #include "qlm_error.h"
 
@@ -10,6 +12,8 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTextBlock>
+
+#include <optional>
 
 namespace {
 
@@ -23,19 +27,25 @@ QString WriteErrorMessage(const QString& path)
     return QStringLiteral("Ошибка записи файла ") + path;
 }
 
-QStringList ReadPhoneBookFile(const QString& path)
+// The file's bytes; nothing when there is no file yet, which every first run
+// has: that is an empty book.
+std::optional<QByteArray> ReadPhoneBookBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        // Every first run has no phone book yet: that is an empty one.
         if (!file.exists())
-            return {};
+            return std::nullopt;
         throw FileError(ReadErrorMessage(path), file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(ReadErrorMessage(path), file.errorString());
-    return DecodePhoneBook(bytes);
+    return bytes;
+}
+
+QStringList ReadPhoneBookFile(const QString& path)
+{
+    return DecodePhoneBook(ReadPhoneBookBytes(path).value_or(QByteArray()));
 }
 
 // Replaces the file in one step: a save that fails half-way leaves the old
@@ -110,11 +120,28 @@ void TForm1::telefonDblClick()
 
 void TForm1::ShowPhoneBookEditor()
 {
-    Memo1->show();
-    Memo1->raise();
-    telekniga->show();
-    telekniga->raise();
-    Memo1->setFocus();
+    for (auto* open : findChildren<PhoneBookDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    // Read afresh: another program may have changed the file since start-up,
+    // and the editor keeps the file's own bytes of every line not edited.
+    if (S.PhoneBookPath.isEmpty())
+        S.PhoneBookPath = PhoneBookPath();
+    const std::optional<QByteArray> bytes = ReadPhoneBookBytes(S.PhoneBookPath);
+    auto* editor = new PhoneBookDialog(S.PhoneBookPath, ReadPhoneBookLines(bytes.value_or(QByteArray())),
+                                       bytes.has_value(), this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->ShowError = [this](const QString& text) { ShowError(text); };
+    connect(editor, &PhoneBookDialog::Saved, this, [this](const QStringList& entries) {
+        // A number just saved can be dialled at once.
+        FillLinkBox(*telefon, entries);
+        Memo1->setPlainText(PhoneBookEditorLines(entries).join(QLatin1Char('\n')));
+    });
+    editor->open();
 }
 
 void TForm1::teleknigaClick()

@@ -1,5 +1,8 @@
 #include "phonebook/windows1251.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Bytes 0x80 to 0xBF; 0xC0 to 0xFF are А to я in alphabetical order (Ё and
@@ -34,4 +37,24 @@ QString DecodeWindows1251(QByteArrayView bytes)
     for (char byte : bytes)
         *out++ = QChar(Character(static_cast<unsigned char>(byte)));
     return text;
+}
+
+std::optional<QByteArray> EncodeWindows1251(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80) {
+            bytes.append(char(code));
+        } else if (code >= 0x0410 && code <= 0x044F) {
+            bytes.append(char(0xC0 + (code - 0x0410)));
+        } else {
+            const char16_t* at = std::find(std::begin(kUpperHalf), std::end(kUpperHalf), code);
+            if (at == std::end(kUpperHalf))
+                return std::nullopt;
+            bytes.append(char(0x80 + (at - std::begin(kUpperHalf))));
+        }
+    }
+    return bytes;
 }

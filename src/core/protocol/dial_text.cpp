@@ -50,23 +50,29 @@ DialText Refused(const QString& error)
 
 } // namespace
 
+qsizetype DialNoteStart(const QString& text)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size && IsBlank(text.at(start)))
+        ++start;
+    for (qsizetype i = start; i < size; ++i) {
+        const QChar c = text.at(i);
+        const bool blankPair = IsBlank(c) && i + 1 < size && IsBlank(text.at(i + 1));
+        const bool letterAfterBlank = i > start && c.isLetter() && IsBlank(text.at(i - 1));
+        if (c == u'\t' || c == u';' || blankPair || letterAfterBlank)
+            return i;
+    }
+    return size;
+}
+
 DialText ParseDialText(const QString& text)
 {
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size && IsBlank(text.at(start)))
         ++start;
-
-    qsizetype noteAt = size;
-    for (qsizetype i = start; i < size; ++i) {
-        const QChar c = text.at(i);
-        const bool blankPair = IsBlank(c) && i + 1 < size && IsBlank(text.at(i + 1));
-        const bool letterAfterBlank = i > start && c.isLetter() && IsBlank(text.at(i - 1));
-        if (c == u'\t' || c == u';' || blankPair || letterAfterBlank) {
-            noteAt = i;
-            break;
-        }
-    }
+    const qsizetype noteAt = DialNoteStart(text);
 
     const QString typed = text.trimmed();
     DialText dial;

@@ -24,6 +24,10 @@ struct DialText {
 // start a note, so it is refused rather than dial a shortened number.
 DialText ParseDialText(const QString& text);
 
+// Where the note of a dial text starts by the rule above: the index of its
+// tab, its ";", its blank pair or its letter; the text's size when it has none.
+qsizetype DialNoteStart(const QString& text);
+
 // The number to dial for a text of the link box; raises QlmError with the
 // message of ParseDialText when it cannot be dialled.
 DialText CheckedDialText(const QString& text);
