@@ -16,6 +16,7 @@
 #include "results_export.h"
 #include "scope_guard.h"
 #include "spinner_keys.h"
+#include "archive/period_typing.h"
 #include "scan_menu.h"
 #include "watch_menu.h"
 #include "wheel_guard.h"
@@ -73,6 +74,8 @@ TForm1::~TForm1()
     // its text as chosen) must run no handler on a window half gone.
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    // A box typed into loses the focus as it goes: the typing must not take it.
+    delete findChild<PeriodTyping*>(QString(), Qt::FindDirectChildrenOnly);
     QObject::disconnect(engine_.get(), nullptr, this, nullptr);
     QObject::disconnect(&engine_->Link(), nullptr, this, nullptr);
     QObject::disconnect(&engine_->Reader(), nullptr, this, nullptr);
@@ -117,6 +120,8 @@ void TForm1::ConnectEvents()
     keys->Attach(den31, UpDown4);
     keys->Attach(mes12, UpDown3);
     keys->Attach(god, UpDown2);
+    // Digits typed into them count on Enter or when the box is left.
+    new PeriodTyping(*this);
     connect(ButtonM, &QPushButton::clicked, this, on(&TForm1::ButtonMClick));
     connect(ButtonS, &QPushButton::clicked, this, on(&TForm1::ButtonSClick));
 

@@ -5,6 +5,7 @@
 #include "archive/date_steps.h"
 #include "archive/hour_index.h"
 #include "archive/present_hour.h"
+#include "archive/period_typing.h"
 #include "form1.h"
 #include "number_text.h"
 #include "widgets/date_picker.h"
@@ -86,21 +87,29 @@ void TForm1::DateTimePicker1CloseUp()
 
 void TForm1::godChange()
 {
+    if (PeriodTyping::Typing(*this, god))
+        return;
     DateTimePicker1Change();
 }
 
 void TForm1::mes12Change()
 {
+    if (PeriodTyping::Typing(*this, mes12))
+        return;
     DateTimePicker1Change();
 }
 
 void TForm1::den31Change()
 {
+    if (PeriodTyping::Typing(*this, den31))
+        return;
     DateTimePicker1Change();
 }
 
 void TForm1::cas_poyasChange()
 {
+    if (PeriodTyping::Typing(*this, cas_poyas))
+        return;
     DateTimePicker1Change();
 }
 

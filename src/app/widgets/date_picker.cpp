@@ -7,6 +7,10 @@
 TDateTimePicker::TDateTimePicker(const QDateTime& value, QWidget* parent) : QDateTimeEdit(parent)
 {
     setCalendarPopup(true);
+    // A date typed counts on Enter or when the box is left, never at each
+    // digit: "1" on the way to "15" is no date of the period. The arrows,
+    // the wheel and the calendar still change it at once.
+    setKeyboardTracking(false);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     setMaximumDateTime(QDateTime(QDate(2999, 12, 31), QTime(23, 59, 59, 999)));
