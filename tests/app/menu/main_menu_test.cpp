@@ -4,6 +4,7 @@
 
 #include "menu/about_box.h"
 #include "no_printers.h"
+#include "phonebook/phonebook_dialog.h"
 #include "phonebook_location.h"
 #include "read_fixture.h"
 #include "report_window.h"
@@ -232,10 +233,12 @@ TEST_F(MainMenuTest, ThePhoneBookItemOpensTheEditorTheLinkBoxOpens)
 {
     TForm1& form = StartForm();
     ShowActive(form);
-    EXPECT_TRUE(form.Memo1->isHidden());
+    EXPECT_EQ(form.findChild<PhoneBookDialog*>(), nullptr);
     QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_FALSE(form.Memo1->isHidden());
+    const auto* editor = form.findChild<PhoneBookDialog*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(MainMenuTest, TheViewsScaleIsAppliedAndKeptForTheNextStart)
