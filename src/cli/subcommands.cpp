@@ -1,6 +1,8 @@
 #include "subcommands.h"
 
 #include "cli/history_command.h"
+#include "collect/collect_command.h"
+#include "collect_run.h"
 #include "cli/read_command.h"
 #include "cli/scan_command.h"
 #include "history_run.h"
@@ -51,6 +53,7 @@ const QList<Subcommand>& Subcommands()
         Row("batch",   ParseReadCommand,    RunBatchCommand,   ReadCommandHelp,    Always(ReadsCore)),
         Row("history", ParseHistoryCommand, RunHistoryCommand, HistoryCommandHelp, Always(Core)),
         Row("scan",    ParseScanCommand,    RunScanCommand,    ScanCommandHelp,    Always(ReadsCore)),
+        Row("collect", ParseCollectCommand, RunCollectCommand, CollectCommandHelp, Always(ReadsCore)),
     };
     return table;
 }

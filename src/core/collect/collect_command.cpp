@@ -12,7 +12,8 @@ namespace {
 
 const QStringList kOptions = {
     QStringLiteral("--fleet"), QStringLiteral("--database"), QStringLiteral("--since"),   QStringLiteral("--until"),
-    QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"),
+    QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"), QStringLiteral("--tries"),
+    QStringLiteral("--retry-wait"),
 };
 
 } // namespace
@@ -67,6 +68,16 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
             collect.lines = value.toInt(&ok);
             if (!ok || collect.lines < 1 || collect.lines > MaxCollectLines)
                 BadValue(option, value, QStringLiteral("give a whole number from 1 to %1").arg(MaxCollectLines));
+        } else if (option == QLatin1String("--tries")) {
+            bool ok = false;
+            collect.tries = value.toInt(&ok);
+            if (!ok || collect.tries < 1 || collect.tries > 20)
+                BadValue(option, value, QStringLiteral("give a whole number from 1 to 20"));
+        } else if (option == QLatin1String("--retry-wait")) {
+            bool ok = false;
+            collect.retryWaitSeconds = value.toInt(&ok);
+            if (!ok || collect.retryWaitSeconds < 0 || collect.retryWaitSeconds > 3600)
+                BadValue(option, value, QStringLiteral("give the seconds, a whole number from 0 to 3600"));
         } else if (option == QLatin1String("--report")) {
             collect.reportFile = value;
         } else {
@@ -84,7 +95,8 @@ QString CollectCommandHelp()
         "Keeps every hour of every meter of a fleet in the history (no display needed):\n"
         "\n"
         "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
-        "                   [--lines N] [--report FILE] [--metrics FILE]\n"
+        "                   [--lines N] [--tries N] [--retry-wait SECONDS]\n"
+        "                   [--report FILE] [--metrics FILE]\n"
         "\n"
         "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
         "  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user's own)\n"
@@ -92,6 +104,8 @@ QString CollectCommandHelp()
         "                   (default: 7 days back; never before the archive's year)\n"
         "  --until HH:MM    end the run the next time the clock shows this time\n"
         "  --lines N        at most N lines at once (default 8)\n"
+        "  --tries N        tries of a meter that stays silent or loses its line (default 4)\n"
+        "  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)\n"
         "  --report FILE    the run's report as CSV, besides standard output\n"
         "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
         "\n"

@@ -16,6 +16,8 @@ struct CollectCommand {
     std::optional<QDate> since;  // a meter new to the history is read from this day
     std::optional<QTime> until;  // the run ends when the clock next shows it
     int lines = 8;
+    int tries = 4;               // tries of a meter that stays silent or loses its line, the first included
+    int retryWaitSeconds = 60;   // the wait before its second try; each further one doubles, up to 15 minutes
     QString reportFile;          // the report as CSV, besides standard output
     QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
 };

@@ -11,8 +11,14 @@ QDateTime CollectSchedule::DueTime(int meter, const QDateTime& now) const
 {
     const State& state = states_[meter];
     QDateTime due = state.dueAt.isValid() && state.dueAt > now ? state.dueAt : now;
-    if (const std::optional<CallWindow>& window = meters_[meter].window)
-        due = WindowOpening(*window, due);
+    if (const std::optional<CallWindow>& window = meters_[meter].window) {
+        const QDateTime opening = WindowOpening(*window, due);
+        // A run with no end of its own does not wait for a window: it
+        // ends when the rest is done.
+        if (opening != due && !end_.isValid())
+            return {};
+        due = opening;
+    }
     return due;
 }
 
@@ -25,7 +31,9 @@ std::optional<int> CollectSchedule::Next(const QDateTime& now)
     std::optional<int> best;
     for (int i = 0; i < int(meters_.size()); ++i) {
         const State& state = states_[i];
-        if (state.done || state.reading || busy_.contains(meters_[i].line) || DueTime(i, now) > now)
+        if (state.done || state.reading || busy_.contains(meters_[i].line))
+            continue;
+        if (const QDateTime due = DueTime(i, now); !due.isValid() || due > now)
             continue;
         if (!best || (state.tries < states_[*best].tries))
             best = i;
@@ -63,7 +71,7 @@ std::optional<QDateTime> CollectSchedule::NextWake(const QDateTime& now) const
         if (state.done || state.reading)
             continue;
         const QDateTime due = DueTime(i, now);
-        if (BeforeEnd(due) && (!wake || due < *wake))
+        if (due.isValid() && BeforeEnd(due) && (!wake || due < *wake))
             wake = due;
     }
     return wake;

@@ -13,7 +13,8 @@
 // Which meter a collector reads next and when: one conversation per line at
 // a time, a meter only inside its window, a meter that stayed silent or lost
 // its line tried again after its back-off, nothing started at or after the
-// run's end. The caller reads and tells how each try ended.
+// run's end. A run with no end does not wait for a window to open. The
+// caller reads and tells how each try ended.
 class CollectSchedule {
 public:
     struct Meter {
@@ -59,7 +60,8 @@ private:
         QDateTime dueAt;       // not before this (its back-off); invalid: at once
     };
     // The first moment from `now` on the meter may be read: its back-off
-    // over and its window open.
+    // over and its window open; invalid when it waits for a window and the
+    // run has no end.
     QDateTime DueTime(int meter, const QDateTime& now) const;
     bool BeforeEnd(const QDateTime& time) const { return !end_.isValid() || time < end_; }
 

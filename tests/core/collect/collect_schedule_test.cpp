@@ -72,6 +72,16 @@ TEST(CollectScheduleTest, AMeterWaitsForItsWindowWhenItOpensBeforeTheEnd)
     EXPECT_FALSE(schedule.NeverInWindow(0, two));
 }
 
+TEST(CollectScheduleTest, WithoutAnEndAMeterOutsideItsWindowIsNotWaitedFor)
+{
+    CollectSchedule schedule({On("a", "02:00-03:00"), On("b")}, {}, {});
+    EXPECT_EQ(schedule.Next(kNight), 1);
+    schedule.Ended(1, TryEnd::Read, kNight);
+    EXPECT_EQ(schedule.Next(kNight), std::nullopt);
+    EXPECT_TRUE(schedule.Finished(kNight));
+    EXPECT_TRUE(schedule.NeverInWindow(0, kNight));
+}
+
 TEST(CollectScheduleTest, NothingStartsAtTheEndOrAfterAStop)
 {
     const QDateTime end = kNight.addSecs(600);

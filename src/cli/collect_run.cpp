@@ -1,0 +1,365 @@
+#include "collect_run.h"
+
+#include "cli/batch_summary.h"
+#include "cli/usage_error.h"
+#include "collect/collect_report.h"
+#include "collect/collect_schedule.h"
+#include "collect/hour_plan.h"
+#include "collect_try.h"
+#include "history_store.h"
+#include "interrupt_watch.h"
+#include "meter_engine.h"
+#include "meter_line.h"
+#include "output_file.h"
+#include "trace_tag.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using TryEnd = CollectSchedule::TryEnd;
+
+void Complain(const QString& text)
+{
+    std::fprintf(stderr, "qlm-stat: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1String(": "))));
+    std::fflush(stderr);
+}
+
+QString ErrorText(const QlmError& error)
+{
+    return OneLine(error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail());
+}
+
+// A meter being read: its thread, and the engine in it while it reads.
+struct ActiveMeter {
+    std::unique_ptr<QThread> thread;
+    std::atomic<bool> stop{false};
+    QMutex mutex;
+    MeterEngine* engine = nullptr; // under mutex
+};
+
+class CollectRun : public QObject {
+public:
+    CollectRun(const CollectCommand& command, Fleet fleet, CollectSettings settings)
+        : command_(command), fleet_(std::move(fleet)), settings_(std::move(settings)),
+          schedule_(MetersOf(fleet_), RetrySchedule{command.tries, command.retryWaitSeconds, 900}, EndOf(command, settings_.now)),
+          tries_(fleet_.meters.size())
+    {
+        wake_.setSingleShot(true);
+        connect(&wake_, &QTimer::timeout, this, [this] { Dispatch(); });
+        until_.setSingleShot(true);
+        connect(&until_, &QTimer::timeout, this, [this] {
+            untilReached_ = true;
+            StopAll(false);
+        });
+    }
+
+    // Reads until everything is asked, the end comes or a signal ends it.
+    void Exec()
+    {
+        const QDateTime end = EndOf(command_, settings_.now);
+        if (end.isValid())
+            until_.start(int(std::min<qint64>(std::max<qint64>(Now().msecsTo(end), 0), INT_MAX)));
+        Dispatch();
+        if (!active_.empty() || !schedule_.Finished(Now()))
+            loop_.exec();
+        until_.stop();
+        wake_.stop();
+    }
+
+    void Interrupt(int number)
+    {
+        if (signal_ == 0)
+            signal_ = number;
+        else
+            hurried_ = true;
+        StopAll(hurried_);
+    }
+
+    int Signal() const { return signal_; }
+    bool UntilReached() const { return untilReached_; }
+    const CollectSchedule& Schedule() const { return schedule_; }
+    // Every try's result, the last last.
+    const QList<MeterTryResult>& Tries(int meter) const { return tries_[meter]; }
+
+private:
+    static QList<CollectSchedule::Meter> MetersOf(const Fleet& fleet)
+    {
+        QList<CollectSchedule::Meter> meters;
+        for (const FleetMeter& meter : fleet.meters)
+            meters.append({meter.port.Text().trimmed(), meter.window});
+        return meters;
+    }
+
+    static QDateTime EndOf(const CollectCommand& command, const QDateTime& now)
+    {
+        return command.until ? NextClockTime(now, *command.until) : QDateTime();
+    }
+
+    static QDateTime Now() { return QDateTime::currentDateTime(); }
+
+    void Dispatch()
+    {
+        const QDateTime now = Now();
+        while (int(active_.size()) < command_.lines) {
+            const std::optional<int> next = schedule_.Next(now);
+            if (!next)
+                break;
+            Start(*next);
+        }
+        if (active_.empty() && schedule_.Finished(now)) {
+            loop_.quit();
+            return;
+        }
+        // A meter waiting for its back-off or its window wakes the run.
+        if (const std::optional<QDateTime> wake = schedule_.NextWake(now); wake && int(active_.size()) < command_.lines)
+            wake_.start(int(std::clamp<qint64>(now.msecsTo(*wake), 0, 24 * 3600 * 1000)));
+    }
+
+    void Start(int index)
+    {
+        auto active = std::make_unique<ActiveMeter>();
+        ActiveMeter* its = active.get();
+        const FleetMeter meter = fleet_.meters[index];
+        active->thread.reset(QThread::create([this, its, meter, index] {
+            SetTraceTag(meter.name);
+            MeterEngine engine;
+            {
+                QMutexLocker lock(&its->mutex);
+                its->engine = &engine;
+            }
+            MeterTryResult result = TryMeter(engine, meter, settings_, its->stop);
+            engine.HangUp();
+            {
+                QMutexLocker lock(&its->mutex);
+                its->engine = nullptr;
+            }
+            QMetaObject::invokeMethod(this, [this, index, result] { Ended(index, result); }, Qt::QueuedConnection);
+        }));
+        active_[index] = std::move(active);
+        its->thread->start();
+    }
+
+    void Ended(int index, const MeterTryResult& result)
+    {
+        const auto found = active_.find(index);
+        if (found != active_.end()) {
+            found->second->thread->wait();
+            active_.erase(found);
+        }
+        tries_[index].append(result);
+        // A try cut short is not tried again in this run.
+        schedule_.Ended(index, result.stopped ? TryEnd::Read : result.end, Now());
+        const FleetMeter& meter = fleet_.meters[index];
+        QString said = result.stopped ? OutcomeText(CollectOutcome::Stopped)
+                     : result.end == TryEnd::Read ? QStringLiteral("read")
+                                                  : OutcomeText(result.end == TryEnd::Silent        ? CollectOutcome::Silent
+                                                                : result.end == TryEnd::LineLost    ? CollectOutcome::LineLost
+                                                                                                    : CollectOutcome::WrongSerial);
+        if (!result.note.isEmpty())
+            said += QStringLiteral(" (%1)").arg(result.note);
+        Complain(QStringLiteral("%1: %2, %3 records asked, try %4").arg(meter.name, said).arg(result.recordsAsked).arg(schedule_.Tries(index)));
+        if (!result.notKept.isEmpty())
+            Complain(NotKeptMessage(result.notKept));
+        Dispatch();
+    }
+
+    // Every read under way ends after its record (at once when `hurry`),
+    // and no meter is started any more.
+    void StopAll(bool hurry)
+    {
+        schedule_.Stop();
+        wake_.stop();
+        for (auto& [index, active] : active_) {
+            active->stop = true;
+            QMutexLocker lock(&active->mutex);
+            if (MeterEngine* engine = active->engine) {
+                QMetaObject::invokeMethod(engine, [engine, hurry] {
+                    if (hurry)
+                        engine->Line().SetClosing(true);
+                    else
+                        engine->Stop();
+                }, Qt::QueuedConnection);
+            }
+        }
+        if (active_.empty())
+            loop_.quit();
+    }
+
+    const CollectCommand& command_;
+    Fleet fleet_;
+    CollectSettings settings_;
+    CollectSchedule schedule_;
+    QList<QList<MeterTryResult>> tries_;
+    std::map<int, std::unique_ptr<ActiveMeter>> active_;
+    QEventLoop loop_;
+    QTimer wake_;
+    QTimer until_;
+    int signal_ = 0;
+    bool hurried_ = false;
+    bool untilReached_ = false;
+};
+
+// The report's figures of one meter from the history after the run.
+MeterReport ReportOf(HistoryStore* store, const FleetMeter& meter, const CollectRun& run, int index,
+                     const CollectSettings& settings, QString& failure)
+{
+    MeterReport report;
+    report.name = meter.name;
+    report.group = meter.group;
+    report.serial = meter.serial;
+    const QList<MeterTryResult>& tries = run.Tries(index);
+    for (const MeterTryResult& one : tries) {
+        report.asked += one.recordsAsked;
+        if (report.serial.isEmpty())
+            report.serial = one.serial;
+    }
+    report.tries = run.Schedule().Tries(index);
+
+    const HourPoint present = PresentHour(settings.now);
+    const HourPoint archiveFirst = ArchiveFirstHour(settings.now);
+    std::optional<HourPoint> newest;
+    bool anyDirection = false;
+    try {
+        for (const bool reverse : {false, true}) {
+            if ((reverse && !meter.reverse) || (!reverse && !meter.forward))
+                continue;
+            const QList<HourPoint> held =
+                store ? HeldHours(*store, report.serial, reverse, archiveFirst, present) : QList<HourPoint>();
+            // The hours looked at: from the newest held before the run, or
+            // --since, as the run planned them.
+            HourPlanInput input;
+            input.since = settings.since;
+            input.now = settings.now;
+            const HourPoint weekFrom = std::max(present - 7 * 24 + 1, archiveFirst);
+            HourPoint from = PlanHours(input).from;
+            if (!held.isEmpty())
+                from = std::min(from, *std::max_element(held.cbegin(), held.cend()));
+            const int missing = MissingHourCount(held, from, present);
+            report.missing += missing;
+            report.held += int(present - from + 1) - missing;
+            report.missingLastWeek += MissingHourCount(held, weekFrom, present);
+            const std::optional<HourPoint> last =
+                held.isEmpty() ? std::nullopt : std::optional<HourPoint>(*std::max_element(held.cbegin(), held.cend()));
+            newest = !anyDirection ? last : (newest && last ? std::optional<HourPoint>(std::min(*newest, *last)) : std::nullopt);
+            anyDirection = true;
+        }
+        report.newestHeld = newest;
+        if (store && !report.serial.isEmpty()) {
+            if (const std::optional<HistoryMeter> known = store->MeterBySerial(report.serial))
+                report.flags = FlagsOf(store->Hours(known->id, std::max(present - 8 * 24, archiveFirst), present).hours);
+        }
+    } catch (const QlmError& error) {
+        failure = ErrorText(error);
+    }
+
+    if (tries.isEmpty()) {
+        report.outcome = run.Schedule().NeverInWindow(index, QDateTime::currentDateTime()) ? CollectOutcome::OutsideWindow
+                                                                                           : CollectOutcome::Stopped;
+        return report;
+    }
+    const MeterTryResult& last = tries.last();
+    if (last.stopped)
+        report.outcome = CollectOutcome::Stopped;
+    else if (last.end == TryEnd::Silent)
+        report.outcome = CollectOutcome::Silent;
+    else if (last.end == TryEnd::LineLost)
+        report.outcome = CollectOutcome::LineLost;
+    else if (last.end == TryEnd::WrongSerial)
+        report.outcome = CollectOutcome::WrongSerial;
+    else
+        report.outcome = report.missing == 0 ? CollectOutcome::Complete : CollectOutcome::Partial;
+    report.note = last.note;
+    return report;
+}
+
+// Writes a file of the run; false, having said why, when it cannot.
+bool Written(const QString& path, const QByteArray& bytes)
+{
+    try {
+        WriteOutputFile(path, bytes);
+        return true;
+    } catch (const QlmError& error) {
+        Complain(ErrorText(error));
+        return false;
+    }
+}
+
+} // namespace
+
+int RunCollectCommand(const CollectCommand& command)
+{
+    CollectSettings settings;
+    settings.now = QDateTime::currentDateTime();
+    settings.since = command.since;
+    Fleet fleet;
+    try {
+        // All before any line is touched: nothing is read in vain.
+        fleet = ReadFleetFile(command.fleetFile);
+        settings.history = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);
+        if (command.since && *command.since > settings.now.date())
+            throw UsageError(QStringLiteral("--since %1: the day is still to come").arg(command.since->toString(Qt::ISODate)));
+    } catch (const QlmError& error) {
+        Complain(ErrorText(error));
+        return UsageExitCode;
+    }
+
+    RunReport report;
+    report.started = settings.now;
+    report.presentHour = PresentHour(settings.now);
+    CollectRun run(command, fleet, settings);
+    InterruptWatch interrupt([&run](int number) { run.Interrupt(number); });
+    run.Exec();
+    report.ended = QDateTime::currentDateTime();
+
+    std::unique_ptr<HistoryStore> store;
+    QString failure;
+    try {
+        store = std::make_unique<HistoryStore>(settings.history, HistoryStore::Options{settings.timeoutSeconds * 1000});
+    } catch (const QlmError& error) {
+        failure = ErrorText(error);
+    }
+    bool notKept = !failure.isEmpty();
+    bool lineFailed = false;
+    bool allRead = true;
+    for (int i = 0; i < int(fleet.meters.size()); ++i) {
+        MeterReport meter = ReportOf(store.get(), fleet.meters[i], run, i, settings, failure);
+        for (const MeterTryResult& one : run.Tries(i))
+            notKept = notKept || !one.notKept.isEmpty();
+        lineFailed = lineFailed || meter.outcome == CollectOutcome::LineLost;
+        allRead = allRead && (meter.outcome == CollectOutcome::Complete || meter.outcome == CollectOutcome::OutsideWindow);
+        report.meters.append(meter);
+    }
+    if (!failure.isEmpty())
+        Complain(failure);
+    report.succeeded = run.Signal() == 0 && !run.UntilReached() && !notKept;
+
+    const QByteArray text = ReportText(report).toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    std::fflush(stdout);
+    bool fileFailed = false;
+    if (!command.reportFile.isEmpty())
+        fileFailed = !Written(command.reportFile, ReportCsv(report)) || fileFailed;
+    if (!command.metricsFile.isEmpty()) {
+        std::optional<qint64> lastSuccess;
+        if (report.succeeded) {
+            lastSuccess = report.ended.toSecsSinceEpoch();
+        } else if (QFile before(command.metricsFile); before.open(QIODevice::ReadOnly)) {
+            lastSuccess = LastSuccessOf(before.readAll());
+        }
+        fileFailed = !Written(command.metricsFile, MetricsText(report, lastSuccess)) || fileFailed;
+    }
+    return ExitCodeOf(run.Signal(), lineFailed, fileFailed, notKept, allRead);
+}

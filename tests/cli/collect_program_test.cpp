@@ -1,0 +1,242 @@
+// qlm-stat collect as a process against the qlm-sim program: runs of one
+// fleet fill the history hour by hour and ask a held hour again only as a
+// range's base record; meters that answer another serial number, stay
+// silent or may not be called now; a fleet file that cannot be used; a
+// signal that ends the run.
+
+#include "cli/usage_error.h"
+#include "history_fixture.h"
+#include "history_store.h"
+#include "program_fixture.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The archive's hour index of an hour of 2015 (no year: month, day, hour).
+int IndexOf(int month, int day, int hour)
+{
+    return (month - 1) * 744 + (day - 1) * 24 + hour;
+}
+
+// The hour indexes the meter at `address` was positioned at, in the order
+// of the log, a positioning asked again for a record that went unanswered
+// once (the archive state's request, index 0, left out).
+QList<int> Positioned(const QByteArray& log, int address)
+{
+    QList<int> indexes;
+    const QByteArray head = QByteArray::number(0x80 + address - 1, 16) + " f5 ";
+    for (const QByteArray& line : log.split('\n')) {
+        if (!line.startsWith(head))
+            continue;
+        QByteArray digits;
+        for (const QByteArray& byte : line.mid(head.size()).split(' '))
+            digits.append(char(byte.toInt(nullptr, 16)));
+        if (digits.toInt() != 0 && (indexes.isEmpty() || indexes.last() != digits.toInt()))
+            indexes.append(digits.toInt());
+    }
+    return indexes;
+}
+
+QList<int> Span(int first, int last)
+{
+    QList<int> indexes;
+    for (int index = first; index <= last; ++index)
+        indexes.append(index);
+    return indexes;
+}
+
+class CollectProgramTest : public ProgramFixture {
+protected:
+    void WriteFleet(const QByteArray& text) const
+    {
+        QFile file(Path(QStringLiteral("fleet.toml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // qlm-sim again, its log anew.
+    QString RestartSim(QStringList arguments)
+    {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(5000);
+        }
+        QFile::remove(Path(QStringLiteral("sim.log")));
+        return StartSim(arguments << QStringLiteral("--log") << Path(QStringLiteral("sim.log")));
+    }
+
+    QByteArray SimLog() const { return ReadAll(Path(QStringLiteral("sim.log"))); }
+};
+
+class CollectStoreTest : public CollectProgramTest, public testing::WithParamInterface<StoreKind> {
+protected:
+    void SetUp() override
+    {
+        CollectProgramTest::SetUp();
+        if (GetParam() == StoreKind::PostgreSQL)
+            QLM_REQUIRE_TEST_SERVER();
+        history_ = std::make_unique<TestHistory>(GetParam());
+    }
+    void TearDown() override
+    {
+        history_.reset();
+        CollectProgramTest::TearDown();
+    }
+    std::unique_ptr<TestHistory> history_;
+};
+
+} // namespace
+
+TEST_P(CollectStoreTest, ThreeRunsKeepEveryHourOnceAndAskAHeldHourOnlyAsABase)
+{
+    // Two meters on a bus, one filed under the serial number it answers.
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nserial = \"20001\"\nport = \"%1\"\naddress = 1\n"
+                              "[[meter]]\nname = \"b\"\nport = \"%1\"\naddress = 2\n")
+                   .arg(SimLink())
+                   .toUtf8());
+    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", history_->Argument(), "--since",
+                              "2015-03-09", "--tries", "1"};
+    // The present is 10 March 12:00: the hours from 9 March 00:00 to 10 March
+    // 11:00, the first based on 8 March 23:00. Two hours go unanswered.
+    const int base = IndexOf(3, 8, 23);
+    const int last = IndexOf(3, 10, 11);
+    const int gap = IndexOf(3, 9, 10);
+    ASSERT_FALSE(RestartSim({"--address", "1-2", "--missing",
+                             QStringLiteral("%1,%2").arg(gap).arg(gap + 1)}).isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat(collect, &errors), 1) << errors.toStdString();
+    for (const int address : {1, 2})
+        EXPECT_EQ(Positioned(SimLog(), address), Span(base, last)) << address;
+
+    // The next run asks the gap alone, on the hour before it.
+    ASSERT_FALSE(RestartSim({"--address", "1-2"}).isEmpty());
+    EXPECT_EQ(RunStat(collect, &errors), 0) << errors.toStdString();
+    for (const int address : {1, 2})
+        EXPECT_EQ(Positioned(SimLog(), address), Span(gap - 1, gap + 1)) << address;
+
+    // And the third nothing at all.
+    ASSERT_FALSE(RestartSim({"--address", "1-2"}).isEmpty());
+    QProcess third;
+    StartStat(third, collect);
+    ASSERT_TRUE(third.waitForFinished(180000));
+    EXPECT_EQ(third.exitCode(), 0) << third.readAllStandardError().toStdString();
+    for (const int address : {1, 2})
+        EXPECT_EQ(Positioned(SimLog(), address), QList<int>()) << address;
+    const QString report = QString::fromUtf8(third.readAllStandardOutput());
+    EXPECT_TRUE(report.contains(QStringLiteral("meter-hours held: 100.0 % (72 of 72)"))) << report.toStdString();
+
+    // Every hour is answered once beside the base records the ranges began with.
+    QMap<QString, QMap<int, int>> answers;
+    for (const KeptRead& read : KeptReads(history_->Location())) {
+        for (qsizetype k = 1; k < read.records.size(); ++k) {
+            const KeptRecord& record = read.records[k];
+            if (record.volumeAnswered && record.timeAnswered)
+                ++answers[read.meter.serial][record.hourIndex];
+        }
+    }
+    EXPECT_EQ(answers.keys(), (QStringList{"20001", "20002"}));
+    for (const QString& serial : answers.keys()) {
+        EXPECT_EQ(answers[serial].keys(), Span(base + 1, last)) << serial.toStdString();
+        for (const int count : answers[serial])
+            EXPECT_EQ(count, 1) << serial.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CollectStoreTest, testing::Values(StoreKind::SQLite, StoreKind::PostgreSQL),
+                         StoreKindName);
+
+TEST_F(CollectProgramTest, AnotherMeterASilentOneAndOneOutsideItsWindowAreReportedAndNothingIsKeptAmiss)
+{
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"swapped\"\nserial = \"99999\"\nport = \"%1\"\naddress = 1\n"
+                              "[[meter]]\nname = \"silent\"\nport = \"%1\"\naddress = 3\n"
+                              "[[meter]]\nname = \"night\"\nport = \"%1\"\naddress = 2\nwindow = \"01:00-02:00\"\n")
+                   .arg(SimLink())
+                   .toUtf8());
+    ASSERT_FALSE(RestartSim({"--address", "1-2"}).isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat({"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-10",
+                       "--tries", "2", "--retry-wait", "0", "--report", "run.csv", "--metrics", "run.prom"},
+                      &errors),
+              1)
+        << errors.toStdString();
+    // The swapped meter is asked no hour; the one outside its window nothing at all.
+    EXPECT_EQ(Positioned(SimLog(), 1), QList<int>());
+    EXPECT_EQ(Positioned(SimLog(), 2), QList<int>());
+
+    const QStringList lines = QString::fromUtf8(ReadAll(Path("run.csv"))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("swapped,99999,,0,0,12,wrong_serial,answered 20001,1,"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("silent,,,0,0,12,silent,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(",2,,,,,"))) << lines[2].toStdString(); // tried twice
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("night,,,0,0,12,outside_window,,0,"))) << lines[3].toStdString();
+
+    const QString metrics = QString::fromUtf8(ReadAll(Path("run.prom")));
+    for (const char* line : {"qlm_meter_last_outcome{meter=\"swapped\",serial=\"99999\",outcome=\"wrong_serial\"} 1",
+                             "qlm_meter_missing_hours{meter=\"silent\",serial=\"\"} 168",
+                             "qlm_collect_meters{outcome=\"outside_window\"} 1",
+                             "qlm_collect_meters{outcome=\"complete\"} 0"})
+        EXPECT_TRUE(metrics.contains(QString::fromUtf8(line))) << line << "\n" << metrics.toStdString();
+    // A run that went through every meter succeeded, silent ones and all.
+    EXPECT_TRUE(metrics.contains(QStringLiteral("\nqlm_collect_last_success_timestamp_seconds ")));
+
+    HistoryStore store(ParseDatabaseOption(Path("h.sqlite")));
+    EXPECT_TRUE(store.Meters().isEmpty());
+}
+
+TEST_F(CollectProgramTest, AFleetFileThatCannotBeUsedTouchesNoLine)
+{
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n\n[[meter]]\nname = \"b\"\nport = \"%1\"\naddress = 40\n")
+                   .arg(SimLink())
+                   .toUtf8());
+    ASSERT_FALSE(RestartSim({}).isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat({"collect", "--fleet", "fleet.toml", "--database", "h.sqlite"}, &errors), UsageExitCode);
+    EXPECT_TRUE(errors.contains("fleet.toml:8: meter \"b\": address must be a whole number from 1 to 31")) << errors.toStdString();
+    EXPECT_EQ(SimLog(), QByteArray());
+    EXPECT_FALSE(QFile::exists(Path("h.sqlite")));
+}
+
+TEST_F(CollectProgramTest, SigtermEndsTheRunKeepingWhatWasReadAndTheNextRunGoesOnFromThere)
+{
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n").arg(SimLink()).toUtf8());
+    ASSERT_FALSE(RestartSim({}).isEmpty());
+    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-10",
+                              "--metrics", "run.prom"};
+    QProcess run;
+    StartStat(run, collect);
+    // Once five hours are positioned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Positioned(SimLog(), 1).size() >= 5; }, 120000));
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 128 + SIGTERM);
+    const QString report = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_TRUE(report.contains(QStringLiteral("stopped"))) << report.toStdString();
+    const int firstRun = int(Positioned(SimLog(), 1).size());
+    EXPECT_LT(firstRun, 13);
+    EXPECT_FALSE(ReadAll(Path("run.prom")).contains("\nqlm_collect_last_success_timestamp_seconds "));
+
+    // The next run asks only what the first did not keep, from its last hour.
+    ASSERT_FALSE(RestartSim({}).isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat(collect, &errors), 0) << errors.toStdString();
+    const QList<int> second = Positioned(SimLog(), 1);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(second.last(), IndexOf(3, 10, 11));
+    EXPECT_EQ(second.size() + firstRun, 12 + 2);
+    EXPECT_TRUE(ReadAll(Path("run.prom")).contains("\nqlm_collect_last_success_timestamp_seconds "));
+}
