@@ -6,6 +6,7 @@
 #include "collect/collect_schedule.h"
 #include "collect/hour_plan.h"
 #include "collect_try.h"
+#include "fleet_lease.h"
 #include "history_store.h"
 #include "interrupt_watch.h"
 #include "meter_engine.h"
@@ -14,8 +15,10 @@
 #include "trace_tag.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -311,6 +314,17 @@ int RunCollectCommand(const CollectCommand& command)
         settings.history = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);
         if (command.since && *command.since > settings.now.date())
             throw UsageError(QStringLiteral("--since %1: the day is still to come").arg(command.since->toString(Qt::ISODate)));
+    } catch (const QlmError& error) {
+        Complain(ErrorText(error));
+        return UsageExitCode;
+    }
+    // Two collectors on one SQLite history would read the same meters: the
+    // second is refused at once, naming the first.
+    std::unique_ptr<CollectorLock> lock;
+    try {
+        if (settings.history.kind == HistoryLocation::Kind::SQLite)
+            QDir().mkpath(QFileInfo(settings.history.file).absolutePath());
+        lock = std::make_unique<CollectorLock>(settings.history);
     } catch (const QlmError& error) {
         Complain(ErrorText(error));
         return UsageExitCode;

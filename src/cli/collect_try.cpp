@@ -62,15 +62,9 @@ HourRange EngineRange(const PlannedRange& planned)
 
 QList<HourPoint> HeldHours(HistoryStore& store, const QString& serial, bool reverse, HourPoint from, HourPoint to)
 {
-    QList<HourPoint> held;
-    const std::optional<HistoryMeter> meter = serial.isEmpty() ? std::nullopt : store.MeterBySerial(serial);
-    if (!meter || to < from)
-        return held;
-    for (const HistoryHour& hour : store.Hours(meter->id, from, to).hours) {
-        if (hour.reverse == reverse && hour.Held())
-            held.append(hour.point);
-    }
-    return held;
+    if (serial.isEmpty() || to < from)
+        return {};
+    return store.AnsweredHours(serial, reverse, from, to);
 }
 
 MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const CollectSettings& settings,
@@ -114,8 +108,10 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
         if ((reverse && !meter.reverse) || (!reverse && !meter.forward))
             continue;
         QList<HourPoint> held;
+        std::optional<HourPoint> newest;
         try {
             held = HeldHours(*store, result.serial, reverse, archiveFirst, present);
+            newest = store->NewestAnsweredHour(result.serial, reverse);
         } catch (const QlmError& error) {
             result.end = TryEnd::LineLost;
             result.notKept = ErrorText(error);
@@ -124,8 +120,7 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
         }
         HourPlanInput input;
         input.held = held;
-        if (!held.isEmpty())
-            input.newestHeld = held.last();
+        input.newestHeld = newest;
         input.since = settings.since;
         input.now = settings.now;
         const HourPlan plan = PlanHours(input);

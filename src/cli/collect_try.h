@@ -2,6 +2,7 @@
 
 #include "collect/collect_schedule.h"
 #include "collect/fleet_file.h"
+#include "history/history_timeout.h"
 #include "history/hour_point.h"
 #include "history_location.h"
 
@@ -21,7 +22,7 @@ struct CollectSettings {
     std::optional<QDate> since;
     QDateTime now;            // the run's present: the hours up to the one before it
     HistoryLocation history;
-    int timeoutSeconds = 30;  // how long a statement of the history may wait
+    int timeoutSeconds = DefaultHistoryTimeoutSeconds; // how long a statement of the history may wait
 };
 
 // How one try of one meter went.
@@ -44,5 +45,6 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
                         const std::atomic<bool>& stop);
 
 // The hours the history holds answered of the meter with `serial` in one
-// direction from `from` to `to`, oldest first; none for a meter it does not know.
+// direction from `from` to `to`, oldest first; none for a meter it does not
+// know or without a serial number.
 QList<HourPoint> HeldHours(HistoryStore& store, const QString& serial, bool reverse, HourPoint from, HourPoint to);

@@ -214,29 +214,38 @@ TEST_F(CollectProgramTest, AFleetFileThatCannotBeUsedTouchesNoLine)
 TEST_F(CollectProgramTest, SigtermEndsTheRunKeepingWhatWasReadAndTheNextRunGoesOnFromThere)
 {
     WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n").arg(SimLink()).toUtf8());
-    ASSERT_FALSE(RestartSim({}).isEmpty());
-    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-10",
-                              "--metrics", "run.prom"};
+    // The meter falls silent under the read, which goes on asking.
+    ASSERT_FALSE(RestartSim({"--silent-from", "30"}).isEmpty());
+    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-09",
+                              "--tries", "1", "--metrics", "run.prom"};
     QProcess run;
     StartStat(run, collect);
-    // Once five hours are positioned.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Positioned(SimLog(), 1).size() >= 5; }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Positioned(SimLog(), 1).size() >= 12; }, 120000));
+    // A second collector on the same SQLite history is refused at once, naming the first.
+    QByteArray refused;
+    EXPECT_EQ(RunStat(collect, &refused), UsageExitCode);
+    EXPECT_TRUE(refused.contains(" " + QByteArray::number(run.processId()) + " ")) << refused.toStdString();
     run.terminate();
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 128 + SIGTERM);
     const QString report = QString::fromUtf8(run.readAllStandardOutput());
     EXPECT_TRUE(report.contains(QStringLiteral("stopped"))) << report.toStdString();
-    const int firstRun = int(Positioned(SimLog(), 1).size());
-    EXPECT_LT(firstRun, 13);
     EXPECT_FALSE(ReadAll(Path("run.prom")).contains("\nqlm_collect_last_success_timestamp_seconds "));
+    const QList<int> first = Positioned(SimLog(), 1);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.first(), IndexOf(3, 8, 23));
 
-    // The next run asks only what the first did not keep, from its last hour.
+    // The next run goes on from the newest hour the first kept, to the last hour over.
     ASSERT_FALSE(RestartSim({}).isEmpty());
-    QByteArray errors;
-    EXPECT_EQ(RunStat(collect, &errors), 0) << errors.toStdString();
+    QProcess next;
+    StartStat(next, collect);
+    ASSERT_TRUE(next.waitForFinished(180000));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(next.readAllStandardOutput()).contains(QStringLiteral("meter-hours held: 100.0 % (36 of 36)")));
     const QList<int> second = Positioned(SimLog(), 1);
     ASSERT_FALSE(second.isEmpty());
-    EXPECT_EQ(second.last(), IndexOf(3, 10, 11));
-    EXPECT_EQ(second.size() + firstRun, 12 + 2);
+    EXPECT_GT(second.first(), first.first());
+    EXPECT_LE(second.first(), first.last());
+    EXPECT_EQ(second, Span(second.first(), IndexOf(3, 10, 11)));
     EXPECT_TRUE(ReadAll(Path("run.prom")).contains("\nqlm_collect_last_success_timestamp_seconds "));
 }
