@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -108,7 +109,11 @@ void WindowScale::Apply(int percent)
         // The client area's layout, and the menu bar above it.
         const QSize natural = NaturalSize();
         const QWidget* bar = form_.layout() ? form_.layout()->menuBar() : nullptr;
-        form_.resize(natural.width(), natural.height() + (bar ? bar->heightForWidth(natural.width()) : 0));
+        QSize size(natural.width(), natural.height() + (bar ? bar->heightForWidth(natural.width()) : 0));
+        // No larger than the screen: beyond it the client area scrolls.
+        if (const QScreen* screen = form_.screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        form_.resize(size);
         if (form_.layout())
             form_.layout()->activate();
     }
@@ -162,20 +167,21 @@ void WindowScale::FitTable()
     // A cell's text has the delegate's margin on either side and the grid line.
     const int margin = 2 * (grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1)
                        + (grid_.showGrid() ? 1 : 0);
-    const QFontMetrics metrics(font);
-    int zoomedWidth = 0;
-    for (int column = 0; column < columnWidths_.size(); ++column) {
+    for (int column = 0; column < columnWidths_.size(); ++column)
         widths.append(std::max(1, int(std::lround(columnWidths_[column] * factor * zoom))));
-        zoomedWidth += widths.last();
-        int widest = 0;
-        for (int row = 0; row < grid_.RowCount(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(grid_.Cells(column, row)));
-        contents.append(widest + margin);
-    }
     // The room beyond the columns' zoomed widths that the zoomed natural
     // table leaves, so at its natural size the widths stay as laid out.
     const int spare = room.width() - int(std::lround(natural.width() * zoom));
-    widths = WidenedColumns(widths, contents, std::max(0, spare));
+    if (spare > 0) {
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < columnWidths_.size(); ++column) {
+            int widest = 0;
+            for (int row = 0; row < grid_.RowCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(grid_.Cells(column, row)));
+            contents.append(widest + margin);
+        }
+        widths = WidenedColumns(widths, contents, spare);
+    }
 
     bool changed = grid_.font() != font || grid_.verticalHeader()->defaultSectionSize() != rowHeight;
     for (int column = 0; column < widths.size() && !changed; ++column)

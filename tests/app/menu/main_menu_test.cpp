@@ -15,12 +15,17 @@
 #include "scale/window_settings.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -29,6 +34,48 @@ const bool isolated = [] {
     KeepUserSettingsAway();
     return true;
 }();
+
+QSet<QWidget*> VisibleWidgets()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->isVisible())
+            shown.insert(widget);
+    return shown;
+}
+
+QString Named(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+}
+
+// What `act` opens: the dialogs it runs (each closed as soon as it is up)
+// and the widgets it shows.
+QStringList Opens(const std::function<void()>& act)
+{
+    QStringList opened;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&opened] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        opened.append(Named(dialog));
+        if (auto* modal = qobject_cast<QDialog*>(dialog))
+            modal->reject();
+        else
+            dialog->close();
+    });
+    const QSet<QWidget*> before = VisibleWidgets();
+    answer.start();
+    act();
+    answer.stop();
+    for (QWidget* widget : VisibleWidgets())
+        if (!before.contains(widget))
+            opened.append(Named(widget));
+    opened.sort();
+    return opened;
+}
 
 QByteArray Contents(const QString& path)
 {
@@ -231,12 +278,20 @@ TEST_F(MainMenuTest, TheMetersItemsPressItsButtonsAndAreEnabledAsTheyAre)
 
 TEST_F(MainMenuTest, ThePhoneBookItemOpensTheEditorTheLinkBoxOpens)
 {
-    TForm1& form = StartForm();
-    ShowActive(form);
-    EXPECT_EQ(form.findChild<PhoneBookDialog*>(), nullptr);
-    QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+    TForm1& clicked = StartForm();
+    ShowActive(clicked);
+    const QStringList byDoubleClick = Opens([&] { QTest::mouseDClick(clicked.telefon->lineEdit(), Qt::LeftButton); });
     ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    const auto* editor = form.findChild<PhoneBookDialog*>();
+    ASSERT_FALSE(byDoubleClick.isEmpty());
+    form_.reset();
+
+    TForm1& keyed = StartForm();
+    ShowActive(keyed);
+    EXPECT_EQ(keyed.findChild<PhoneBookDialog*>(), nullptr);
+    const QStringList byKey = Opens([&] { QTest::keyClick(&keyed, Qt::Key_T, Qt::ControlModifier); });
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(byKey, byDoubleClick);
+    const auto* editor = keyed.findChild<PhoneBookDialog*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
 }
@@ -248,6 +303,9 @@ TEST_F(MainMenuTest, TheViewsScaleIsAppliedAndKeptForTheNextStart)
     Item(QStringLiteral("Вид"), "actionScale150")->trigger();
     EXPECT_EQ(form.Scaling->Percent(), 150);
     EXPECT_EQ(form.Client->size(), QSize(998, 924));
+    // Taller than this test's screen: the window stays on it and scrolls.
+    ASSERT_LT(form.screen()->availableGeometry().height(), 924);
+    EXPECT_LE(form.height(), form.screen()->availableGeometry().height());
     EXPECT_TRUE(Item(QStringLiteral("Вид"), "actionScale150")->isChecked());
     EXPECT_FALSE(Item(QStringLiteral("Вид"), "actionScale100")->isChecked());
     Item(QStringLiteral("Вид"), "actionScaleUp")->trigger();

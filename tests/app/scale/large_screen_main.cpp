@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 // The window tests of a window larger than its layout: the offscreen
-// platform with one screen of 2560 × 1440, room for the window maximised at
-// every scale, with settings and data folders of their own.
+// platform with one screen of 2560 × 1440 in the window's pixels, room for
+// the window maximised at every scale, with settings and data folders of
+// their own.
 int main(int argc, char** argv)
 {
     const QTemporaryDir home;
@@ -18,8 +19,16 @@ int main(int argc, char** argv)
         QFile file(screens);
         if (!file.open(QIODevice::WriteOnly))
             return 1;
-        file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560, "height": 1440,
-                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        // Under Qt's own scaling the screen has as many more pixels, so it
+        // is as large in the window's pixels.
+        bool given = false;
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+        const double scale = given && factor > 0 ? factor : 1.0;
+        file.write(QStringLiteral(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": %1, "height": %2,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(int(2560 * scale))
+                       .arg(int(1440 * scale))
+                       .toUtf8());
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     }

@@ -9,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -162,6 +163,9 @@ TEST_P(WindowAtAScale, MaximisedWithAMonthReadTheTableTakesTheRoomAndTheControls
     EXPECT_EQ(grid->rowHeight(5), ScaledLength(14, percent));
     EXPECT_EQ(grid->font().pixelSize(), ScaledLength(9, percent));
     ExpectNoOverlap(form.Client);
+    // The logo is drawn for the screen's own pixels: sharp on a HiDPI screen.
+    EXPECT_EQ(form.Image1->pixmap().devicePixelRatio(), form.Image1->devicePixelRatioF());
+    EXPECT_EQ(form.Image1->pixmap().deviceIndependentSize().toSize(), ScaledRect(QRect(0, 0, 296, 66), percent).size());
 
     form.showMaximized();
     WaitUntil([&] { return form.Client->width() > natural.width() && form.Client->height() > natural.height(); });
