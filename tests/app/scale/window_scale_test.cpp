@@ -208,7 +208,7 @@ TEST_P(WindowAtAScale, MaximisedWithAMonthReadTheTableTakesTheRoomAndTheControls
         EXPECT_EQ(grid->columnWidth(column), ScaledLength(widths[column], percent));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, WindowAtAScale, testing::Values(ScaleCase{100}, ScaleCase{200}),
+INSTANTIATE_TEST_SUITE_P(Scales, WindowAtAScale, testing::Values(ScaleCase{100}, ScaleCase{125}, ScaleCase{150}, ScaleCase{200}),
                          [](const testing::TestParamInfo<ScaleCase>& info) {
                              return "At" + std::to_string(info.param.percent);
                          });
