@@ -75,7 +75,7 @@ TForm1::~TForm1()
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
     // A box typed into loses the focus as it goes: the typing must not take it.
-    delete findChild<PeriodTyping*>(QString(), Qt::FindDirectChildrenOnly);
+    delete findChild<PeriodTyping*>(QStringLiteral("PeriodTyping"), Qt::FindDirectChildrenOnly);
     QObject::disconnect(engine_.get(), nullptr, this, nullptr);
     QObject::disconnect(&engine_->Link(), nullptr, this, nullptr);
     QObject::disconnect(&engine_->Reader(), nullptr, this, nullptr);

@@ -19,6 +19,7 @@ class TForm1;
 // back. Up and Down still step the spinner, and a text the program sets
 // ends the typing in that box.
 class PeriodTyping : public QObject {
+    Q_OBJECT
 public:
     explicit PeriodTyping(TForm1& form);
 
