@@ -153,8 +153,12 @@ bool PeriodTyping::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && typed_.contains(box)) {
+        // A flow taking the window under the typing (a read started by its
+        // key) reads the period shown before, which the box shows again.
+        if (form_.Gate().Held() || !box->isEnabled())
+            PutBack(box);
         // A context menu opened on the box does not leave it.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !Take(box))
+        else if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !Take(box))
             PutBack(box);
     }
     return false;

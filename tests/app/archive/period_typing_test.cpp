@@ -200,6 +200,24 @@ TEST_F(PeriodTypingTest, EscapePutsThePeriodsValueBack)
     EXPECT_EQ(form.StringGrid1->Cells(1, 5), QStringLiteral("12.345"));
 }
 
+// A read started by its key while a year is being typed reads the period
+// shown: the box is disabled under the typing, which is dropped, not taken
+// in the middle of the read.
+TEST_F(PeriodTypingTest, ABoxDisabledUnderTheTypingShowsThePeriodAgain)
+{
+    TForm1& form = StartTyping({2014, 10, 14}, 5);
+    const QStringList before = Period(form);
+    TypeInto(Box(form, "god"), QStringLiteral("2015"));
+    {
+        FlowLock flow(form.Gate());
+        ASSERT_FALSE(form.god->isEnabled());
+        EXPECT_EQ(Period(form), before);
+        EXPECT_EQ(form.StringGrid1->Cells(1, 5), QStringLiteral("12.345"));
+    }
+    EXPECT_EQ(Period(form), before);
+    EXPECT_FALSE(Marked(form.god));
+}
+
 // The date box: its digits fill its day, month and year in turn, and the
 // date counts once entered, not at the day's first digit.
 TEST_F(PeriodTypingTest, ADateTypedIsTakenOnEnter)
