@@ -57,9 +57,12 @@ class CollectRun : public QObject {
 public:
     CollectRun(const CollectCommand& command, Fleet fleet, CollectSettings settings)
         : command_(command), fleet_(std::move(fleet)), settings_(std::move(settings)),
-          schedule_(MetersOf(fleet_), RetrySchedule{command.tries, command.retryWaitSeconds, 900}, EndOf(command, settings_.now)),
+          schedule_(MetersOf(fleet_), RetrySchedule{command.tries, command.retryWaitSeconds, 900}, EndOf(command, settings_.now),
+                    std::max(1, command.leaseSeconds / 4)),
           tries_(fleet_.meters.size())
     {
+        renew_.setInterval(std::max(1, command.leaseSeconds / 3) * 1000);
+        connect(&renew_, &QTimer::timeout, this, [this] { RenewLeases(); });
         wake_.setSingleShot(true);
         connect(&wake_, &QTimer::timeout, this, [this] { Dispatch(); });
         until_.setSingleShot(true);
@@ -67,6 +70,18 @@ public:
             untilReached_ = true;
             StopAll(false);
         });
+    }
+
+    // Shares the fleet with other collectors through leases in `store`
+    // (PostgreSQL): every meter filed under its name, a meter read only
+    // while this run holds its lease.
+    void ShareThrough(HistoryStore& store, const LeaseHolder& holder)
+    {
+        leases_ = &store;
+        settings_.holder = holder;
+        for (const FleetMeter& meter : fleet_.meters)
+            store.FileFleetMeter(meter.name, meter.serial, meter.group);
+        renew_.start();
     }
 
     // Reads until everything is asked, the end comes or a signal ends it.
@@ -80,6 +95,7 @@ public:
             loop_.exec();
         until_.stop();
         wake_.stop();
+        renew_.stop();
     }
 
     void Interrupt(int number)
@@ -120,6 +136,10 @@ private:
             const std::optional<int> next = schedule_.Next(now);
             if (!next)
                 break;
+            if (!Leased(*next)) {
+                schedule_.Ended(*next, TryEnd::Leased, now);
+                continue;
+            }
             Start(*next);
         }
         if (active_.empty() && schedule_.Finished(now)) {
@@ -155,12 +175,55 @@ private:
         its->thread->start();
     }
 
+    // Takes the meter's lease; false when another collector holds it.
+    bool Leased(int index)
+    {
+        if (!leases_)
+            return true;
+        const QString& name = fleet_.meters[index].name;
+        try {
+            return !leases_->TakeLeases(*settings_.holder, {name}, 1, command_.leaseSeconds * 1000LL).isEmpty();
+        } catch (const QlmError& error) {
+            Complain(ErrorText(error));
+            return false;
+        }
+    }
+
+    // Renews the leases of the meters being read; one another collector
+    // took meanwhile is read no further here.
+    void RenewLeases()
+    {
+        if (!leases_ || active_.empty())
+            return;
+        QStringList names;
+        for (const auto& [index, active] : active_)
+            names.append(fleet_.meters[index].name);
+        QStringList renewed;
+        try {
+            renewed = leases_->RenewLeases(*settings_.holder, names, command_.leaseSeconds * 1000LL);
+        } catch (const QlmError& error) {
+            Complain(ErrorText(error));
+            return;
+        }
+        for (auto& [index, active] : active_) {
+            if (!renewed.contains(fleet_.meters[index].name))
+                StopOne(*active, false);
+        }
+    }
+
     void Ended(int index, const MeterTryResult& result)
     {
         const auto found = active_.find(index);
         if (found != active_.end()) {
             found->second->thread->wait();
             active_.erase(found);
+        }
+        if (leases_) {
+            try {
+                leases_->ReturnLeases(*settings_.holder, {fleet_.meters[index].name});
+            } catch (const QlmError& error) {
+                Complain(ErrorText(error)); // it expires all the same
+            }
         }
         tries_[index].append(result);
         // A try cut short is not tried again in this run.
@@ -185,20 +248,24 @@ private:
     {
         schedule_.Stop();
         wake_.stop();
-        for (auto& [index, active] : active_) {
-            active->stop = true;
-            QMutexLocker lock(&active->mutex);
-            if (MeterEngine* engine = active->engine) {
-                QMetaObject::invokeMethod(engine, [engine, hurry] {
-                    if (hurry)
-                        engine->Line().SetClosing(true);
-                    else
-                        engine->Stop();
-                }, Qt::QueuedConnection);
-            }
-        }
+        for (auto& [index, active] : active_)
+            StopOne(*active, hurry);
         if (active_.empty())
             loop_.quit();
+    }
+
+    static void StopOne(ActiveMeter& active, bool hurry)
+    {
+        active.stop = true;
+        QMutexLocker lock(&active.mutex);
+        if (MeterEngine* engine = active.engine) {
+            QMetaObject::invokeMethod(engine, [engine, hurry] {
+                if (hurry)
+                    engine->Line().SetClosing(true);
+                else
+                    engine->Stop();
+            }, Qt::QueuedConnection);
+        }
     }
 
     const CollectCommand& command_;
@@ -210,6 +277,8 @@ private:
     QEventLoop loop_;
     QTimer wake_;
     QTimer until_;
+    QTimer renew_;
+    HistoryStore* leases_ = nullptr; // PostgreSQL: the main thread's store, for the leases
     int signal_ = 0;
     bool hurried_ = false;
     bool untilReached_ = false;
@@ -334,6 +403,17 @@ int RunCollectCommand(const CollectCommand& command)
     report.started = settings.now;
     report.presentHour = PresentHour(settings.now);
     CollectRun run(command, fleet, settings);
+    // On PostgreSQL several collectors share the fleet through leases.
+    std::unique_ptr<HistoryStore> leases;
+    if (settings.history.kind == HistoryLocation::Kind::PostgreSQL) {
+        try {
+            leases = std::make_unique<HistoryStore>(settings.history, HistoryStore::Options{settings.timeoutSeconds * 1000});
+            run.ShareThrough(*leases, LeaseHolder::ThisProcess());
+        } catch (const QlmError& error) {
+            Complain(ErrorText(error));
+            return UsageExitCode;
+        }
+    }
     InterruptWatch interrupt([&run](int number) { run.Interrupt(number); });
     run.Exec();
     report.ended = QDateTime::currentDateTime();

@@ -17,6 +17,10 @@ namespace {
 
 using TryEnd = CollectSchedule::TryEnd;
 
+// A range is kept as it ends: a collector that dies under one (kill -9, a
+// lost machine) loses at most a day's hours of it, asked again by the next.
+constexpr int kRangeRecords = 25;
+
 QString ErrorText(const QlmError& error)
 {
     return OneLine(error.detail().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.detail());
@@ -90,6 +94,13 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
         const ConnectResult connected = engine.Connect(reach);
         if (connected.identity.Identified()) {
             result.serial = SerialShown(connected.identity.serialAnswer);
+            if (settings.holder) {
+                try {
+                    store->FileFleetMeter(meter.name, result.serial, meter.group);
+                } catch (const QlmError& error) {
+                    result.notKept = ErrorText(error);
+                }
+            }
         } else {
             ArchiveReadResult failed;
             failed.failure = connected.failure == ReadFailure::None ? ReadFailure::MeterSilent : connected.failure;
@@ -123,6 +134,7 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
         input.newestHeld = newest;
         input.since = settings.since;
         input.now = settings.now;
+        input.maxRecords = kRangeRecords;
         const HourPlan plan = PlanHours(input);
         for (const PlannedRange& planned : plan.ranges) {
             const HourRange range = EngineRange(planned);
@@ -150,7 +162,14 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
             // What was read is kept, however the read ended.
             if (const std::optional<KeptRead> kept = KeptReadOf(EndedReadOf(read.read, reach))) {
                 try {
-                    store->Keep(*kept);
+                    if (!settings.holder) {
+                        store->Keep(*kept);
+                    } else if (!store->KeepLeased(*kept, *settings.holder, meter.name)) {
+                        // Another collector took the meter since: it reads it now.
+                        result.stopped = true;
+                        result.note = QStringLiteral("another collector took its lease");
+                        return result;
+                    }
                 } catch (const QlmError& error) {
                     result.notKept = ErrorText(error);
                 }

@@ -2,6 +2,7 @@
 
 #include "collect/collect_schedule.h"
 #include "collect/fleet_file.h"
+#include "fleet_lease.h"
 #include "history/history_timeout.h"
 #include "history/hour_point.h"
 #include "history_location.h"
@@ -23,6 +24,8 @@ struct CollectSettings {
     QDateTime now;            // the run's present: the hours up to the one before it
     HistoryLocation history;
     int timeoutSeconds = DefaultHistoryTimeoutSeconds; // how long a statement of the history may wait
+    // PostgreSQL: this run, whose lease on a meter its reads are kept under.
+    std::optional<LeaseHolder> holder;
 };
 
 // How one try of one meter went.

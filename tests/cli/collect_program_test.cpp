@@ -8,6 +8,7 @@
 #include "history_fixture.h"
 #include "history_store.h"
 #include "program_fixture.h"
+#include "sim_program.h"
 
 #include <QFile>
 #include <QMap>
@@ -155,6 +156,110 @@ TEST_P(CollectStoreTest, ThreeRunsKeepEveryHourOnceAndAskAHeldHourOnlyAsABase)
         for (const int count : answers[serial])
             EXPECT_EQ(count, 1) << serial.toStdString();
     }
+}
+
+// Collectors sharing one PostgreSQL history, each meter on a line of its own.
+class SharedFleetTest : public CollectProgramTest {
+protected:
+    void SetUp() override
+    {
+        CollectProgramTest::SetUp();
+        QLM_REQUIRE_TEST_SERVER();
+        history_ = std::make_unique<TestHistory>(StoreKind::PostgreSQL);
+    }
+    void TearDown() override
+    {
+        sims_.clear();
+        history_.reset();
+        CollectProgramTest::TearDown();
+    }
+
+    // Meter i (from 1) with the serial number 3000i, logging to sim-i.log.
+    void StartMeters(int count, const QStringList& faults = {})
+    {
+        QByteArray fleet;
+        for (int i = 1; i <= count; ++i) {
+            sims_.push_back(std::make_unique<SimProgram>(QlmSimPath()));
+            const QStringList ports = sims_.back()->Start(
+                QStringList{"--baud", "0", "--serial", QString::number(30000 + i), "--log", LogOf(i)} + faults);
+            ASSERT_EQ(ports.size(), 1);
+            fleet += QStringLiteral("[[meter]]\nname = \"m%1\"\nserial = \"%2\"\nport = \"%3\"\n")
+                         .arg(i)
+                         .arg(30000 + i)
+                         .arg(ports[0])
+                         .toUtf8();
+        }
+        WriteFleet(fleet);
+    }
+
+    QString LogOf(int meter) const { return Path(QStringLiteral("sim-%1.log").arg(meter)); }
+
+    QStringList Collect() const
+    {
+        return {"collect", "--fleet", "fleet.toml", "--database", history_->Argument(), "--since", "2015-03-10",
+                "--lines", "2", "--lease", "4", "--tries", "1"};
+    }
+
+    // Every hour from 10 March 00:00 to 11:00 answered once for each of the
+    // meters, beside the base records.
+    void ExpectEveryHourOnce(int meters)
+    {
+        QMap<QString, QMap<int, int>> answers;
+        for (const KeptRead& read : KeptReads(history_->Location())) {
+            for (qsizetype k = 1; k < read.records.size(); ++k) {
+                if (read.records[k].volumeAnswered && read.records[k].timeAnswered)
+                    ++answers[read.meter.serial][read.records[k].hourIndex];
+            }
+        }
+        ASSERT_EQ(answers.size(), meters);
+        for (const QString& serial : answers.keys()) {
+            EXPECT_EQ(answers[serial].keys(), Span(IndexOf(3, 10, 0), IndexOf(3, 10, 11))) << serial.toStdString();
+            for (const int count : answers[serial])
+                EXPECT_EQ(count, 1) << serial.toStdString();
+        }
+    }
+
+    std::vector<std::unique_ptr<SimProgram>> sims_;
+    std::unique_ptr<TestHistory> history_;
+};
+
+TEST_F(SharedFleetTest, TwoCollectorsNeverReadOneMeterAtOnceAndTogetherKeepEachHourOnce)
+{
+    StartMeters(4);
+    QProcess first;
+    QProcess second;
+    StartStat(first, Collect());
+    StartStat(second, Collect());
+    ASSERT_TRUE(first.waitForFinished(180000));
+    ASSERT_TRUE(second.waitForFinished(180000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    // Each meter was asked its hours once, by one of them: a second read of
+    // it, at once or after, would have asked them again.
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(Positioned(ReadAll(LogOf(i)), 1), Span(IndexOf(3, 9, 23), IndexOf(3, 10, 11))) << i;
+    ExpectEveryHourOnce(4);
+}
+
+TEST_F(SharedFleetTest, ACollectorKilledUnderAReadLeavesItsMeterToTheNext)
+{
+    // The meter falls silent under the first collector's read.
+    StartMeters(1, {"--silent-from", "20"});
+    QProcess killed;
+    StartStat(killed, Collect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Positioned(ReadAll(LogOf(1)), 1).size() >= 8; }, 120000));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+
+    // The meter answers again; the next collector takes it once the lease
+    // has expired and asks what the killed one kept not: the range it was in.
+    sims_.clear();
+    QFile::remove(LogOf(1));
+    StartMeters(1);
+    QByteArray errors;
+    EXPECT_EQ(RunStat(Collect(), &errors), 0) << errors.toStdString();
+    EXPECT_EQ(Positioned(ReadAll(LogOf(1)), 1), Span(IndexOf(3, 9, 23), IndexOf(3, 10, 11)));
+    ExpectEveryHourOnce(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CollectStoreTest, testing::Values(StoreKind::SQLite, StoreKind::PostgreSQL),

@@ -13,7 +13,7 @@ namespace {
 const QStringList kOptions = {
     QStringLiteral("--fleet"), QStringLiteral("--database"), QStringLiteral("--since"),   QStringLiteral("--until"),
     QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"), QStringLiteral("--tries"),
-    QStringLiteral("--retry-wait"),
+    QStringLiteral("--retry-wait"), QStringLiteral("--lease"),
 };
 
 } // namespace
@@ -78,6 +78,11 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
             collect.retryWaitSeconds = value.toInt(&ok);
             if (!ok || collect.retryWaitSeconds < 0 || collect.retryWaitSeconds > 3600)
                 BadValue(option, value, QStringLiteral("give the seconds, a whole number from 0 to 3600"));
+        } else if (option == QLatin1String("--lease")) {
+            bool ok = false;
+            collect.leaseSeconds = value.toInt(&ok);
+            if (!ok || collect.leaseSeconds < 4 || collect.leaseSeconds > 3600)
+                BadValue(option, value, QStringLiteral("give the seconds, a whole number from 4 to 3600"));
         } else if (option == QLatin1String("--report")) {
             collect.reportFile = value;
         } else {
@@ -95,7 +100,7 @@ QString CollectCommandHelp()
         "Keeps every hour of every meter of a fleet in the history (no display needed):\n"
         "\n"
         "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
-        "                   [--lines N] [--tries N] [--retry-wait SECONDS]\n"
+        "                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]\n"
         "                   [--report FILE] [--metrics FILE]\n"
         "\n"
         "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
@@ -106,6 +111,8 @@ QString CollectCommandHelp()
         "  --lines N        at most N lines at once (default 8)\n"
         "  --tries N        tries of a meter that stays silent or loses its line (default 4)\n"
         "  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)\n"
+        "  --lease S        with PostgreSQL, collectors share the fleet: a meter's lease lasts\n"
+        "                   S seconds unrenewed before another may take it (default 120)\n"
         "  --report FILE    the run's report as CSV, besides standard output\n"
         "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
         "\n"

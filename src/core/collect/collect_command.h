@@ -18,6 +18,7 @@ struct CollectCommand {
     int lines = 8;
     int tries = 4;               // tries of a meter that stays silent or loses its line, the first included
     int retryWaitSeconds = 60;   // the wait before its second try; each further one doubles, up to 15 minutes
+    int leaseSeconds = 120;      // PostgreSQL: how long a meter's lease lasts unrenewed before another collector may take it
     QString reportFile;          // the report as CSV, besides standard output
     QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
 };

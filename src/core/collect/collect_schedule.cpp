@@ -2,8 +2,9 @@
 
 #include <utility>
 
-CollectSchedule::CollectSchedule(QList<Meter> meters, RetrySchedule retry, QDateTime end)
-    : meters_(std::move(meters)), states_(meters_.size()), retry_(retry), end_(std::move(end))
+CollectSchedule::CollectSchedule(QList<Meter> meters, RetrySchedule retry, QDateTime end, int leasedWaitSeconds)
+    : meters_(std::move(meters)), states_(meters_.size()), retry_(retry), end_(std::move(end)),
+      leasedWaitSeconds_(leasedWaitSeconds)
 {
 }
 
@@ -50,6 +51,11 @@ void CollectSchedule::Ended(int meter, TryEnd end, const QDateTime& now)
     State& state = states_[meter];
     state.reading = false;
     busy_.remove(meters_[meter].line);
+    if (end == TryEnd::Leased) {
+        // Its collector may finish it, or die and leave the lease to expire.
+        state.dueAt = now.addSecs(leasedWaitSeconds_);
+        return;
+    }
     ++state.tries;
     state.last = end;
     const bool again = end == TryEnd::Silent || end == TryEnd::LineLost;

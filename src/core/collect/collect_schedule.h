@@ -28,10 +28,11 @@ public:
         Silent,      // tried again after its wait
         LineLost,    // tried again after its wait
         WrongSerial, // another meter answered: not tried again
+        Leased,      // another collector holds it: asked again after `leasedWaitSeconds`, no try counted
     };
 
     // `end`: the run ends there (--until); invalid: when everything is done.
-    CollectSchedule(QList<Meter> meters, RetrySchedule retry, QDateTime end);
+    CollectSchedule(QList<Meter> meters, RetrySchedule retry, QDateTime end, int leasedWaitSeconds = 30);
 
     // The meter to read now (its line is then busy until Ended), if any.
     std::optional<int> Next(const QDateTime& now);
@@ -69,6 +70,7 @@ private:
     QList<State> states_;
     RetrySchedule retry_;
     QDateTime end_;
+    int leasedWaitSeconds_;
     QSet<QString> busy_;
     bool stopped_ = false;
 };

@@ -82,6 +82,19 @@ TEST(CollectScheduleTest, WithoutAnEndAMeterOutsideItsWindowIsNotWaitedFor)
     EXPECT_TRUE(schedule.NeverInWindow(0, kNight));
 }
 
+TEST(CollectScheduleTest, AMeterAnotherCollectorHoldsIsAskedForAgainWithoutATry)
+{
+    CollectSchedule schedule({On("a")}, RetrySchedule{1, 60, 900}, {}, 5);
+    EXPECT_EQ(schedule.Next(kNight), 0);
+    schedule.Ended(0, TryEnd::Leased, kNight);
+    EXPECT_EQ(schedule.Tries(0), 0);
+    EXPECT_EQ(schedule.Next(kNight.addSecs(4)), std::nullopt);
+    EXPECT_EQ(schedule.NextWake(kNight), kNight.addSecs(5));
+    EXPECT_EQ(schedule.Next(kNight.addSecs(5)), 0);
+    schedule.Ended(0, TryEnd::Read, kNight.addSecs(6));
+    EXPECT_TRUE(schedule.Finished(kNight.addSecs(6)));
+}
+
 TEST(CollectScheduleTest, NothingStartsAtTheEndOrAfterAStop)
 {
     const QDateTime end = kNight.addSecs(600);
