@@ -133,6 +133,7 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, c
     request.waitMs = line.waitMs;
     request.verify = line.verify;
     request.redials = line.redials;
+    request.connectTimeoutMs = line.connectTimeoutMs;
     return request;
 }
 
@@ -362,6 +363,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     request.waitMs = line.waitMs;
     request.verify = line.verify;
     request.redials = line.redials;
+    request.connectTimeoutMs = line.connectTimeoutMs;
     progress.MeterStarted(0, 1, QString::number(line.address));
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);

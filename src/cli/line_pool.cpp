@@ -33,7 +33,7 @@ void LinePool::OnMain(const std::function<void()>& call)
 void LinePool::Run(const Hooks& hooks)
 {
     if (callersReader_) {
-        ReadMeters(0, *callersReader_, hooks);
+        ReadMeters(0, *callersReader_, hooks, nullptr);
         callersReader_->HangUp();
         return;
     }
@@ -73,26 +73,35 @@ void LinePool::Work(int line, const Hooks& hooks)
     }
     if (signal_ != 0)
         reader.Interrupt(signal_);
-    ReadMeters(line, reader, hooks);
+    EndpointTurn turn(turns_);
+    ReadMeters(line, reader, hooks, &turn);
     {
         QMutexLocker lock(&mutex_);
         readers_[std::size_t(line)] = nullptr;
     }
     reader.HangUp();
+    turn.Give();
 }
 
-void LinePool::ReadMeters(int line, LineReader& reader, const Hooks& hooks)
+void LinePool::ReadMeters(int line, LineReader& reader, const Hooks& hooks, EndpointTurn* turn)
 {
     for (;;) {
         std::optional<LineJob> job;
         OnMain([&] { job = hooks.next(line); });
         if (!job)
             break;
+        // The endpoint's turn before its connection; a wait ended by a
+        // signal leaves the read to end as an interrupted one, unread.
+        if (turn && !turn->Take(job->request.port))
+            QCoreApplication::sendPostedEvents(&reader);
         const MeterReadResult result = reader.Read(job->request);
         // Every call ends before the next is dialled, and before the read
         // is kept: another program's lock on the history never keeps it up.
-        if (hangUpBetween_)
+        if (hangUpBetween_) {
             reader.HangUp();
+            if (turn)
+                turn->Give();
+        }
         bool goOn = false;
         OnMain([&] { goOn = hooks.ended(line, *job, result); });
         if (!goOn)
@@ -120,6 +129,8 @@ void LinePool::Interrupt(int number)
     for (LineReader* reader : readers_)
         if (reader)
             QMetaObject::invokeMethod(reader, [reader, number] { reader->Interrupt(number); }, Qt::QueuedConnection);
+    // A line waiting for its endpoint's turn takes the signal posted above.
+    turns_.Cancel();
 }
 
 int LinePool::Signal() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "line_reader.h"
+#include "link/endpoint_turns.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -49,6 +50,11 @@ public:
 
     int Lines() const { return lines_; }
 
+    // Lines that connect to one endpoint (tcp://, the same host and port)
+    // take turns on it, `count` at a time: each holds its connection over
+    // its meters, and the next waits until it is closed. 1 unless set.
+    void SetConnectionsPerEndpoint(int count) { turns_.SetPerEndpoint(count); }
+
     // "Now", for the reads that end at the present; tests set it. A pool of
     // one asks its reader.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -76,7 +82,7 @@ public:
 private:
     void Work(int line, const Hooks& hooks);
     // The meters of `line`, one after another, until it has none left or ends.
-    void ReadMeters(int line, LineReader& reader, const Hooks& hooks);
+    void ReadMeters(int line, LineReader& reader, const Hooks& hooks, EndpointTurn* turn);
     // Runs `call` on the main thread and waits for it.
     void OnMain(const std::function<void()>& call);
 
@@ -87,4 +93,5 @@ private:
     std::atomic<int> signal_{0};
     QMutex mutex_;
     std::vector<LineReader*> readers_; // of the lines reading now, under mutex_
+    EndpointTurns turns_;
 };

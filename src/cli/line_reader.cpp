@@ -63,7 +63,8 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     period.startedAt = Now();
     period.verify = request.verify;
     reading_ = true;
-    result.read = engine_->ReadArchive({request.port, request.link, request.address, request.waitMs, request.redials}, period);
+    result.read = engine_->ReadArchive(
+        {request.port, request.link, request.address, request.waitMs, request.redials, request.connectTimeoutMs}, period);
     reading_ = false;
 
     const ArchiveReadResult& read = result.read;

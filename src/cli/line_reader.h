@@ -28,6 +28,8 @@ struct MeterReadRequest {
     bool verify = false;
     // How often a dropped call is dialled again; -1: the user's setting.
     int redials = -1;
+    // How long a line that connects (TCP) may take to; -1: the line's default.
+    int connectTimeoutMs = -1;
 };
 
 struct MeterReadResult {

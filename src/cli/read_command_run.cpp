@@ -105,6 +105,7 @@ int RunBatchCommand(const ReadCommand& line)
     std::unique_ptr<LinePool> pool;
     if (line.ports.size() > 1) {
         pool = std::make_unique<LinePool>(int(line.ports.size()), 6, line.phoneBook);
+        pool->SetConnectionsPerEndpoint(line.maxConnections);
     } else {
         reader = TerminalReader(progress);
         pool = std::make_unique<LinePool>(*reader, line.phoneBook);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/line_address.h"
+#include "qlm_error.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -12,6 +13,13 @@
 // Every byte written to and read from the meter line, as hex with a time
 // stamp: QT_LOGGING_RULES="qlm.link=true".
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
+// The far end took the line and let it go before anything came through it
+// (a converter busy with another client): no meter was reached on it.
+class LineRefusedError : public QlmError {
+public:
+    using QlmError::QlmError;
+};
 
 // A byte stream to the meters, as the line, the link and the engine use it:
 // opened and closed, written whole, read as the bytes arrive, and told lost
@@ -57,6 +65,15 @@ public:
     // The modem's carrier (DCD) as the line reports it; nothing where it
     // reports none (a pseudo-terminal, a line with no such signal).
     virtual std::optional<bool> CarrierDetect() const { return std::nullopt; }
+
+    // How long an open may wait for the far end to take the line (a TCP
+    // connection); nothing for a line that opens at once.
+    virtual void SetConnectTimeoutMs(int /*ms*/) {}
+    // Opening the line is a connection the far end has to accept, and may
+    // accept for one client only (a converter): a read that finds it open to
+    // the same place goes on over it, as over a modem call that is up,
+    // instead of opening it anew.
+    virtual bool HeldAcrossReads() const { return false; }
 
 signals:
     // Bytes arrived.

@@ -23,6 +23,9 @@ public:
     int Session() const override { return sessions_; }
     void CallConnected() override { current_->CallConnected(); }
     std::optional<bool> CarrierDetect() const override { return current_->CarrierDetect(); }
+    // Kept for whichever kind is opened next.
+    void SetConnectTimeoutMs(int ms) override { tcp_.SetConnectTimeoutMs(ms); }
+    bool HeldAcrossReads() const override { return current_->HeldAcrossReads(); }
 
     TcpLine& Tcp() { return tcp_; }
 

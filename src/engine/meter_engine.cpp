@@ -134,12 +134,21 @@ ReadFailure MeterEngine::LinkUpSteps(const MeterReach& reach)
     waitTicks_ = WaitTicks(DirectWaitTicks, reach.waitMs);
     // A modem's answers may come seconds after the request, a direct line's not.
     line_->SetReplyLimit(reach.link.ThroughModem() ? LineDelay::ModemLimitMs : LineDelay::DirectLimitMs);
-    link_->Close();
-    link_->Open(reach.line);
-    emit LineOpened();
-    // The line settles for the link's own short pause, never the reply
-    // wait, however long that was made for a slow line.
-    line_->WaitForTicks(DirectWaitTicks);
+    // A connection to the same place that is still up carries this read
+    // too: the converter behind it may take no second client, and its
+    // learned delay stays. What came since the last exchange is stale.
+    if (port_->HeldAcrossReads() && port_->Connected() && port_->Name() == reach.line.path) {
+        port_->TakeStale();
+        emit LineOpened();
+    } else {
+        link_->Close();
+        port_->SetConnectTimeoutMs(reach.connectTimeoutMs);
+        link_->Open(reach.line);
+        emit LineOpened();
+        // The line settles for the link's own short pause, never the reply
+        // wait, however long that was made for a slow line.
+        line_->WaitForTicks(DirectWaitTicks);
+    }
     if (number) {
         const DialResult said = link_->Dial(*number, DialWaitTicks, now_());
         if (said.cancelled) {
@@ -219,6 +228,9 @@ ReadFailure MeterEngine::FailureOf(const QlmError& error, int sessionBefore, boo
     }
     if (dynamic_cast<const OtherMeterError*>(&error))
         return ReadFailure::OtherMeter;
+    // Taken and let go before a byte came back: nothing was reached on it.
+    if (dynamic_cast<const LineRefusedError*>(&error))
+        return ReadFailure::PortFailed;
     if (port_->Connected())
         return dynamic_cast<const LineNoiseError*>(&error) ? ReadFailure::LineNoisy : ReadFailure::Fault;
     // Opened for this read (or a call it used) and gone since: lost under it.

@@ -31,6 +31,8 @@ struct MeterReach {
     int waitMs = -1;
     // How often a read dials again when its call drops; -1: the user's setting.
     int redials = -1;
+    // How long opening a line that connects (TCP) may wait; -1: the line's default.
+    int connectTimeoutMs = -1;
 };
 
 // What a connect came to.
@@ -108,8 +110,9 @@ public:
     // and left to settle, the modem dials, and the meter is identified. A
     // meter that stays silent through a call that was up is dialled again once.
     ConnectResult Connect(const MeterReach& reach);
-    // Connects afresh whatever is up: the line closed and opened again, a
-    // dial, the identification.
+    // Connects afresh whatever is up: the line closed and opened again (a
+    // connection held across reads is used as it is), a dial, the
+    // identification.
     ConnectResult ConnectAnew(const MeterReach& reach);
     // Brings the link up without asking any meter (a scan of the line asks
     // them itself): a call that is up to the same number and carries reads

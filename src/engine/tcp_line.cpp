@@ -39,7 +39,10 @@ QString HostPortText(const LineAddress& line)
 TcpLine::TcpLine(QObject* parent) : ByteLine(parent)
 {
     // The meter's requests are a few bytes each: send them at once.
-    connect(&socket_, &QTcpSocket::readyRead, this, [this] { emit RxChar(int(socket_.bytesAvailable())); });
+    connect(&socket_, &QTcpSocket::readyRead, this, [this] {
+        nothingHeard_ = false;
+        emit RxChar(int(socket_.bytesAvailable()));
+    });
     connect(&socket_, &QTcpSocket::disconnected, this, &TcpLine::OnGone);
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (open_ && socket_.state() != QAbstractSocket::ConnectedState)
@@ -66,6 +69,12 @@ void TcpLine::OnGone()
     lostReason_ = socket_.error() == QAbstractSocket::UnknownSocketError ? QString() : socket_.errorString();
     if (lostReason_.isEmpty() || socket_.error() == QAbstractSocket::RemoteHostClosedError)
         lostReason_ = QStringLiteral("соединение закрыто другой стороной");
+    // Let go as soon as it was taken, before a byte came back: most
+    // converters serve one client and close any other this way.
+    if (nothingHeard_ && connectedAt_.isValid() && connectedAt_.elapsed() <= connectTimeoutMs_)
+        refusal_ = QStringLiteral("Соединение с %1 закрыто сразу после подключения: "
+                                  "вероятно, преобразователь занят другим клиентом")
+                       .arg(HostPortText(address_));
     qCDebug(lcLink).noquote() << Stamp() << "lost" << name_ << lostReason_;
     // What arrived before the close stays readable until the line is closed.
     emit LineLost();
@@ -83,6 +92,9 @@ bool TcpLine::OpenLine(const LineAddress& line)
     socket_.abort();
     open_ = false;
     lostReason_.clear();
+    refusal_.clear();
+    nothingHeard_ = true;
+    connectedAt_.invalidate();
     address_ = line;
     name_ = line.path;
     const QString where = HostPortText(line);
@@ -95,6 +107,7 @@ bool TcpLine::OpenLine(const LineAddress& line)
         throw QlmError(QStringLiteral("Не удалось подключиться к %1").arg(where), reason);
     }
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connectedAt_.start();
     open_ = true;
     ++session_;
     qCDebug(lcLink).noquote() << Stamp() << "open" << name_;
@@ -116,13 +129,21 @@ bool TcpLine::Close()
     }
     open_ = false;
     lostReason_.clear();
+    refusal_.clear();
     return true;
+}
+
+void TcpLine::RaiseGone(const QString& what) const
+{
+    if (!refusal_.isEmpty())
+        throw LineRefusedError(refusal_, lostReason_);
+    throw QlmError(what, lostReason_);
 }
 
 int TcpLine::Write(const void* buffer, int count)
 {
     if (!Connected())
-        throw QlmError(kWriteFailed, lostReason_);
+        RaiseGone(kWriteFailed);
     const auto* bytes = static_cast<const char*>(buffer);
     Trace("write", bytes, count);
     if (count <= 0)
@@ -142,7 +163,7 @@ int TcpLine::Write(const void* buffer, int count)
             break;
     }
     if (!Connected())
-        throw QlmError(kWriteFailed, lostReason_);
+        RaiseGone(kWriteFailed);
     if (socket_.bytesToWrite() > 0) {
         const QString reason = socket_.errorString();
         socket_.abort();
@@ -155,11 +176,11 @@ int TcpLine::Write(const void* buffer, int count)
 int TcpLine::Read(void* buffer, int count)
 {
     if (!Connected())
-        throw QlmError(kReadFailed, lostReason_);
+        RaiseGone(kReadFailed);
     if (socket_.bytesAvailable() < count)
         socket_.waitForReadyRead(0);
     if (!Connected())
-        throw QlmError(kReadFailed, lostReason_);
+        RaiseGone(kReadFailed);
     auto* bytes = static_cast<char*>(buffer);
     const qint64 read = count > 0 ? socket_.read(bytes, count) : 0;
     if (read < 0) {

@@ -2,6 +2,7 @@
 
 #include "byte_line.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTcpSocket>
 
@@ -26,11 +27,15 @@ public:
     QByteArray TakeStale() override;
     int Session() const override { return session_; }
 
-    void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    void SetConnectTimeoutMs(int ms) override { connectTimeoutMs_ = ms > 0 ? ms : kDefaultConnectTimeoutMs; }
+    int ConnectTimeoutMs() const { return connectTimeoutMs_; }
     static constexpr int kDefaultConnectTimeoutMs = 10000;
+    bool HeldAcrossReads() const override { return true; }
 
 private:
     void OnGone();
+    // The error of a line gone under the program: a refusal, or `what` with the reason.
+    [[noreturn]] void RaiseGone(const QString& what) const;
     bool Open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
     QTcpSocket socket_;
@@ -41,4 +46,10 @@ private:
     QString lostReason_;
     bool open_ = false;
     int session_ = 0;
+    // Nothing has come from the far end since the connection was made: a
+    // close now is a refusal (a converter busy with another client), not a
+    // line lost under a read.
+    bool nothingHeard_ = true;
+    QString refusal_;
+    QElapsedTimer connectedAt_;
 };

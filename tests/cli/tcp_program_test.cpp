@@ -4,8 +4,11 @@
 
 #include "program_fixture.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -24,6 +27,44 @@ quint16 PortOf(const QString& line)
     return quint16(QUrl(line).port());
 }
 
+// A converter that accepts one connection in its life: it stops listening
+// once it has one, so a second connect is refused. It carries the
+// connection's bytes to the converter at `to` and back.
+class OneAcceptRelay {
+public:
+    explicit OneAcceptRelay(quint16 to) : to_(to)
+    {
+        listening_ = server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] { Accept(); });
+    }
+
+    bool Listening() const { return listening_; }
+    QString Line() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(server_.serverPort()); }
+    int Accepted() const { return accepted_; }
+
+private:
+    void Accept()
+    {
+        QTcpSocket* client = server_.nextPendingConnection();
+        server_.close();
+        if (!client)
+            return;
+        ++accepted_;
+        client_.reset(client);
+        converter_.connectToHost(QHostAddress::LocalHost, to_);
+        QObject::connect(client, &QTcpSocket::readyRead, [this] { converter_.write(client_->readAll()); });
+        QObject::connect(&converter_, &QTcpSocket::readyRead, [this] { client_->write(converter_.readAll()); });
+        QObject::connect(client, &QTcpSocket::disconnected, [this] { converter_.disconnectFromHost(); });
+    }
+
+    quint16 to_;
+    QTcpServer server_;
+    QTcpSocket converter_;
+    std::unique_ptr<QTcpSocket> client_;
+    bool listening_ = false;
+    int accepted_ = 0;
+};
+
 } // namespace
 
 class TcpProgramTest : public ProgramFixture {
@@ -37,6 +78,38 @@ protected:
         while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
         }
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+
+    // Runs qlm-stat to its end while this test's own sockets are served;
+    // gives its exit code, -1 when it did not exit by itself.
+    int RunServed(const QStringList& arguments, QByteArray& errors) const
+    {
+        QProcess program;
+        StartStat(program, arguments);
+        QEventLoop loop;
+        QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer guard; // a program that hangs fails the test instead of holding it
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(180000);
+        if (program.state() != QProcess::NotRunning)
+            loop.exec();
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+        errors = program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    QStringList BatchOf(const QStringList& ports, const QStringList& more = {}) const
+    {
+        QStringList arguments{QStringLiteral("batch")};
+        for (const QString& port : ports)
+            arguments << QStringLiteral("--port") << port;
+        return arguments << QStringLiteral("--day") << QStringLiteral("2014-10-14") << QStringLiteral("--out")
+                         << Path(QStringLiteral("out")) << QStringLiteral("--no-history") << more;
     }
 
     static QStringList DayRead(const QString& port, const QString& csv)
@@ -140,9 +213,50 @@ TEST_F(TcpProgramTest, AConverterServingOneClientClosesASecondAndKeepsServingThe
     QByteArray errors;
     EXPECT_EQ(RunStat(DayRead(tcp, Path(QStringLiteral("second.csv"))), &errors), 3) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("second.csv"))));
+    // Named as a busy converter, the system's reason beside it; no write
+    // error of a line that was never reached.
+    const QString text = QString::fromUtf8(errors);
+    EXPECT_TRUE(text.contains(QStringLiteral("Соединение с 127.0.0.1:%1 закрыто сразу после подключения: "
+                                             "вероятно, преобразователь занят другим клиентом")
+                                  .arg(PortOf(tcp))))
+        << errors.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Ошибка записи"))) << errors.toStdString();
 
     first.readAll();
     first.write(serialRequest);
     EXPECT_TRUE(first.waitForReadyRead(10000));
     EXPECT_EQ(first.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(TcpProgramTest, ABatchReadsTheBusBehindAConverterOverOneConnection)
+{
+    const QString tcp = StartConverter({QStringLiteral("--address"), QStringLiteral("1-3")});
+    ASSERT_TRUE(tcp.startsWith(QStringLiteral("tcp://"))) << tcp.toStdString();
+    OneAcceptRelay converter(PortOf(tcp));
+    ASSERT_TRUE(converter.Listening());
+
+    QByteArray errors;
+    EXPECT_EQ(RunServed(BatchOf({converter.Line()}, {QStringLiteral("--addresses"), QStringLiteral("1-3")}), errors), 0)
+        << errors.toStdString();
+    EXPECT_EQ(converter.Accepted(), 1);
+    for (const char* meter : {"20001", "20002", "20003"})
+        EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/%1_2014-10-14T00.csv").arg(QLatin1String(meter)))))
+            << meter << "\n" << errors.toStdString();
+}
+
+TEST_F(TcpProgramTest, LinesNamingOneEndpointTakeTurnsOnAConverterThatServesOneClient)
+{
+    // One converter, named twice (the scheme's case aside, the same host
+    // and port): the second line waits for the first to close.
+    const QString tcp = StartConverter({QStringLiteral("--address"), QStringLiteral("1-2")});
+    ASSERT_TRUE(tcp.startsWith(QStringLiteral("tcp://"))) << tcp.toStdString();
+    const QString again = QStringLiteral("TCP://") + tcp.mid(6);
+
+    QByteArray errors;
+    EXPECT_EQ(RunServed(BatchOf({tcp, again}, {QStringLiteral("--addresses"), QStringLiteral("1-2")}), errors), 0)
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("закрыто сразу")) << errors.toStdString();
+    QStringList tables = QDir(Path(QStringLiteral("out"))).entryList({QStringLiteral("*_2014-10-14T00.csv")});
+    tables.removeAll(QStringLiteral("summary_2014-10-14T00.csv"));
+    EXPECT_EQ(tables.size(), 4) << tables.join(QLatin1Char(' ')).toStdString();
 }

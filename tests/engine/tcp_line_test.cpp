@@ -184,3 +184,78 @@ TEST(TcpLineTest, AConnectionResetMidReadIsALostLineWithItsRecordsKeptAndTheNext
     EXPECT_EQ(next.read.records.size(), 25);
     EXPECT_EQ(converter.Accepted(), 2);
 }
+
+TEST(TcpLineTest, TheReadsOfAVisitGoOverOneConnectionAndTheLineItHoldsAnswersEachMeter)
+{
+    MeterSim sim(1);
+    sim.SetBus({1, 2});
+    LoopbackConverter converter(sim.PortPath());
+    MeterEngine engine;
+    MeterReach reach = ReachOf(TcpText(converter.Port()));
+    const ArchiveReadResult first = engine.ReadArchive(reach, Day());
+    ASSERT_EQ(first.failure, ReadFailure::None) << first.FailureText().toStdString();
+    reach.meter = 2;
+    const ArchiveReadResult second = engine.ReadArchive(reach, Day());
+    ASSERT_EQ(second.failure, ReadFailure::None) << second.FailureText().toStdString();
+
+    // The converter took one client: a second connect would have dropped
+    // the first (this converter) or been refused (one that serves one).
+    EXPECT_EQ(converter.Accepted(), 1);
+    EXPECT_EQ(second.read.records.size(), 25);
+    EXPECT_NE(second.identity.serialText, first.identity.serialText);
+
+    // Closed, the next read connects anew.
+    engine.HangUp();
+    reach.meter = 1;
+    EXPECT_EQ(engine.ReadArchive(reach, Day()).failure, ReadFailure::None);
+    EXPECT_EQ(converter.Accepted(), 2);
+}
+
+TEST(TcpLineTest, TheReachsConnectTimeOutIsTheLines)
+{
+    // As above: a listener whose backlog is full takes no handshake.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    MeterEngine engine;
+    MeterReach reach = ReachOf(TcpText(ntohs(address.sin_port)));
+    reach.connectTimeoutMs = 250;
+    const ArchiveReadResult result = engine.ReadArchive(reach, Day());
+    EXPECT_EQ(result.failure, ReadFailure::PortFailed);
+    EXPECT_EQ(result.detail, QStringLiteral("нет ответа за 0.25 с"));
+    ::close(queued);
+    ::close(listener);
+}
+
+TEST(TcpLineTest, AConverterThatClosesTheConnectionAtOnceIsSaidToBeBusyAndNoMeterWasReached)
+{
+    // A converter busy with another client: it takes each connection and
+    // closes it at once.
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&busy, &QTcpServer::newConnection, [&busy] {
+        while (QTcpSocket* client = busy.nextPendingConnection()) {
+            client->disconnectFromHost();
+            client->deleteLater();
+        }
+    });
+    MeterEngine engine;
+    const ArchiveReadResult result = engine.ReadArchive(ReachOf(TcpText(busy.serverPort())), Day());
+
+    EXPECT_EQ(result.failure, ReadFailure::PortFailed);
+    EXPECT_EQ(result.message, QStringLiteral("Соединение с 127.0.0.1:%1 закрыто сразу после подключения: "
+                                             "вероятно, преобразователь занят другим клиентом")
+                                  .arg(busy.serverPort()));
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_TRUE(result.read.records.empty());
+    EXPECT_FALSE(engine.Port().Connected());
+}

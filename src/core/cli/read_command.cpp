@@ -1,6 +1,7 @@
 #include "cli/read_command.h"
 
 #include "cli/address_list.h"
+#include "cli/duration_option.h"
 #include "protocol/dial_text.h"
 #include "protocol/reply_wait.h"
 
@@ -92,6 +93,26 @@ int ParseWaitMs(const QString& value)
         BadValue(QStringLiteral("--wait-ms"), value,
                  QStringLiteral("give the milliseconds to wait for a reply, 1 to %1").arg(MaxReplyWaitMs));
     return ms;
+}
+
+int ParseConnectTimeoutMs(const QString& value)
+{
+    const std::optional<qint64> ms = DurationMs(value);
+    if (!ms || *ms < 100 || *ms > 600'000)
+        BadValue(QStringLiteral("--connect-timeout"), value,
+                 QStringLiteral("give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), "
+                                "100ms to 10min"));
+    return int(*ms);
+}
+
+int ParseMaxConnections(const QString& value)
+{
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    if (!ok || count < 1 || count > 16)
+        BadValue(QStringLiteral("--max-connections"), value,
+                 QStringLiteral("give how many connections one endpoint takes at once, 1 to 16"));
+    return count;
 }
 
 int ParseRedials(const QString& value)
@@ -190,6 +211,10 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.waitMs = ParseWaitMs(value());
         } else if (option == QLatin1String("--redial")) {
             line.redials = ParseRedials(value());
+        } else if (option == QLatin1String("--connect-timeout")) {
+            line.connectTimeoutMs = ParseConnectTimeoutMs(value());
+        } else if (batch && option == QLatin1String("--max-connections")) {
+            line.maxConnections = ParseMaxConnections(value());
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
@@ -273,7 +298,7 @@ QString ReadCommandHelp()
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
-        "                [--verify] [--redial N]\n"
+        "                [--verify] [--redial N] [--connect-timeout DURATION]\n"
         "                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -293,6 +318,10 @@ QString ReadCommandHelp()
         "                     is dialled again up to N times (0 to 9; default: the\n"
         "                     setting link/redials, 1); the read goes on from the\n"
         "                     record it was at, as one read and one table\n"
+        "      --connect-timeout DURATION\n"
+        "                     a tcp:// line: how long the connection may take, in\n"
+        "                     seconds or with a unit (10, 2.5, 500ms, 1min; 100ms to\n"
+        "                     10min; default 10)\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --csv-dialect  rfc4180 (default): \",\" between fields, \".\" in numbers,\n"
         "                     ISO dates, for programs; ru: \";\" between fields, \",\" in\n"
@@ -306,6 +335,7 @@ QString ReadCommandHelp()
         "                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]\n"
         "                 [--database URI | --no-history] [--db-timeout S]\n"
         "                 [--wait-ms MS] [--verify] [--redial N]\n"
+        "                 [--connect-timeout DURATION] [--max-connections N]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -329,7 +359,11 @@ QString ReadCommandHelp()
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "      --csv-dialect  the tables' CSV as for read; the summary stays rfc4180\n"
-        "      --wait-ms MS, --verify, --redial N  as for read\n"
+        "      --wait-ms MS, --verify, --redial N, --connect-timeout DURATION  as for read\n"
+        "      --max-connections N  lines naming one tcp:// endpoint (the same host,\n"
+        "                     without regard to case, and port) take turns on it, N\n"
+        "                     at a time (1 to 16; default 1: most converters take one\n"
+        "                     client); each line reads its meters over one connection\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"

@@ -22,6 +22,8 @@ struct ReadPeriod {
 // How a batch writes each meter's table.
 enum class TableFormat { Csv, Xlsx };
 
+inline constexpr int DefaultConnectTimeoutMs = 10'000;
+
 struct ReadCommand {
     enum class Command { Read, Batch };
     Command command = Command::Read;
@@ -40,6 +42,10 @@ struct ReadCommand {
     // How often a read dials again when its call drops (--redial); -1: the
     // user's setting.
     int redials = -1;
+    // How long a connection to a tcp:// line may take (--connect-timeout), ms.
+    int connectTimeoutMs = DefaultConnectTimeoutMs;
+    // Connections at once to one endpoint of the batch's lines (--max-connections).
+    int maxConnections = 1;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).
@@ -80,6 +86,14 @@ ReadPeriod ParseMonthPeriod(const QString& value);
 // The milliseconds of --wait-ms: a whole number from 1 to a minute. Raises
 // UsageError naming the option and its value.
 int ParseWaitMs(const QString& value);
+
+// The milliseconds of --connect-timeout: a duration (cli/duration_option.h)
+// from 100 ms to 10 min. Raises UsageError naming the option and its value.
+int ParseConnectTimeoutMs(const QString& value);
+
+// The number of --max-connections: a whole number from 1 to 16. Raises
+// UsageError naming the option and its value.
+int ParseMaxConnections(const QString& value);
 
 // The number of --redial: a whole number from 0 to 9. Raises UsageError
 // naming the option and its value.

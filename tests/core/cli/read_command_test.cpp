@@ -50,6 +50,29 @@ TEST(CommandLineTest, ReadDefaults)
     EXPECT_EQ(line.csvDialect, CsvDialect::Rfc4180);
 }
 
+TEST(CommandLineTest, TheConnectTimeOutIsSecondsOrADurationWithItsUnit)
+{
+    const struct {
+        const char* value;
+        int ms;
+    } cases[] = {{"10", 10'000}, {"2.5", 2'500}, {"500ms", 500}, {"3s", 3'000}, {"1min", 60'000},
+                 {"0.1", 100}, {"10min", 600'000}, {" 4 s", 4'000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseConnectTimeoutMs(QString::fromUtf8(c.value)), c.ms) << c.value;
+    EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14")).connectTimeoutMs, 10'000);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port p --day 2014-10-14 --out d --addresses 1 --connect-timeout=2s"))
+                  .connectTimeoutMs,
+              2'000);
+}
+
+TEST(CommandLineTest, ABatchTakesTheConnectionsAnEndpointServesAtOnce)
+{
+    EXPECT_EQ(ParseReadCommand(Args("batch --port p --day 2014-10-14 --out d --addresses 1")).maxConnections, 1);
+    EXPECT_EQ(ParseReadCommand(Args("batch --port p --day 2014-10-14 --out d --addresses 1 --max-connections 4"))
+                  .maxConnections,
+              4);
+}
+
 TEST(CommandLineTest, BothCommandsTakeTheCsvDialect)
 {
     EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14 --csv-dialect ru")).csvDialect, CsvDialect::Russian);
@@ -234,6 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --db-timeout 3601", "3601"},
                     UsageCase{"read --port p --day 2014-10-14 --no-history --db-timeout 5", "--no-history"},
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --wait-ms", "--wait-ms"},
+                    UsageCase{"read --port p --day 2014-10-14 --connect-timeout 50ms", "50ms"},
+                    UsageCase{"read --port p --day 2014-10-14 --connect-timeout 11min", "11min"},
+                    UsageCase{"read --port p --day 2014-10-14 --connect-timeout 10sec", "10sec"},
+                    UsageCase{"read --port p --day 2014-10-14 --connect-timeout -5", "-5"},
+                    UsageCase{"read --port p --day 2014-10-14 --connect-timeout", "--connect-timeout"},
+                    UsageCase{"read --port p --day 2014-10-14 --max-connections 2", "--max-connections"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --max-connections 0", "0"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --max-connections 17", "17"},
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect excel", "--csv-dialect excel"},
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect RU", "RU"},
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect", "--csv-dialect"},
