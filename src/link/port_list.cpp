@@ -1,6 +1,7 @@
 #include "port_list.h"
 
 #include "bcomport.h"
+#include "last_port.h"
 
 #include <QComboBox>
 #include <QSerialPortInfo>
@@ -11,6 +12,7 @@
 PortList::PortList()
 {
     sources_.append(&SystemSerialPorts);
+    sources_.append(&RememberedConnectionEntries);
 }
 
 QList<PortEntry> PortList::Ports() const
@@ -49,6 +51,14 @@ QList<PortEntry> SystemSerialPorts()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         ports.append({info.systemLocation(), info.description()});
     return ports;
+}
+
+QList<PortEntry> RememberedConnectionEntries()
+{
+    QList<PortEntry> entries;
+    for (const QString& line : RememberedConnections())
+        entries.append({line, QStringLiteral("соединение TCP")});
+    return entries;
 }
 
 void FillPortBox(QComboBox& box, const QList<PortEntry>& ports, bool keepText)

@@ -16,9 +16,9 @@ struct PortEntry {
 
 // Where the port box's list comes from. It is read afresh each time the list
 // opens, so an adapter plugged in after start-up can be chosen: the system's
-// serial ports, the ports added by name (the one given on the command line),
-// and any further source (a test's pseudo-terminals), all in one list sorted
-// as text without regard to case.
+// serial ports, the tcp:// lines a meter answered on, the ports added by name
+// (the one given on the command line), and any further source (a test's
+// pseudo-terminals), all in one list sorted as text without regard to case.
 class PortList {
 public:
     PortList();
@@ -36,6 +36,9 @@ private:
 
 // The system's serial ports with their descriptions.
 QList<PortEntry> SystemSerialPorts();
+// The tcp:// lines a meter answered on (RememberedConnections), kept in the
+// list across starts as the system keeps its serial ports.
+QList<PortEntry> RememberedConnectionEntries();
 
 // Replaces the box's items with `ports` (each with its description as tool
 // tip) without a change signal. With `keepText` the text shown stays as it

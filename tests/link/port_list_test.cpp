@@ -1,5 +1,6 @@
 #include "form_fixture.h"
 #include "last_port.h"
+#include "loopback_converter.h"
 #include "meter_sim.h"
 #include "own_port.h"
 #include "port_list.h"
@@ -146,6 +147,50 @@ TEST_F(PortListTest, StartUpChoosesThePortOfTheLastConnectionWhenPresent)
     form.btnConnect->click();
     EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
     EXPECT_EQ(LastConnectedPort(), simPort_);
+}
+
+// A tcp:// line the meter answered on stays in the list across starts, as
+// a serial port the system lists does, and is chosen when it was the last.
+TEST_F(PortListTest, ATcpLineTheMeterAnsweredOnIsListedAtTheNextStart)
+{
+    sim_ = std::make_unique<MeterSim>(1);
+    simPort_ = ownPort_.To(sim_->PortPath());
+    LoopbackConverter converter(sim_->PortPath());
+    const QString line = QStringLiteral("tcp://127.0.0.1:%1").arg(converter.Port());
+    {
+        TForm1& form = StartForm();
+        EXPECT_EQ(form.cbPort->findText(line), -1);
+        form.cbPort->setEditText(line);
+        form.btnConnect->click();
+        ASSERT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form.btnDisconnect->click();
+    }
+    form_.reset();
+    {
+        TForm1& form = StartForm();
+        EXPECT_EQ(Items(*form.cbPort), Sorted(SystemPaths() << simPort_ << line));
+        EXPECT_EQ(form.cbPort->currentText(), line);
+        EXPECT_EQ(form.cbPort->currentIndex(), form.cbPort->findText(line));
+        // Chosen as listed, it connects again.
+        form.btnConnect->click();
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form.btnDisconnect->click();
+        // A serial port the meter answers on next is chosen at the next
+        // start; the connection stays listed. The converter lets go of the
+        // meter's terminal first.
+        converter.Drop();
+        form.cbPort->setCurrentIndex(form.cbPort->findText(simPort_));
+        form.btnConnect->click();
+        ASSERT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form.btnDisconnect->click();
+    }
+    form_.reset();
+    TForm1& form = StartForm();
+    EXPECT_EQ(form.cbPort->currentText(), simPort_);
+    EXPECT_NE(form.cbPort->findText(line), -1);
+    OpenList(form);
+    EXPECT_NE(form.cbPort->findText(line), -1);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

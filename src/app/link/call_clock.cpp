@@ -1,5 +1,6 @@
 #include "call_clock.h"
 
+#include "flow_lock.h"
 #include "form1.h"
 #include "link_state.h"
 #include "meter_engine.h"
@@ -63,7 +64,7 @@ private:
             return;
         }
         const double minutes = IdleHangUpMinutes();
-        if (form_.CallUp() && minutes > 0)
+        if ((form_.CallUp() || ConnectionHeld()) && minutes > 0)
             idle_.start(int(std::min(minutes * 60'000.0, double(std::numeric_limits<int>::max()))));
     }
 
@@ -85,10 +86,24 @@ private:
             second_.start();
     }
 
+    // A connection held between reads (a converter's, over TCP) with no
+    // modem call on it.
+    bool ConnectionHeld() const
+    {
+        ByteLine& port = form_.Engine().Port();
+        return port.HeldAcrossReads() && port.Connected() && !form_.CallUp();
+    }
+
     void HangUpIdle()
     {
+        if (form_.Gate().Held())
+            return;
+        if (ConnectionHeld()) {
+            CloseIdleConnection();
+            return;
+        }
         // A flow that started since has its own use of the call.
-        if (form_.Gate().Held() || !form_.CallUp())
+        if (!form_.CallUp())
             return;
         const double minutes = IdleHangUpMinutes();
         form_.Guard([this] { form_.btnDisconnectClick(); });
@@ -97,6 +112,23 @@ private:
         // Nothing of the meter stays beside a line that no longer reaches it.
         form_.ClearMeterBoxes();
         form_.e1_DATA->setText(IdleHangUpText(minutes));
+    }
+
+    // An idle connection is closed quietly, with no modem's commands on the
+    // line: a converter that serves one client is free for another, and the
+    // next read connects anew.
+    void CloseIdleConnection()
+    {
+        const double minutes = IdleHangUpMinutes();
+        form_.Guard([this] {
+            FlowLock flow(form_.Gate());
+            form_.Engine().Link().Close();
+        });
+        if (form_.Engine().Port().Connected())
+            return;
+        form_.ShowDisconnected();
+        form_.ClearMeterBoxes();
+        form_.e1_DATA->setText(QStringLiteral("соединение закрыто: простой %1 мин").arg(QString::number(minutes, 'g', 6)));
     }
 
     TForm1& form_;

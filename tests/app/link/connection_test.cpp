@@ -5,16 +5,19 @@
 #include "own_port.h"
 #include "meter_link.h"
 #include "bcomport.h"
+#include "call_clock.h"
 #include "form_fixture.h"
 #include "loopback_converter.h"
 #include "meter_sim.h"
 #include "reply_wait_setting.h"
 #include "requests_taken.h"
+#include "scope_guard.h"
 #include "widgets/up_down.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -234,6 +237,36 @@ TEST_F(ConnectionTest, ATcpLineInThePortBoxReachesTheMeterBehindAConverter)
     EXPECT_EQ(converter.Accepted(), 1);
     form.btnDisconnect->click();
     EXPECT_FALSE(form.BComPort1->Connected());
+}
+
+// A connection the window holds between flows is closed after the idle
+// minutes of a modem call, without a modem's commands, and the next connect
+// opens it anew.
+TEST_F(ConnectionTest, AnIdleTcpConnectionIsClosedQuietlyAndTheNextConnectOpensItAnew)
+{
+    sim_ = std::make_unique<MeterSim>(1);
+    LoopbackConverter converter(sim_->PortPath());
+    QSettings settings(QSettings::UserScope, QStringLiteral("qlm-stat"), QStringLiteral("qlm-stat"));
+    ScopeExit forget([&settings] { settings.remove(IdleHangUpKey); });
+    settings.setValue(IdleHangUpKey, 0.001); // 60 ms from the end of a flow
+    TForm1& form = StartForm();
+    form.cbPort->setEditText(QStringLiteral("tcp://127.0.0.1:%1").arg(converter.Port()));
+    form.btnConnect->click();
+    ASSERT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.BComPort1->Connected(); }, 10000));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    for (const QByteArray& request : sim_->Requests())
+        EXPECT_FALSE(request.contains("+++") || request.contains("ATH")) << request.toStdString();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("соединение закрыто: простой 0.001 мин"));
+    EXPECT_EQ(form.nomerqlm->text(), QStringLiteral("0000"));
+    EXPECT_TRUE(form.btnConnect->isEnabled());
+    EXPECT_TRUE(form.cbPort->isEnabled());
+    EXPECT_FALSE(form.btnDisconnect->isEnabled());
+
+    form.btnConnect->click();
+    EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+    EXPECT_EQ(converter.Accepted(), 2);
 }
 
 TEST_F(ConnectionTest, ATcpLineThatRefusesSaysWhereAndWhy)
