@@ -3,7 +3,12 @@
 #include "qlm_error.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <sys/socket.h>
 
 namespace {
 
@@ -119,10 +124,29 @@ bool TcpLine::Close()
     if (socket_.state() != QAbstractSocket::UnconnectedState) {
         const bool wasOpen = open_;
         open_ = false;
-        // What was written last must still go out before the connection ends.
-        socket_.disconnectFromHost();
-        if (socket_.state() != QAbstractSocket::UnconnectedState)
-            socket_.waitForDisconnected(kWriteMsConstant);
+        // What was written last must still go out before the connection
+        // ends; then the far end is told and its own close awaited (for a
+        // while): a converter that serves one client is free for the next
+        // only once it has let this one go.
+        QElapsedTimer clock;
+        clock.start();
+        while (socket_.state() == QAbstractSocket::ConnectedState && socket_.bytesToWrite() > 0 &&
+               socket_.waitForBytesWritten(std::max(1, kWriteMsConstant - int(clock.elapsed())))) {
+        }
+        if (socket_.state() == QAbstractSocket::ConnectedState && socket_.socketDescriptor() >= 0 &&
+            clock.elapsed() < kWriteMsConstant) {
+            ::shutdown(int(socket_.socketDescriptor()), SHUT_WR);
+            // Waits as the line's other waits do, taking the thread's events.
+            QEventLoop loop;
+            QTimer limit;
+            limit.setSingleShot(true);
+            connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+            connect(&socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+            connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+            limit.start(kWriteMsConstant - int(clock.elapsed()));
+            if (socket_.state() == QAbstractSocket::ConnectedState)
+                loop.exec();
+        }
         socket_.abort();
         if (wasOpen)
             qCDebug(lcLink).noquote() << Stamp() << "close" << name_;

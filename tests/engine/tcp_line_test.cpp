@@ -11,6 +11,9 @@
 #include "qlm_error.h"
 #include "tcp_line.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -258,4 +261,32 @@ TEST(TcpLineTest, AConverterThatClosesTheConnectionAtOnceIsSaidToBeBusyAndNoMete
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_TRUE(result.read.records.empty());
     EXPECT_FALSE(engine.Port().Connected());
+}
+
+TEST(TcpLineTest, CloseReturnsOnceTheFarEndHasLetTheConnectionGo)
+{
+    // A converter that serves one client frees its place for the next only
+    // when it has seen this one go: the next line's turn comes after that.
+    QTcpServer converter;
+    ASSERT_TRUE(converter.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* served = nullptr;
+    bool let_go = false;
+    QObject::connect(&converter, &QTcpServer::newConnection, [&] {
+        served = converter.nextPendingConnection();
+        QObject::connect(served, &QTcpSocket::disconnected, [&let_go] { let_go = true; });
+    });
+    TcpLine line;
+    line.OpenLine(ParseLineAddress(TcpText(converter.serverPort())));
+    QElapsedTimer waited;
+    waited.start();
+    while (!served && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_NE(served, nullptr);
+    const char request[] = "\x80\xFA" "N";
+    line.Write(request, 3);
+    line.Close();
+    EXPECT_TRUE(let_go);
+    EXPECT_FALSE(line.Connected());
+    // What was written before the close reached it.
+    EXPECT_EQ(served->readAll(), QByteArray(request, 3));
 }
