@@ -310,15 +310,21 @@ MeterReport ReportOf(HistoryStore* store, const FleetMeter& meter, const Collect
                 continue;
             const QList<HourPoint> held =
                 store ? HeldHours(*store, report.serial, reverse, archiveFirst, present) : QList<HourPoint>();
-            // The hours looked at: from the newest held before the run, or
-            // --since, as the run planned them.
+            // The hours looked at: as the run's first try planned them from
+            // what the history held before it; for a meter never tried, as
+            // a try would plan them now.
+            std::optional<HourPoint> lookedFrom;
+            for (const MeterTryResult& one : tries) {
+                if ((lookedFrom = one.lookedFrom[reverse ? 1 : 0]))
+                    break;
+            }
             HourPlanInput input;
             input.since = settings.since;
             input.now = settings.now;
-            const HourPoint weekFrom = std::max(present - 7 * 24 + 1, archiveFirst);
-            HourPoint from = PlanHours(input).from;
             if (!held.isEmpty())
-                from = std::min(from, *std::max_element(held.cbegin(), held.cend()));
+                input.newestHeld = *std::max_element(held.cbegin(), held.cend());
+            const HourPoint from = lookedFrom.value_or(PlanHours(input).from);
+            const HourPoint weekFrom = std::max(present - 7 * 24 + 1, archiveFirst);
             const int missing = MissingHourCount(held, from, present);
             report.missing += missing;
             report.held += int(present - from + 1) - missing;

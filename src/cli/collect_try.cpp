@@ -136,6 +136,7 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
         input.now = settings.now;
         input.maxRecords = kRangeRecords;
         const HourPlan plan = PlanHours(input);
+        result.lookedFrom[reverse ? 1 : 0] = plan.from;
         for (const PlannedRange& planned : plan.ranges) {
             const HourRange range = EngineRange(planned);
             if (range.hours < 1)

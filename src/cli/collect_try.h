@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -36,6 +37,9 @@ struct MeterTryResult {
     QString note;            // what the report says besides the outcome
     int recordsAsked = 0;    // records the reads positioned, base records included
     QString notKept;         // why the history could not keep a read; empty when it kept them all
+    // The first hour the try looked at in each direction (forward, reverse),
+    // as it planned from what the history held before it.
+    std::array<std::optional<HourPoint>, 2> lookedFrom;
 };
 
 // One try of `meter` on `engine`: the meter identified when its entry names

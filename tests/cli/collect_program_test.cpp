@@ -303,6 +303,31 @@ TEST_F(CollectProgramTest, AnotherMeterASilentOneAndOneOutsideItsWindowAreReport
     EXPECT_TRUE(store.Meters().isEmpty());
 }
 
+TEST_F(CollectProgramTest, AMeterSilentSinceLongerThanAWeekIsMissingEveryHourFromItsNewest)
+{
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nserial = \"12345\"\nport = \"%1\"\n").arg(SimLink()).toUtf8());
+    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--report", "run.csv",
+                              "--tries", "1"};
+    // Two weeks before the present, the hours of that morning.
+    ASSERT_FALSE(RestartSim({}).isEmpty());
+    QProcess before;
+    QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment(), QDateTime(QDate(2015, 2, 24), QTime(3, 0)));
+    before.setProcessEnvironment(environment);
+    before.setWorkingDirectory(Path(QString()));
+    before.start(QlmStatPath(), QStringList(collect) << "--since" << "2015-02-24");
+    ASSERT_TRUE(before.waitForFinished(180000));
+    ASSERT_EQ(before.exitCode(), 0) << before.readAllStandardError().toStdString();
+
+    // Now it stays silent: every hour from 24 February 02:00 on is missing.
+    ASSERT_FALSE(RestartSim({"--silent"}).isEmpty());
+    QByteArray errors;
+    EXPECT_EQ(RunStat(collect, &errors), 1) << errors.toStdString();
+    const QStringList lines = QString::fromUtf8(ReadAll(Path("run.csv"))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("a,12345,,1,0,%1,silent,").arg(14 * 24 + 9))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",2015-02-24T02:59,%1,").arg(14 * 24 + 9))) << lines[1].toStdString();
+}
+
 TEST_F(CollectProgramTest, AFleetFileThatCannotBeUsedTouchesNoLine)
 {
     WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n\n[[meter]]\nname = \"b\"\nport = \"%1\"\naddress = 40\n")
