@@ -2,7 +2,8 @@
 
 LineOfKind::LineOfKind(QObject* parent) : ByteLine(parent)
 {
-    for (ByteLine* line : {static_cast<ByteLine*>(&serial_), static_cast<ByteLine*>(&tcp_)}) {
+    for (ByteLine* line : {static_cast<ByteLine*>(&serial_), static_cast<ByteLine*>(&tcp_),
+                           static_cast<ByteLine*>(&modem_)}) {
         connect(line, &ByteLine::RxChar, this, [this, line](int count) {
             if (line == current_)
                 emit RxChar(count);
@@ -16,8 +17,9 @@ LineOfKind::LineOfKind(QObject* parent) : ByteLine(parent)
 
 bool LineOfKind::OpenLine(const LineAddress& line)
 {
-    ByteLine* wanted = line.kind == LineAddress::Kind::Tcp ? static_cast<ByteLine*>(&tcp_)
-                                                            : static_cast<ByteLine*>(&serial_);
+    ByteLine* wanted = line.kind == LineAddress::Kind::Tcp       ? static_cast<ByteLine*>(&tcp_)
+                       : line.kind == LineAddress::Kind::ModemId ? static_cast<ByteLine*>(&modem_)
+                                                                 : static_cast<ByteLine*>(&serial_);
     if (wanted != current_ && current_->Connected())
         current_->Close();
     current_ = wanted;

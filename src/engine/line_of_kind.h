@@ -2,9 +2,11 @@
 
 #include "bcomport.h"
 #include "byte_line.h"
+#include "modem_line.h"
 #include "tcp_line.h"
 
-// The line as the address names it: a serial port or a TCP connection, each
+// The line as the address names it: a serial port, a TCP connection or a
+// modem that called in, each
 // opened through its own implementation; the one opened last answers every
 // other call. The engine's own line, so a line's kind is known nowhere else.
 class LineOfKind : public ByteLine {
@@ -32,6 +34,7 @@ public:
 private:
     TBComPort serial_;
     TcpLine tcp_;
+    ModemLine modem_;
     ByteLine* current_ = &serial_;
     int sessions_ = 0;
 };

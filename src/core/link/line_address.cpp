@@ -5,6 +5,7 @@
 namespace {
 
 const QString kTcpScheme = QStringLiteral("tcp://");
+const QString kModemIdScheme = QStringLiteral("modem-id:");
 
 // "host:port" or "[v6]:port"; false when either part is missing or the
 // port is out of range.
@@ -34,5 +35,11 @@ LineAddress ParseLineAddress(const QString& text)
     if (trimmed.startsWith(kTcpScheme, Qt::CaseInsensitive)
         && ParseHostPort(trimmed.mid(kTcpScheme.size()), line.host, line.port))
         line.kind = LineAddress::Kind::Tcp;
+    // The identifier is the modem's own text: taken as written after the
+    // scheme, blanks around the whole text aside.
+    if (trimmed.startsWith(kModemIdScheme, Qt::CaseInsensitive) && trimmed.size() > kModemIdScheme.size()) {
+        line.kind = LineAddress::Kind::ModemId;
+        line.modemId = trimmed.mid(kModemIdScheme.size());
+    }
     return line;
 }

@@ -38,3 +38,26 @@ TEST(LineAddressTest, ATcpLineNamesItsHostAndPortAndAnythingElseIsASerialPort)
         EXPECT_EQ(line.Text(), QString::fromUtf8(c.text)) << c.text;
     }
 }
+
+TEST(LineAddressTest, AModemIdLineNamesTheRegistrationItWaitsFor)
+{
+    struct Case {
+        const char* text;
+        LineAddress::Kind kind;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"modem-id:356938035643809", LineAddress::Kind::ModemId, "356938035643809"},
+        {"MODEM-ID:Pump 7", LineAddress::Kind::ModemId, "Pump 7"},
+        {" modem-id:a:b ", LineAddress::Kind::ModemId, "a:b"},
+        {"modem-id:", LineAddress::Kind::SerialPort, ""},
+        {"modem-id", LineAddress::Kind::SerialPort, ""},
+        {"/dev/modem-id:1", LineAddress::Kind::SerialPort, ""},
+    };
+    for (const Case& c : cases) {
+        const LineAddress line = ParseLineAddress(QString::fromUtf8(c.text));
+        EXPECT_EQ(line.kind, c.kind) << c.text;
+        EXPECT_EQ(line.modemId, QString::fromUtf8(c.id)) << c.text;
+        EXPECT_EQ(line.Text(), QString::fromUtf8(c.text)) << c.text;
+    }
+}
