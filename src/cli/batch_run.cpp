@@ -134,6 +134,7 @@ MeterReadRequest RequestOf(const ReadCommand& line, const BatchTarget& target, c
     request.verify = line.verify;
     request.redials = line.redials;
     request.connectTimeoutMs = line.connectTimeoutMs;
+    request.serial = line.serial;
     return request;
 }
 
@@ -364,6 +365,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
     request.verify = line.verify;
     request.redials = line.redials;
     request.connectTimeoutMs = line.connectTimeoutMs;
+    request.serial = line.serial;
     progress.MeterStarted(0, 1, QString::number(line.address));
     const MeterReadResult result = window.Read(request);
     progress.MeterEnded(result.outcome);
@@ -384,7 +386,7 @@ int RunRead(const ReadCommand& line, LineReader& window, Progress& progress)
             written = Written(progress, [&] { WriteReportPdf(result.read, line.pdfFile); }) && written;
         if (!line.xlsxFile.isEmpty())
             written = Written(progress, [&] { WriteTable(line.xlsxFile, TableFormat::Xlsx, result.read); }) && written;
-    } else if (!result.lineFailed) {
+    } else if (!result.lineFailed && !result.otherMeter) {
         Complain(progress, NothingAnsweredFilesMessage());
     }
     // The call ends before the history is written: another program's lock

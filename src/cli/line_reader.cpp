@@ -35,6 +35,15 @@ LineReader::LineReader(std::function<void(const QString&)> showError, int tickMs
     connect(engine_.get(), &MeterEngine::Connected, this, [this](const ConnectResult& connected) {
         meterSilent_ = connected.failure == ReadFailure::MeterSilent ||
                        connected.failure == ReadFailure::ModemNotConnected;
+        // Whoever registered as the modem, the meter behind it must be the
+        // one named: another is asked no record.
+        if (!wantedSerial_.isEmpty() && connected.identity.Identified()) {
+            const QString answered = SerialShown(connected.identity.serialAnswer);
+            if (answered != wantedSerial_) {
+                otherSerial_ = answered;
+                StopRead();
+            }
+        }
     });
 }
 
@@ -54,6 +63,8 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     stopWhenSilent_ = request.stopWhenSilent;
     meterSilent_ = false;
     stopPressed_ = false;
+    wantedSerial_ = request.serial;
+    otherSerial_.clear();
 
     ArchiveReadRequest period;
     period.dayMode = dayMode;
@@ -66,6 +77,18 @@ MeterReadResult LineReader::Read(const MeterReadRequest& request)
     result.read = engine_->ReadArchive(
         {request.port, request.link, request.address, request.waitMs, request.redials, request.connectTimeoutMs}, period);
     reading_ = false;
+    if (!otherSerial_.isEmpty()) {
+        // Nothing of another meter is kept or written.
+        const QString text = QStringLiteral("другой счётчик: серийный номер %1, а не %2").arg(otherSerial_, wantedSerial_);
+        if (showError_)
+            showError_(text);
+        result.otherMeter = true;
+        result.read.read = ArchiveRead();
+        result.outcome.asked = asked_;
+        result.outcome.failure = text;
+        result.outcome.serial = otherSerial_;
+        return result;
+    }
 
     const ArchiveReadResult& read = result.read;
     if (!read.message.isEmpty() && showError_)

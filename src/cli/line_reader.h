@@ -30,12 +30,16 @@ struct MeterReadRequest {
     int redials = -1;
     // How long a line that connects (TCP) may take to; -1: the line's default.
     int connectTimeoutMs = -1;
+    // The serial number the meter must answer (as SerialShown gives it);
+    // empty: any.
+    QString serial;
 };
 
 struct MeterReadResult {
     MeterOutcome outcome;    // everything but the target and the file
     bool lineFailed = false; // the line could not be opened or was lost
     bool hasTable = false;   // the read reached its records: the table is worth keeping
+    bool otherMeter = false; // the meter answered another serial number than the one named
     MeterReadRequest request;
     ArchiveReadResult read;  // the read itself: what the files and the history take
 };
@@ -81,6 +85,8 @@ private:
     bool stopWhenSilent_ = false;
     bool meterSilent_ = false;
     bool stopPressed_ = false;
+    QString wantedSerial_;
+    QString otherSerial_; // the serial number answered instead of the one named
     int signal_ = 0;
     int asked_ = 0;
 };

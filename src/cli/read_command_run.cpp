@@ -7,6 +7,8 @@
 #include "interrupt_watch.h"
 #include "line_pool.h"
 #include "line_reader.h"
+#include "modem_listener.h"
+#include "qlm_error.h"
 #include "output_clash.h"
 #include "progress.h"
 #include "read_keeping.h"
@@ -80,6 +82,37 @@ std::unique_ptr<LineReader> TerminalReader(Progress& progress)
     return reader;
 }
 
+// The listener for the modems a run waits for, when it waits for any: it
+// says where it listens and whom it turns away on standard error. Raises
+// QlmError when it cannot listen.
+std::unique_ptr<ModemListener> StartListening(const ReadCommand& line, Progress& progress)
+{
+    if (!line.listen)
+        return nullptr;
+    auto listener = std::make_unique<ModemListener>(*line.listen);
+    QObject::connect(listener.get(), &ModemListener::Said, [&progress](const QString& text) {
+        progress.Break();
+        Complain(QStringLiteral("listen: ") + text);
+        std::fflush(stderr);
+    });
+    listener->Listen();
+    return listener;
+}
+
+// A line that cannot be opened: exit 3. False then.
+bool Listening(const ReadCommand& line, Progress& progress, std::unique_ptr<ModemListener>& listener)
+{
+    try {
+        listener = StartListening(line, progress);
+    } catch (const QlmError& error) {
+        Complain(QString(error.fullText()).replace(QLatin1Char('\n'), QLatin1String(": ")));
+        return false;
+    }
+    return true;
+}
+
+constexpr int kLineFailedExitCode = 3;
+
 } // namespace
 
 int RunReadCommand(const ReadCommand& line)
@@ -87,10 +120,17 @@ int RunReadCommand(const ReadCommand& line)
     if (!OutputsUsable(line))
         return UsageExitCode;
     Progress progress;
+    std::unique_ptr<ModemListener> listener;
     const std::unique_ptr<LineReader> reader = TerminalReader(progress);
-    InterruptWatch interrupt([&reader](int number) { reader->Interrupt(number); });
+    InterruptWatch interrupt([&reader, &listener](int number) {
+        reader->Interrupt(number);
+        if (listener)
+            listener->StopWaiting();
+    });
     if (!PeriodInArchive(line, reader->Now()))
         return UsageExitCode;
+    if (!Listening(line, progress, listener))
+        return kLineFailedExitCode;
     return RunRead(line, *reader, progress);
 }
 
@@ -110,8 +150,15 @@ int RunBatchCommand(const ReadCommand& line)
         reader = TerminalReader(progress);
         pool = std::make_unique<LinePool>(*reader, line.phoneBook);
     }
-    InterruptWatch interrupt([&pool](int number) { pool->Interrupt(number); });
+    std::unique_ptr<ModemListener> listener;
+    InterruptWatch interrupt([&pool, &listener](int number) {
+        pool->Interrupt(number);
+        if (listener)
+            listener->StopWaiting();
+    });
     if (!PeriodInArchive(line, pool->Now()))
         return UsageExitCode;
+    if (!Listening(line, progress, listener))
+        return kLineFailedExitCode;
     return RunBatch(line, *pool, progress);
 }

@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcListen, "qlm.listen", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcListen, "qlm.listen", QtWarningMsg)
 
 std::atomic<ModemListener*> ModemListener::current_{nullptr};
 

@@ -2,6 +2,8 @@
 
 #include "cli/address_list.h"
 #include "cli/duration_option.h"
+#include "cli/batch_files.h"
+#include "link/heartbeat_filter.h"
 #include "protocol/dial_text.h"
 #include "protocol/reply_wait.h"
 
@@ -133,6 +135,59 @@ CsvDialect ParseCsvDialectOption(const QString& value)
     return *dialect;
 }
 
+ListenOptions ParseListenOption(const QString& value)
+{
+    const std::optional<ListenOptions> at = ParseListenAt(value);
+    if (!at)
+        BadValue(QStringLiteral("--listen"), value,
+                 QStringLiteral("give [ADDRESS:]PORT, such as 4059 or 127.0.0.1:4059 ([::1]:4059 for IPv6)"));
+    return *at;
+}
+
+QRegularExpression ParseIdPattern(const QString& value)
+{
+    QRegularExpression pattern(value);
+    if (value.isEmpty() || !pattern.isValid())
+        BadValue(QStringLiteral("--id-pattern"), value,
+                 QStringLiteral("give a regular expression (%1)").arg(value.isEmpty() ? QStringLiteral("empty")
+                                                                                       : pattern.errorString()));
+    return pattern;
+}
+
+QByteArray ParseHeartbeatHex(const QString& value)
+{
+    const std::optional<QByteArray> bytes = ParseHexBytes(value);
+    if (!bytes || bytes->size() > HeartbeatFilter::kMaxBeatBytes)
+        BadValue(QStringLiteral("--heartbeat-hex"), value,
+                 QStringLiteral("give the heartbeat's bytes as hex, such as fe01fe, at most %1 bytes")
+                     .arg(HeartbeatFilter::kMaxBeatBytes));
+    return *bytes;
+}
+
+int ParseDurationOption(const QString& option, const QString& value)
+{
+    // As every duration of the command line ("30s", "10min", "1h", "90"),
+    // or in minutes and seconds ("10m", "1m30s").
+    constexpr int kMaxSeconds = 24 * 3600;
+    std::optional<qint64> ms = DurationMs(value);
+    if (!ms) {
+        if (const std::optional<int> compound = ParseDurationMs(value, kMaxSeconds))
+            ms = *compound;
+    }
+    if (!ms || *ms < 1000 || *ms > qint64(kMaxSeconds) * 1000)
+        BadValue(option, value, QStringLiteral("give a duration such as 30s, 10min (or 10m), 1m30s or 1h (1 s to 24 h)"));
+    return int(*ms);
+}
+
+int ParseMaxPeers(const QString& value)
+{
+    bool ok = false;
+    const int peers = value.toInt(&ok);
+    if (!ok || peers < 1 || peers > 100000)
+        BadValue(QStringLiteral("--max-peers"), value, QStringLiteral("give how many connections at once, 1 to 100000"));
+    return peers;
+}
+
 LinkChoice ParseLinkOption(const QString& value)
 {
     if (value == QLatin1String("direct"))
@@ -168,6 +223,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
     bool havePeriod = false;
     bool haveAddress = false;
     bool haveLink = false;
+    ListenOptions listen;
     while (!parser.AtEnd()) {
         const QString argument = parser.arguments[parser.next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
@@ -215,6 +271,24 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.connectTimeoutMs = ParseConnectTimeoutMs(value());
         } else if (batch && option == QLatin1String("--max-connections")) {
             line.maxConnections = ParseMaxConnections(value());
+        } else if (option == QLatin1String("--listen")) {
+            const ListenOptions at = ParseListenOption(value());
+            listen.address = at.address;
+            listen.port = at.port;
+        } else if (option == QLatin1String("--id-pattern")) {
+            listen.idPattern = ParseIdPattern(value());
+        } else if (option == QLatin1String("--heartbeat-hex")) {
+            listen.heartbeat = ParseHeartbeatHex(value());
+        } else if (option == QLatin1String("--wait-for")) {
+            listen.waitForMs = ParseDurationOption(option, value());
+        } else if (option == QLatin1String("--register-timeout")) {
+            listen.registerTimeoutMs = ParseDurationOption(option, value());
+        } else if (option == QLatin1String("--max-peers")) {
+            listen.maxPeers = ParseMaxPeers(value());
+        } else if (option == QLatin1String("--serial")) {
+            line.serial = SerialShown(value());
+            if (line.serial.isEmpty())
+                throw UsageError(QStringLiteral("--serial needs the meter's serial number"));
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
@@ -269,6 +343,20 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
 
     if (line.port.IsEmpty())
         throw UsageError(QStringLiteral("--port is missing"));
+    // A listener is there for the modem-id ports, and they need one.
+    for (const LineAddress& port : std::as_const(line.ports))
+        if (port.kind == LineAddress::Kind::ModemId)
+            listen.expectedIds.append(port.modemId);
+    const bool listening = parser.seen.contains(QStringLiteral("--listen"));
+    if (!listen.expectedIds.isEmpty() && !listening)
+        throw UsageError(QStringLiteral("--port modem-id:%1 needs --listen [ADDRESS:]PORT").arg(listen.expectedIds.first()));
+    if (listening && listen.expectedIds.isEmpty())
+        throw UsageError(QStringLiteral("--listen needs a --port modem-id:ID to wait for"));
+    for (const char* name : {"--id-pattern", "--heartbeat-hex", "--wait-for", "--register-timeout", "--max-peers"})
+        if (!listening && parser.seen.contains(QString::fromLatin1(name)))
+            throw UsageError(QStringLiteral("%1 goes with --listen").arg(QString::fromLatin1(name)));
+    if (listening)
+        line.listen = listen;
     if (!havePeriod)
         throw UsageError(QStringLiteral("--day or --month is missing"));
     if (line.noHistory && parser.seen.contains(QStringLiteral("--database")))
@@ -285,6 +373,10 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             throw UsageError(QStringLiteral("--address does not go with --addresses"));
         if (line.phoneBook && haveLink)
             throw UsageError(QStringLiteral("--link does not go with --phonebook: every number is dialled"));
+        if (!line.serial.isEmpty() && (line.ports.size() > 1 || line.phoneBook || line.addresses.size() != 1))
+            throw UsageError(QStringLiteral("--serial names one meter: give one --port and one address in --addresses"));
+        if (line.phoneBook && line.listen)
+            throw UsageError(QStringLiteral("--phonebook does not go with --listen: a modem that calls in is not dialled"));
         if (line.format == TableFormat::Xlsx && parser.seen.contains(QStringLiteral("--csv-dialect")))
             throw UsageError(QStringLiteral("--csv-dialect does not go with --format xlsx"));
     }
@@ -299,6 +391,10 @@ QString ReadCommandHelp()
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
         "                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]\n"
         "                [--verify] [--redial N] [--connect-timeout DURATION]\n"
+        "                [--serial S]\n"
+        "                [--listen [ADDRESS:]PORT --port modem-id:ID\n"
+        "                 [--id-pattern REGEX] [--heartbeat-hex HEX] [--wait-for D]\n"
+        "                 [--register-timeout D] [--max-peers N]]\n"
         "                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -322,6 +418,8 @@ QString ReadCommandHelp()
         "                     a tcp:// line: how long the connection may take, in\n"
         "                     seconds or with a unit (10, 2.5, 500ms, 1min; 100ms to\n"
         "                     10min; default 10)\n"
+        "      --serial S     the serial number the meter must answer: another one\n"
+        "                     fails the meter, and nothing is kept or written\n"
         "      --csv FILE     the table as CSV (default: standard output)\n"
         "      --csv-dialect  rfc4180 (default): \",\" between fields, \".\" in numbers,\n"
         "                     ISO dates, for programs; ru: \";\" between fields, \",\" in\n"
@@ -336,6 +434,7 @@ QString ReadCommandHelp()
         "                 [--database URI | --no-history] [--db-timeout S]\n"
         "                 [--wait-ms MS] [--verify] [--redial N]\n"
         "                 [--connect-timeout DURATION] [--max-connections N]\n"
+        "                 [--serial S] [--listen ...]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -365,6 +464,30 @@ QString ReadCommandHelp()
         "                     without regard to case, and port) take turns on it, N\n"
         "                     at a time (1 to 16; default 1: most converters take one\n"
         "                     client); each line reads its meters over one connection\n"
+        "      --serial S     as for read, with one --port and one address\n"
+        "      --listen ...   as for read, with a --port modem-id:ID for each modem\n"
+        "\n"
+        "  Modems that call in (GPRS/LTE modems in client mode):\n"
+        "      --listen [ADDRESS:]PORT  listen for them on PORT (every interface unless\n"
+        "                     ADDRESS, such as 127.0.0.1 or [::1]); the bound port is\n"
+        "                     said on standard error. A modem is known by its\n"
+        "                     registration, the first packet it sends (up to a line\n"
+        "                     end or 64 bytes); --port modem-id:ID reads through the\n"
+        "                     modem that registered as ID as soon as it has called\n"
+        "                     (a batch reads each such --port as its modem calls)\n"
+        "      --id-pattern REGEX  the identifier is what REGEX captures of the\n"
+        "                     registration (its first group, else its whole match)\n"
+        "      --heartbeat-hex HEX  the modem's heartbeat packet, taken out of the\n"
+        "                     meter's bytes as the registration sent again is\n"
+        "      --wait-for D   wait for the modem to call at most D (default 10min;\n"
+        "                     durations as 30s, 10min or 10m, 1m30s, 1h)\n"
+        "      --register-timeout D  close a connection that sends no registration\n"
+        "                     within D (default 30s)\n"
+        "      --max-peers N  at most N connections at once (default 200)\n"
+        "      A connection that registers too long a text, one that does not match,\n"
+        "      or an identifier no --port waits for is closed; each is said with its\n"
+        "      address on standard error. A registration is no proof of who the meter\n"
+        "      is: --serial S names the one it must be.\n"
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"

@@ -4,6 +4,7 @@
 #include "export/csv_dialect.h"
 #include "history/history_timeout.h"
 #include "link/line_address.h"
+#include "link/listen_options.h"
 #include "link/link_choice.h"
 
 #include <QDate>
@@ -46,6 +47,14 @@ struct ReadCommand {
     int connectTimeoutMs = DefaultConnectTimeoutMs;
     // Connections at once to one endpoint of the batch's lines (--max-connections).
     int maxConnections = 1;
+
+    // The program listens for modems that call in (--listen, --id-pattern,
+    // --heartbeat-hex, --wait-for, --register-timeout, --max-peers); the
+    // modem-id ports are the identifiers it waits for.
+    std::optional<ListenOptions> listen;
+    // The serial number the meter must answer before its read is kept
+    // (--serial); empty: any.
+    QString serial;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).
@@ -98,6 +107,14 @@ int ParseMaxConnections(const QString& value);
 // The number of --redial: a whole number from 0 to 9. Raises UsageError
 // naming the option and its value.
 int ParseRedials(const QString& value);
+
+// The options of a listener for modems that call in, each as its option
+// names it. Raise UsageError naming the option and its value.
+ListenOptions ParseListenOption(const QString& value);
+QRegularExpression ParseIdPattern(const QString& value);
+QByteArray ParseHeartbeatHex(const QString& value);
+int ParseDurationOption(const QString& option, const QString& value);
+int ParseMaxPeers(const QString& value);
 
 // The dialect of --csv-dialect: "rfc4180" or "ru". Raises UsageError
 // naming the option and its value.

@@ -33,6 +33,56 @@ TEST(CommandLineTest, ReadTakesEveryOption)
     EXPECT_EQ(ParseReadCommand(Args("read --port p --day 2014-10-14")).dbTimeoutSeconds, 30);
 }
 
+TEST(CommandLineTest, ListeningForModemsTakesItsOptionsAndWaitsForTheModemIdPorts)
+{
+    const ReadCommand line = ParseReadCommand(
+        Args("batch --listen 127.0.0.1:4059 --port modem-id:A --port modem-id:B --port /dev/ttyUSB0 --day 2014-10-14 "
+             "--out d --addresses 1 --id-pattern IMEI=(\\d+) --heartbeat-hex fe01fe --wait-for 1m30s "
+             "--register-timeout 5s --max-peers 50"));
+    ASSERT_TRUE(line.listen);
+    EXPECT_EQ(line.listen->address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(line.listen->port, 4059);
+    EXPECT_EQ(line.listen->idPattern.pattern(), QStringLiteral("IMEI=(\\d+)"));
+    EXPECT_EQ(line.listen->heartbeat, QByteArray::fromHex("fe01fe"));
+    EXPECT_EQ(line.listen->waitForMs, 90000);
+    EXPECT_EQ(line.listen->registerTimeoutMs, 5000);
+    EXPECT_EQ(line.listen->maxPeers, 50);
+    EXPECT_EQ(line.listen->expectedIds, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(line.ports[1].kind, LineAddress::Kind::ModemId);
+
+    const ReadCommand defaults = ParseReadCommand(Args("read --port modem-id:M7 --day 2014-10-14 --listen 0 --serial 12345"));
+    ASSERT_TRUE(defaults.listen);
+    EXPECT_TRUE(defaults.listen->address.isEmpty()); // every interface
+    EXPECT_EQ(defaults.listen->port, 0);
+    EXPECT_EQ(defaults.listen->waitForMs, 10 * 60 * 1000);
+    EXPECT_EQ(defaults.listen->registerTimeoutMs, 30 * 1000);
+    EXPECT_EQ(defaults.listen->maxPeers, 200);
+    EXPECT_TRUE(defaults.listen->heartbeat.isEmpty());
+    EXPECT_EQ(defaults.serial, QStringLiteral("12345"));
+    EXPECT_FALSE(ParseReadCommand(Args("read --port p --day 2014-10-14")).listen);
+}
+
+TEST(CommandLineTest, ListenAddressesDurationsAndHexAreReadAsWritten)
+{
+    EXPECT_EQ(ParseListenOption(QStringLiteral("[::1]:4059")).address, QStringLiteral("::1"));
+    EXPECT_EQ(ParseListenOption(QStringLiteral("4059")).port, 4059);
+    const struct {
+        const char* text;
+        int ms; // 0: refused
+    } durations[] = {{"30s", 30000}, {"10m", 600000}, {"1h", 3600000}, {"1m30s", 90000}, {"45", 45000},
+                     {"0", 0},       {"25h", 0},      {"m5", 0},       {"1.5m", 0},     {"", 0}, {"-5s", 0}};
+    for (const auto& d : durations) {
+        if (d.ms == 0) {
+            EXPECT_THROW(ParseDurationOption(QStringLiteral("--wait-for"), QString::fromUtf8(d.text)), UsageError) << d.text;
+        } else {
+            EXPECT_EQ(ParseDurationOption(QStringLiteral("--wait-for"), QString::fromUtf8(d.text)), d.ms) << d.text;
+        }
+    }
+    EXPECT_EQ(ParseHeartbeatHex(QStringLiteral("FE 01 fe")), QByteArray::fromHex("fe01fe"));
+    EXPECT_THROW(ParseHeartbeatHex(QStringLiteral("zz")), UsageError);
+    EXPECT_THROW(ParseHeartbeatHex(QString(600, QLatin1Char('a'))), UsageError);
+}
+
 TEST(CommandLineTest, ReadDefaults)
 {
     const ReadCommand line = ParseReadCommand(Args("read --port=/tmp/p --month 2015-02"));
@@ -269,6 +319,20 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect RU", "RU"},
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect", "--csv-dialect"},
                     UsageCase{"read --port p --day 2014-10-14 --csv-dialect ru --csv-dialect ru", "--csv-dialect"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14", "--listen"},
+                    UsageCase{"read --port p --day 2014-10-14 --listen 4059", "modem-id"},
+                    UsageCase{"read --port p --day 2014-10-14 --wait-for 1m", "--wait-for goes with --listen"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen host:port", "host:port"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 70000", "70000"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 1 --id-pattern (x", "(x"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 1 --heartbeat-hex fe0", "fe0"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 1 --wait-for 10x", "10x"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 1 --register-timeout 0s", "0s"},
+                    UsageCase{"read --port modem-id:A --day 2014-10-14 --listen 1 --max-peers 0", "--max-peers 0"},
+                    UsageCase{"batch --port modem-id:A --port modem-id:B --day 2014-10-14 --out d --addresses 1 "
+                              "--listen 1 --serial 12345",
+                              "--serial"},
+                    UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1-3 --serial 12345", "--serial"},
                     // A workbook has no dialect: the option would be ignored.
                     UsageCase{"batch --port p --day 2014-10-14 --out d --addresses 1 --format xlsx --csv-dialect ru",
                               "--csv-dialect"}));
