@@ -1,5 +1,6 @@
 #include "modem_line.h"
 
+#include "listen_setting.h"
 #include "modem_listener.h"
 #include "qlm_error.h"
 
@@ -74,10 +75,13 @@ bool ModemLine::OpenLine(const LineAddress& line)
     lostReason_.clear();
     name_ = line.path;
     const QString id = line.modemId;
+    // The command line's listener, or the one the window's setting names.
     listener_ = ModemListener::Current();
+    if (!listener_ && line.kind == LineAddress::Kind::ModemId)
+        listener_ = ListenerOfSetting();
     if (line.kind != LineAddress::Kind::ModemId || !listener_)
         throw QlmError(QStringLiteral("Модем %1 не может позвонить: программа не принимает звонков").arg(id),
-                       QStringLiteral("нужен --listen"));
+                       QStringLiteral("нужен --listen или настройка link/listen"));
 
     wish_ = std::make_shared<ModemWish>();
     wish_->line = this;

@@ -4,8 +4,9 @@
 #include "qlm_error.h"
 
 #include <QLoggingCategory>
+#include <QMetaMethod>
 
-Q_LOGGING_CATEGORY(lcListen, "qlm.listen", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcListen, "qlm.listen", QtInfoMsg)
 
 std::atomic<ModemListener*> ModemListener::current_{nullptr};
 
@@ -80,8 +81,12 @@ QString ModemListener::Where() const
 
 void ModemListener::Log(const QString& text)
 {
-    qCInfo(lcListen).noquote() << text;
-    emit Said(text);
+    // Said where the run says it (the command line's standard error), else
+    // in the program's log.
+    if (isSignalConnected(QMetaMethod::fromSignal(&ModemListener::Said)))
+        emit Said(text);
+    else
+        qCInfo(lcListen).noquote() << text;
 }
 
 void ModemListener::Accept()
