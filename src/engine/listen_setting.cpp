@@ -3,7 +3,8 @@
 #include "modem_listener.h"
 #include "program_settings.h"
 
-#include <memory>
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -11,9 +12,11 @@ const QString kKey = QStringLiteral("link/listen");
 const QString kWaitKey = QStringLiteral("link/listenWaitS");
 constexpr int kDefaultWaitS = 60;
 
+// Owned by the application, so it closes before the application's events
+// go at exit.
 struct SettingListener {
     QString at;
-    std::unique_ptr<ModemListener> listener;
+    QPointer<ModemListener> listener;
 };
 
 SettingListener& Held()
@@ -52,14 +55,20 @@ ModemListener* ListenerOfSetting()
     const std::optional<ListenOptions> options = ListenSetting();
     const QString at = options ? ProgramSettings().value(kKey).toString().trimmed() : QString();
     if (held.listener && held.at == at)
-        return held.listener.get();
-    held.listener.reset();
+        return held.listener.data();
+    delete held.listener.data();
+    held.listener = nullptr;
     held.at.clear();
     if (!options)
         return nullptr;
-    auto listener = std::make_unique<ModemListener>(*options);
-    listener->Listen();
-    held.listener = std::move(listener);
+    auto* listener = new ModemListener(*options, QCoreApplication::instance());
+    try {
+        listener->Listen();
+    } catch (...) {
+        delete listener;
+        throw;
+    }
+    held.listener = listener;
     held.at = at;
-    return held.listener.get();
+    return listener;
 }
