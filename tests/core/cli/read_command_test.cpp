@@ -70,7 +70,7 @@ TEST(CommandLineTest, ListenAddressesDurationsAndHexAreReadAsWritten)
         const char* text;
         int ms; // 0: refused
     } durations[] = {{"30s", 30000}, {"10m", 600000}, {"1h", 3600000}, {"1m30s", 90000}, {"45", 45000},
-                     {"0", 0},       {"25h", 0},      {"m5", 0},       {"1.5m", 0},     {"", 0}, {"-5s", 0}};
+                     {"10min", 600000}, {"0", 0}, {"500ms", 0}, {"25h", 0}, {"m5", 0}, {"1.5m", 0}, {"", 0}, {"-5s", 0}};
     for (const auto& d : durations) {
         if (d.ms == 0) {
             EXPECT_THROW(ParseDurationOption(QStringLiteral("--wait-for"), QString::fromUtf8(d.text)), UsageError) << d.text;
