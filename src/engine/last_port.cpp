@@ -5,6 +5,13 @@
 
 namespace {
 
+// A line the system does not list by itself: a connection or a modem that
+// calls in, which only the program can remember.
+bool IsRememberedLine(const QString& line)
+{
+    return ParseLineAddress(line).kind != LineAddress::Kind::SerialPort;
+}
+
 const QString kKey = QStringLiteral("link/lastPort");
 const QString kConnectionsKey = QStringLiteral("link/connections");
 
@@ -23,7 +30,7 @@ void RememberConnectedPort(const QString& path)
         settings.remove(kConnectionsKey);
     } else {
         settings.setValue(kKey, path);
-        if (ParseLineAddress(path).kind == LineAddress::Kind::Tcp) {
+        if (IsRememberedLine(path)) {
             QStringList kept = settings.value(kConnectionsKey).toStringList();
             kept.removeAll(path);
             kept.prepend(path);
@@ -38,7 +45,7 @@ QStringList RememberedConnections()
     QStringList kept;
     // Only what still reads as a connection: the file is the user's to edit.
     for (const QString& line : ProgramSettings().value(kConnectionsKey).toStringList())
-        if (ParseLineAddress(line).kind == LineAddress::Kind::Tcp && !kept.contains(line))
+        if (IsRememberedLine(line) && !kept.contains(line))
             kept.append(line);
     return kept.mid(0, RememberedConnectionsKept);
 }

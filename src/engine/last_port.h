@@ -8,8 +8,9 @@
 QString LastConnectedPort();
 void RememberConnectedPort(const QString& path);
 
-// The tcp:// lines a meter answered on, the last first (at most
-// RememberedConnectionsKept): the system lists serial ports by itself, a
-// connection only the program can remember for the port box.
+// The tcp:// and modem-id: lines a meter answered on, the last first (at
+// most RememberedConnectionsKept): the system lists serial ports by itself,
+// a connection or a modem that calls in only the program can remember for
+// the port box.
 inline constexpr int RememberedConnectionsKept = 10;
 QStringList RememberedConnections();

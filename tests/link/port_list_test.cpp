@@ -1,7 +1,10 @@
+#include "calling_modem.h"
 #include "form_fixture.h"
 #include "last_port.h"
+#include "listen_setting.h"
 #include "loopback_converter.h"
 #include "meter_sim.h"
+#include "modem_listener.h"
 #include "own_port.h"
 #include "port_list.h"
 
@@ -190,6 +193,41 @@ TEST_F(PortListTest, ATcpLineTheMeterAnsweredOnIsListedAtTheNextStart)
     EXPECT_NE(form.cbPort->findText(line), -1);
     OpenList(form);
     EXPECT_NE(form.cbPort->findText(line), -1);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A modem that called in and that the meter answered through stays listed
+// as its modem-id: line at the next start, as a tcp:// line does.
+TEST_F(PortListTest, AModemIdLineTheMeterAnsweredThroughIsListedAtTheNextStart)
+{
+    sim_ = std::make_unique<MeterSim>(1);
+    simPort_ = ownPort_.To(sim_->PortPath());
+    SetListenSetting(QStringLiteral("127.0.0.1:0"));
+    ModemListener* listener = ListenerOfSetting();
+    ASSERT_NE(listener, nullptr);
+    CallingModem modem(sim_->PortPath(), "PUMP7\r\n");
+    modem.Call(listener->Port());
+    const QString line = QStringLiteral("modem-id:PUMP7");
+    {
+        TForm1& form = StartForm();
+        EXPECT_EQ(form.cbPort->findText(line), -1);
+        form.cbPort->setEditText(line);
+        form.btnConnect->click();
+        ASSERT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form.btnDisconnect->click();
+    }
+    form_.reset();
+    {
+        TForm1& form = StartForm();
+        EXPECT_EQ(Items(*form.cbPort), Sorted(SystemPaths() << simPort_ << line));
+        EXPECT_EQ(form.cbPort->currentText(), line);
+        // Chosen as listed, it reaches the modem again.
+        form.btnConnect->click();
+        EXPECT_EQ(form.e1_DATA->text(), QStringLiteral("QLM соединился"));
+        form.btnDisconnect->click();
+    }
+    form_.reset();
+    SetListenSetting(QString());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
