@@ -9,6 +9,7 @@
 #include "fleet_lease.h"
 #include "history_store.h"
 #include "interrupt_watch.h"
+#include "link/endpoint_turns.h"
 #include "meter_engine.h"
 #include "meter_line.h"
 #include "output_file.h"
@@ -59,7 +60,7 @@ public:
         : command_(command), fleet_(std::move(fleet)), settings_(std::move(settings)),
           schedule_(MetersOf(fleet_), RetrySchedule{command.tries, command.retryWaitSeconds, 900}, EndOf(command, settings_.now),
                     std::max(1, command.leaseSeconds / 4)),
-          tries_(fleet_.meters.size())
+          tries_(fleet_.meters.size()), turns_(command.maxConnections)
     {
         renew_.setInterval(std::max(1, command.leaseSeconds / 3) * 1000);
         connect(&renew_, &QTimer::timeout, this, [this] { RenewLeases(); });
@@ -158,17 +159,28 @@ private:
         const FleetMeter meter = fleet_.meters[index];
         active->thread.reset(QThread::create([this, its, meter, index] {
             SetTraceTag(meter.name);
-            MeterEngine engine;
-            {
-                QMutexLocker lock(&its->mutex);
-                its->engine = &engine;
+            MeterTryResult result;
+            result.serial = meter.serial;
+            // Lines naming one tcp:// endpoint take turns on it: most
+            // converters take one client and close any other. The turn is
+            // given back once the engine has closed the connection.
+            EndpointTurn turn(turns_);
+            if (!turn.Take(meter.port)) {
+                result.stopped = true;
+            } else {
+                MeterEngine engine;
+                {
+                    QMutexLocker lock(&its->mutex);
+                    its->engine = &engine;
+                }
+                result = TryMeter(engine, meter, settings_, its->stop);
+                engine.HangUp();
+                {
+                    QMutexLocker lock(&its->mutex);
+                    its->engine = nullptr;
+                }
             }
-            MeterTryResult result = TryMeter(engine, meter, settings_, its->stop);
-            engine.HangUp();
-            {
-                QMutexLocker lock(&its->mutex);
-                its->engine = nullptr;
-            }
+            turn.Give();
             QMetaObject::invokeMethod(this, [this, index, result] { Ended(index, result); }, Qt::QueuedConnection);
         }));
         active_[index] = std::move(active);
@@ -248,6 +260,7 @@ private:
     {
         schedule_.Stop();
         wake_.stop();
+        turns_.Cancel();
         for (auto& [index, active] : active_)
             StopOne(*active, hurry);
         if (active_.empty())
@@ -274,6 +287,7 @@ private:
     CollectSchedule schedule_;
     QList<QList<MeterTryResult>> tries_;
     std::map<int, std::unique_ptr<ActiveMeter>> active_;
+    EndpointTurns turns_;
     QEventLoop loop_;
     QTimer wake_;
     QTimer until_;
@@ -382,6 +396,7 @@ int RunCollectCommand(const CollectCommand& command)
     CollectSettings settings;
     settings.now = QDateTime::currentDateTime();
     settings.since = command.since;
+    settings.connectTimeoutMs = command.connectTimeoutMs;
     Fleet fleet;
     try {
         // All before any line is touched: nothing is read in vain.

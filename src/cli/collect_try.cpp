@@ -76,7 +76,7 @@ MeterTryResult TryMeter(MeterEngine& engine, const FleetMeter& meter, const Coll
 {
     MeterTryResult result;
     result.serial = meter.serial;
-    const MeterReach reach{meter.port, meter.link, meter.address, -1, -1};
+    const MeterReach reach{meter.port, meter.link, meter.address, -1, -1, settings.connectTimeoutMs};
 
     std::unique_ptr<HistoryStore> store;
     try {

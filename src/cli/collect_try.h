@@ -25,6 +25,7 @@ struct CollectSettings {
     QDateTime now;            // the run's present: the hours up to the one before it
     HistoryLocation history;
     int timeoutSeconds = DefaultHistoryTimeoutSeconds; // how long a statement of the history may wait
+    int connectTimeoutMs = -1; // how long a connection to a tcp:// line may take; -1: the line's default
     // PostgreSQL: this run, whose lease on a meter its reads are kept under.
     std::optional<LeaseHolder> holder;
 };

@@ -328,6 +328,36 @@ TEST_F(CollectProgramTest, AMeterSilentSinceLongerThanAWeekIsMissingEveryHourFro
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",2015-02-24T02:59,%1,").arg(14 * 24 + 9))) << lines[1].toStdString();
 }
 
+TEST_F(CollectProgramTest, MetersBehindAOneClientConverterAreReadOneConnectionAtATime)
+{
+    // Two meters on the converter's bus by one spelling of its line, a third
+    // by another: the line's meters follow each other, the other line waits
+    // for the endpoint's turn. A second connection would be closed at once,
+    // and with one try that meter would be lost.
+    sim_.start(QlmSimPath(), {"--tcp-listen", "0", "--max-clients", "1", "--baud", "0", "--address", "1-3", "--log",
+                              Path(QStringLiteral("sim.log"))});
+    while (sim_.waitForReadyRead(10000) && !sim_.canReadLine()) {
+    }
+    const QString line = QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith(QStringLiteral("tcp://"))) << line.toStdString();
+    const QString other = QStringLiteral("TCP://") + line.mid(6);
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nserial = \"20001\"\nport = \"%1\"\naddress = 1\n"
+                              "[[meter]]\nname = \"b\"\nserial = \"20002\"\nport = \"%1\"\naddress = 2\n"
+                              "[[meter]]\nname = \"c\"\nserial = \"20003\"\nport = \"%2\"\naddress = 3\n")
+                   .arg(line, other)
+                   .toUtf8());
+    QProcess run;
+    StartStat(run, {"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-10", "--tries",
+                    "1", "--connect-timeout", "5s"});
+    ASSERT_TRUE(run.waitForFinished(180000));
+    const QByteArray errors = run.readAllStandardError();
+    EXPECT_EQ(run.exitCode(), 0) << errors.toStdString();
+    const QString report = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_TRUE(report.contains(QStringLiteral("meter-hours held: 100.0 % (36 of 36)"))) << report.toStdString();
+    for (const int address : {1, 2, 3})
+        EXPECT_EQ(Positioned(SimLog(), address), Span(IndexOf(3, 9, 23), IndexOf(3, 10, 11))) << address;
+}
+
 TEST_F(CollectProgramTest, AFleetFileThatCannotBeUsedTouchesNoLine)
 {
     WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n\n[[meter]]\nname = \"b\"\nport = \"%1\"\naddress = 40\n")

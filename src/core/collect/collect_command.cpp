@@ -13,7 +13,8 @@ namespace {
 const QStringList kOptions = {
     QStringLiteral("--fleet"), QStringLiteral("--database"), QStringLiteral("--since"),   QStringLiteral("--until"),
     QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"), QStringLiteral("--tries"),
-    QStringLiteral("--retry-wait"), QStringLiteral("--lease"),
+    QStringLiteral("--retry-wait"), QStringLiteral("--lease"), QStringLiteral("--connect-timeout"),
+    QStringLiteral("--max-connections"),
 };
 
 } // namespace
@@ -83,6 +84,10 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
             collect.leaseSeconds = value.toInt(&ok);
             if (!ok || collect.leaseSeconds < 4 || collect.leaseSeconds > 3600)
                 BadValue(option, value, QStringLiteral("give the seconds, a whole number from 4 to 3600"));
+        } else if (option == QLatin1String("--connect-timeout")) {
+            collect.connectTimeoutMs = ParseConnectTimeoutMs(value);
+        } else if (option == QLatin1String("--max-connections")) {
+            collect.maxConnections = ParseMaxConnections(value);
         } else if (option == QLatin1String("--report")) {
             collect.reportFile = value;
         } else {
@@ -101,6 +106,7 @@ QString CollectCommandHelp()
         "\n"
         "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
         "                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]\n"
+        "                   [--connect-timeout DURATION] [--max-connections N]\n"
         "                   [--report FILE] [--metrics FILE]\n"
         "\n"
         "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
@@ -113,6 +119,11 @@ QString CollectCommandHelp()
         "  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)\n"
         "  --lease S        with PostgreSQL, collectors share the fleet: a meter's lease lasts\n"
         "                   S seconds unrenewed before another may take it (default 120)\n"
+        "  --connect-timeout DURATION\n"
+        "                   how long a connection to a tcp:// line may take (default 10s)\n"
+        "  --max-connections N\n"
+        "                   connections at once to one tcp:// endpoint (the same host and\n"
+        "                   port), 1 to 16 (default 1: most converters take one client)\n"
         "  --report FILE    the run's report as CSV, besides standard output\n"
         "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
         "\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/read_command.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,8 @@ struct CollectCommand {
     int tries = 4;               // tries of a meter that stays silent or loses its line, the first included
     int retryWaitSeconds = 60;   // the wait before its second try; each further one doubles, up to 15 minutes
     int leaseSeconds = 120;      // PostgreSQL: how long a meter's lease lasts unrenewed before another collector may take it
+    int connectTimeoutMs = DefaultConnectTimeoutMs; // how long a connection to a tcp:// line may take
+    int maxConnections = 1;      // connections at once to one tcp:// endpoint
     QString reportFile;          // the report as CSV, besides standard output
     QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
 };

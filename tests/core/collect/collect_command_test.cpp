@@ -15,7 +15,8 @@ TEST(CollectCommandTest, EveryOptionAndItsDefaults)
 
     const CollectCommand all = ParseCollectCommand({"collect", "--fleet=f.toml", "--database", "h.sqlite", "--since",
                                                     "2015-03-01", "--until", "05:30", "--lines", "3", "--report",
-                                                    "r.csv", "--metrics", "m.prom", "--tries", "2", "--retry-wait", "0", "--lease", "10"});
+                                                    "r.csv", "--metrics", "m.prom", "--tries", "2", "--retry-wait", "0", "--lease", "10",
+                                                    "--connect-timeout", "500ms", "--max-connections", "2"});
     EXPECT_EQ(all.database, QStringLiteral("h.sqlite"));
     EXPECT_EQ(all.since, QDate(2015, 3, 1));
     EXPECT_EQ(all.until, QTime(5, 30));
@@ -26,6 +27,10 @@ TEST(CollectCommandTest, EveryOptionAndItsDefaults)
     EXPECT_EQ(all.retryWaitSeconds, 0);
     EXPECT_EQ(all.leaseSeconds, 10);
     EXPECT_EQ(plain.leaseSeconds, 120);
+    EXPECT_EQ(all.connectTimeoutMs, 500);
+    EXPECT_EQ(plain.connectTimeoutMs, 10000);
+    EXPECT_EQ(all.maxConnections, 2);
+    EXPECT_EQ(plain.maxConnections, 1);
     EXPECT_TRUE(ParseCollectCommand({"collect", "--help"}).help);
 }
 
@@ -47,6 +52,10 @@ TEST(CollectCommandTest, ArgumentsThatCannotBeRun)
         {{"collect", "--fleet", "f", "--lines", "x"}, "--lines x: give a whole number from 1 to 256"},
         {{"collect", "--fleet", "f", "--tries", "0"}, "--tries 0: give a whole number from 1 to 20"},
         {{"collect", "--fleet", "f", "--lease", "3"}, "--lease 3: give the seconds, a whole number from 4 to 3600"},
+        {{"collect", "--fleet", "f", "--max-connections", "17"},
+         "--max-connections 17: give how many connections one endpoint takes at once, 1 to 16"},
+        {{"collect", "--fleet", "f", "--connect-timeout", "50ms"},
+         "--connect-timeout 50ms: give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), 100ms to 10min"},
         {{"collect", "--fleet", "f", "--retry-wait", "-1"}, "--retry-wait -1: give the seconds, a whole number from 0 to 3600"},
     };
     for (const Case& c : cases) {
