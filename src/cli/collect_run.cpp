@@ -12,6 +12,8 @@
 #include "link/endpoint_turns.h"
 #include "meter_engine.h"
 #include "meter_line.h"
+#include "modem_listener.h"
+#include "modem_listening.h"
 #include "output_file.h"
 #include "trace_tag.h"
 
@@ -107,6 +109,9 @@ public:
             hurried_ = true;
         StopAll(hurried_);
     }
+
+    // The listener the fleet's modem-id lines take their modems from.
+    void ListenThrough(ModemListener* listener) { listener_ = listener; }
 
     int Signal() const { return signal_; }
     bool UntilReached() const { return untilReached_; }
@@ -261,6 +266,8 @@ private:
         schedule_.Stop();
         wake_.stop();
         turns_.Cancel();
+        if (listener_)
+            listener_->StopWaiting(); // a line waiting for its modem to call ends its wait
         for (auto& [index, active] : active_)
             StopOne(*active, hurry);
         if (active_.empty())
@@ -293,6 +300,7 @@ private:
     QTimer until_;
     QTimer renew_;
     HistoryStore* leases_ = nullptr; // PostgreSQL: the main thread's store, for the leases
+    ModemListener* listener_ = nullptr;
     int signal_ = 0;
     bool hurried_ = false;
     bool untilReached_ = false;
@@ -389,11 +397,38 @@ bool Written(const QString& path, const QByteArray& bytes)
     }
 }
 
+constexpr int kLineFailedExitCode = 3;
+
+// The listener the fleet's modems that call in need: the identifiers it
+// waits for are the fleet's modem-id ports, and any other is turned away.
+// Raises UsageError for a modem-id port without --listen, and for --listen
+// with none to wait for.
+std::optional<ListenOptions> ListenerForFleet(const CollectCommand& command, const Fleet& fleet)
+{
+    QStringList ids;
+    for (const FleetMeter& meter : fleet.meters) {
+        if (meter.port.kind != LineAddress::Kind::ModemId)
+            continue;
+        if (!command.listen)
+            throw UsageError(QStringLiteral("meter \"%1\": port modem-id:%2 needs --listen [ADDRESS:]PORT")
+                                 .arg(meter.name, meter.port.modemId));
+        if (!ids.contains(meter.port.modemId))
+            ids.append(meter.port.modemId);
+    }
+    if (command.listen && ids.isEmpty())
+        throw UsageError(QStringLiteral("--listen needs a meter whose port is modem-id:ID to wait for"));
+    std::optional<ListenOptions> listen = command.listen;
+    if (listen)
+        listen->expectedIds = ids;
+    return listen;
+}
+
 } // namespace
 
 int RunCollectCommand(const CollectCommand& command)
 {
     CollectSettings settings;
+    std::optional<ListenOptions> listen;
     settings.now = QDateTime::currentDateTime();
     settings.since = command.since;
     settings.connectTimeoutMs = command.connectTimeoutMs;
@@ -404,6 +439,7 @@ int RunCollectCommand(const CollectCommand& command)
         settings.history = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);
         if (command.since && *command.since > settings.now.date())
             throw UsageError(QStringLiteral("--since %1: the day is still to come").arg(command.since->toString(Qt::ISODate)));
+        listen = ListenerForFleet(command, fleet);
     } catch (const QlmError& error) {
         Complain(ErrorText(error));
         return UsageExitCode;
@@ -418,6 +454,15 @@ int RunCollectCommand(const CollectCommand& command)
     } catch (const QlmError& error) {
         Complain(ErrorText(error));
         return UsageExitCode;
+    }
+
+    // A new history is made here, before any meter's thread opens it: two
+    // threads that each found none would make it at once, and one of them
+    // would take the other's half-made file for something else. One that
+    // cannot be opened is said by every meter's try, as before.
+    try {
+        HistoryStore made(settings.history, HistoryStore::Options{settings.timeoutSeconds * 1000});
+    } catch (const QlmError&) {
     }
 
     RunReport report;
@@ -435,6 +480,16 @@ int RunCollectCommand(const CollectCommand& command)
             return UsageExitCode;
         }
     }
+    // The listener faces the network: it starts only once everything else
+    // is ready to read.
+    std::unique_ptr<ModemListener> listener;
+    try {
+        listener = StartListening(listen, [](const QString& text) { Complain(QStringLiteral("listen: ") + text); });
+    } catch (const QlmError& error) {
+        Complain(ErrorText(error));
+        return kLineFailedExitCode;
+    }
+    run.ListenThrough(listener.get());
     InterruptWatch interrupt([&run](int number) { run.Interrupt(number); });
     run.Exec();
     report.ended = QDateTime::currentDateTime();

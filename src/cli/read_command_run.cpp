@@ -8,6 +8,7 @@
 #include "line_pool.h"
 #include "line_reader.h"
 #include "modem_listener.h"
+#include "modem_listening.h"
 #include "qlm_error.h"
 #include "output_clash.h"
 #include "progress.h"
@@ -82,28 +83,15 @@ std::unique_ptr<LineReader> TerminalReader(Progress& progress)
     return reader;
 }
 
-// The listener for the modems a run waits for, when it waits for any: it
-// says where it listens and whom it turns away on standard error. Raises
-// QlmError when it cannot listen.
-std::unique_ptr<ModemListener> StartListening(const ReadCommand& line, Progress& progress)
-{
-    if (!line.listen)
-        return nullptr;
-    auto listener = std::make_unique<ModemListener>(*line.listen);
-    QObject::connect(listener.get(), &ModemListener::Said, [&progress](const QString& text) {
-        progress.Break();
-        Complain(QStringLiteral("listen: ") + text);
-        std::fflush(stderr);
-    });
-    listener->Listen();
-    return listener;
-}
-
 // A line that cannot be opened: exit 3. False then.
 bool Listening(const ReadCommand& line, Progress& progress, std::unique_ptr<ModemListener>& listener)
 {
     try {
-        listener = StartListening(line, progress);
+        listener = StartListening(line.listen, [&progress](const QString& text) {
+            progress.Break();
+            Complain(QStringLiteral("listen: ") + text);
+            std::fflush(stderr);
+        });
     } catch (const QlmError& error) {
         Complain(QString(error.fullText()).replace(QLatin1Char('\n'), QLatin1String(": ")));
         return false;

@@ -358,6 +358,59 @@ TEST_F(CollectProgramTest, MetersBehindAOneClientConverterAreReadOneConnectionAt
         EXPECT_EQ(Positioned(SimLog(), address), Span(IndexOf(3, 9, 23), IndexOf(3, 10, 11))) << address;
 }
 
+TEST_F(CollectProgramTest, ModemsThatCallInKeepTheirHoursAndTheNextRunAsksNothingNew)
+{
+    WriteFleet("[[meter]]\nname = \"east\"\nserial = \"30001\"\nport = \"modem-id:EAST\"\n"
+               "[[meter]]\nname = \"west\"\nserial = \"30002\"\nport = \"modem-id:WEST\"\n");
+    const QStringList collect{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite", "--since", "2015-03-10",
+                              "--tries", "1", "--listen", "127.0.0.1:0", "--wait-for", "2min"};
+    for (const int run : {1, 2}) {
+        QProcess stat;
+        StartStat(stat, collect);
+        stat.setReadChannel(QProcess::StandardError);
+        QByteArray errors;
+        const auto until = [&](const QRegularExpression& text) {
+            QRegularExpressionMatch match;
+            while (!(match = text.match(QString::fromUtf8(errors))).hasMatch() && stat.waitForReadyRead(30000))
+                errors += stat.readAllStandardError();
+            return match;
+        };
+        const QRegularExpressionMatch listening = until(QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")));
+        ASSERT_TRUE(listening.hasMatch()) << errors.toStdString();
+        std::vector<std::unique_ptr<QProcess>> calling;
+        const auto callIn = [&](const QString& id, const QString& serial) {
+            calling.push_back(std::make_unique<QProcess>());
+            calling.back()->start(QlmSimPath(), {"--tcp-connect", "127.0.0.1:" + listening.captured(1), "--id", id, "--serial",
+                                                 serial, "--heartbeat", "1", "--baud", "0", "--log",
+                                                 Path(QStringLiteral("%1-%2.log").arg(id).arg(run))});
+            return calling.back()->waitForStarted(10000);
+        };
+        // A modem the fleet does not name is turned away.
+        if (run == 1) {
+            ASSERT_TRUE(callIn(QStringLiteral("STRANGER"), QStringLiteral("30003")));
+            EXPECT_TRUE(until(QRegularExpression(QStringLiteral("unknown identifier \"STRANGER\""))).hasMatch())
+                << errors.toStdString();
+        }
+        // The fleet's modems call in, with heartbeats.
+        ASSERT_TRUE(callIn(QStringLiteral("EAST"), QStringLiteral("30001")));
+        ASSERT_TRUE(callIn(QStringLiteral("WEST"), QStringLiteral("30002")));
+        ASSERT_TRUE(stat.waitForFinished(180000));
+        errors += stat.readAllStandardError();
+        EXPECT_EQ(stat.exitCode(), 0) << errors.toStdString();
+        const QString report = QString::fromUtf8(stat.readAllStandardOutput());
+        EXPECT_TRUE(report.contains(QStringLiteral("meter-hours held: 100.0 % (24 of 24)"))) << report.toStdString();
+        for (const auto& modem : calling) {
+            modem->terminate();
+            modem->waitForFinished(5000);
+        }
+        // The first run asks every hour from the base; the second nothing.
+        for (const char* id : {"EAST", "WEST"}) {
+            const QByteArray log = ReadAll(Path(QStringLiteral("%1-%2.log").arg(QString::fromLatin1(id)).arg(run)));
+            EXPECT_EQ(Positioned(log, 1), run == 1 ? Span(IndexOf(3, 9, 23), IndexOf(3, 10, 11)) : QList<int>()) << id;
+        }
+    }
+}
+
 TEST_F(CollectProgramTest, AFleetFileThatCannotBeUsedTouchesNoLine)
 {
     WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nport = \"%1\"\n\n[[meter]]\nname = \"b\"\nport = \"%1\"\naddress = 40\n")
@@ -408,4 +461,28 @@ TEST_F(CollectProgramTest, SigtermEndsTheRunKeepingWhatWasReadAndTheNextRunGoesO
     EXPECT_LE(second.first(), first.last());
     EXPECT_EQ(second, Span(second.first(), IndexOf(3, 10, 11)));
     EXPECT_TRUE(ReadAll(Path("run.prom")).contains("\nqlm_collect_last_success_timestamp_seconds "));
+}
+
+TEST_F(CollectProgramTest, AListenerAndTheFleetsModemsThatCallInGoTogether)
+{
+    struct Case {
+        QByteArray fleet;
+        QStringList more;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"[[meter]]\nname = \"east\"\nport = \"modem-id:EAST\"\n", {},
+         "meter \"east\": port modem-id:EAST needs --listen [ADDRESS:]PORT"},
+        {"[[meter]]\nname = \"a\"\nport = \"/nonexistent/tty\"\n", {"--listen", "127.0.0.1:0"},
+         "--listen needs a meter whose port is modem-id:ID to wait for"},
+    };
+    for (const Case& c : cases) {
+        WriteFleet(c.fleet);
+        QByteArray errors;
+        EXPECT_EQ(RunStat(QStringList{"collect", "--fleet", "fleet.toml", "--database", "h.sqlite"} + c.more, &errors),
+                  UsageExitCode)
+            << c.said;
+        EXPECT_TRUE(errors.contains(c.said)) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("h.sqlite"))) << c.said;
+    }
 }

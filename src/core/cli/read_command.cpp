@@ -188,6 +188,44 @@ int ParseMaxPeers(const QString& value)
     return peers;
 }
 
+const QStringList& ListenOptionNames()
+{
+    static const QStringList names{QStringLiteral("--listen"),           QStringLiteral("--id-pattern"),
+                                   QStringLiteral("--heartbeat-hex"),    QStringLiteral("--wait-for"),
+                                   QStringLiteral("--register-timeout"), QStringLiteral("--max-peers")};
+    return names;
+}
+
+void TakeListenOption(const QString& option, const QString& value, ListenOptions& listen)
+{
+    if (option == QLatin1String("--listen")) {
+        const ListenOptions at = ParseListenOption(value);
+        listen.address = at.address;
+        listen.port = at.port;
+    } else if (option == QLatin1String("--id-pattern")) {
+        listen.idPattern = ParseIdPattern(value);
+    } else if (option == QLatin1String("--heartbeat-hex")) {
+        listen.heartbeat = ParseHeartbeatHex(value);
+    } else if (option == QLatin1String("--wait-for")) {
+        listen.waitForMs = ParseDurationOption(option, value);
+    } else if (option == QLatin1String("--register-timeout")) {
+        listen.registerTimeoutMs = ParseDurationOption(option, value);
+    } else if (option == QLatin1String("--max-peers")) {
+        listen.maxPeers = ParseMaxPeers(value);
+    }
+}
+
+std::optional<ListenOptions> ListenerOf(const ListenOptions& listen, const QStringList& seen)
+{
+    const bool listening = seen.contains(QStringLiteral("--listen"));
+    for (const QString& name : ListenOptionNames())
+        if (!listening && seen.contains(name))
+            throw UsageError(QStringLiteral("%1 goes with --listen").arg(name));
+    if (!listening)
+        return std::nullopt;
+    return listen;
+}
+
 LinkChoice ParseLinkOption(const QString& value)
 {
     if (value == QLatin1String("direct"))
@@ -271,20 +309,8 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             line.connectTimeoutMs = ParseConnectTimeoutMs(value());
         } else if (batch && option == QLatin1String("--max-connections")) {
             line.maxConnections = ParseMaxConnections(value());
-        } else if (option == QLatin1String("--listen")) {
-            const ListenOptions at = ParseListenOption(value());
-            listen.address = at.address;
-            listen.port = at.port;
-        } else if (option == QLatin1String("--id-pattern")) {
-            listen.idPattern = ParseIdPattern(value());
-        } else if (option == QLatin1String("--heartbeat-hex")) {
-            listen.heartbeat = ParseHeartbeatHex(value());
-        } else if (option == QLatin1String("--wait-for")) {
-            listen.waitForMs = ParseDurationOption(option, value());
-        } else if (option == QLatin1String("--register-timeout")) {
-            listen.registerTimeoutMs = ParseDurationOption(option, value());
-        } else if (option == QLatin1String("--max-peers")) {
-            listen.maxPeers = ParseMaxPeers(value());
+        } else if (ListenOptionNames().contains(option)) {
+            TakeListenOption(option, value(), listen);
         } else if (option == QLatin1String("--serial")) {
             line.serial = SerialShown(value());
             if (line.serial.isEmpty())
@@ -352,11 +378,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         throw UsageError(QStringLiteral("--port modem-id:%1 needs --listen [ADDRESS:]PORT").arg(listen.expectedIds.first()));
     if (listening && listen.expectedIds.isEmpty())
         throw UsageError(QStringLiteral("--listen needs a --port modem-id:ID to wait for"));
-    for (const char* name : {"--id-pattern", "--heartbeat-hex", "--wait-for", "--register-timeout", "--max-peers"})
-        if (!listening && parser.seen.contains(QString::fromLatin1(name)))
-            throw UsageError(QStringLiteral("%1 goes with --listen").arg(QString::fromLatin1(name)));
-    if (listening)
-        line.listen = listen;
+    line.listen = ListenerOf(listen, parser.seen);
     if (!havePeriod)
         throw UsageError(QStringLiteral("--day or --month is missing"));
     if (line.noHistory && parser.seen.contains(QStringLiteral("--database")))

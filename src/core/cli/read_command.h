@@ -116,6 +116,16 @@ QByteArray ParseHeartbeatHex(const QString& value);
 int ParseDurationOption(const QString& option, const QString& value);
 int ParseMaxPeers(const QString& value);
 
+// The options of the listener (--listen and those beside it), as read,
+// batch and collect take them.
+const QStringList& ListenOptionNames();
+// Takes `option` (one of ListenOptionNames) with its value into `listen`.
+// Raises UsageError naming the option and its value.
+void TakeListenOption(const QString& option, const QString& value, ListenOptions& listen);
+// The listener the options `seen` on the command line ask for: none without
+// --listen. Raises UsageError for an option beside it given without it.
+std::optional<ListenOptions> ListenerOf(const ListenOptions& listen, const QStringList& seen);
+
 // The dialect of --csv-dialect: "rfc4180" or "ru". Raises UsageError
 // naming the option and its value.
 CsvDialect ParseCsvDialectOption(const QString& value);

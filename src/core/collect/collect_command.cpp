@@ -29,6 +29,7 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
         return collect;
     }
     QStringList seen;
+    ListenOptions listen;
     for (qsizetype next = 1; next < arguments.size();) {
         const QString argument = arguments[next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
@@ -36,7 +37,7 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
         // "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
-        if (!kOptions.contains(option))
+        if (!kOptions.contains(option) && !ListenOptionNames().contains(option))
             throw UsageError(QStringLiteral("unknown option %1 for collect").arg(option));
         if (seen.contains(option))
             throw UsageError(QStringLiteral("%1 is given twice").arg(option));
@@ -88,6 +89,8 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
             collect.connectTimeoutMs = ParseConnectTimeoutMs(value);
         } else if (option == QLatin1String("--max-connections")) {
             collect.maxConnections = ParseMaxConnections(value);
+        } else if (ListenOptionNames().contains(option)) {
+            TakeListenOption(option, value, listen);
         } else if (option == QLatin1String("--report")) {
             collect.reportFile = value;
         } else {
@@ -96,6 +99,7 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
     }
     if (collect.fleetFile.isEmpty())
         throw UsageError(QStringLiteral("--fleet is missing"));
+    collect.listen = ListenerOf(listen, seen);
     return collect;
 }
 
@@ -107,6 +111,8 @@ QString CollectCommandHelp()
         "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
         "                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]\n"
         "                   [--connect-timeout DURATION] [--max-connections N]\n"
+        "                   [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]\n"
+        "                    [--wait-for D] [--register-timeout D] [--max-peers N]]\n"
         "                   [--report FILE] [--metrics FILE]\n"
         "\n"
         "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
@@ -124,6 +130,11 @@ QString CollectCommandHelp()
         "  --max-connections N\n"
         "                   connections at once to one tcp:// endpoint (the same host and\n"
         "                   port), 1 to 16 (default 1: most converters take one client)\n"
+        "  --listen [ADDRESS:]PORT, --id-pattern REGEX, --heartbeat-hex HEX, --wait-for D,\n"
+        "  --register-timeout D, --max-peers N\n"
+        "                   listen for the modems that call in, as batch does: a meter whose\n"
+        "                   port is \"modem-id:ID\" is read as the modem that registered as ID\n"
+        "                   calls; a modem with an id the fleet does not name is closed\n"
         "  --report FILE    the run's report as CSV, besides standard output\n"
         "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
         "\n"

@@ -23,6 +23,10 @@ struct CollectCommand {
     int leaseSeconds = 120;      // PostgreSQL: how long a meter's lease lasts unrenewed before another collector may take it
     int connectTimeoutMs = DefaultConnectTimeoutMs; // how long a connection to a tcp:// line may take
     int maxConnections = 1;      // connections at once to one tcp:// endpoint
+    // The listener for the fleet's modems that call in (--listen and the
+    // options beside it, as batch takes them); the ids it waits for are the
+    // fleet's modem-id ports.
+    std::optional<ListenOptions> listen;
     QString reportFile;          // the report as CSV, besides standard output
     QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
 };

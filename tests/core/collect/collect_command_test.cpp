@@ -32,6 +32,19 @@ TEST(CollectCommandTest, EveryOptionAndItsDefaults)
     EXPECT_EQ(all.maxConnections, 2);
     EXPECT_EQ(plain.maxConnections, 1);
     EXPECT_TRUE(ParseCollectCommand({"collect", "--help"}).help);
+
+    // The listener's options as batch takes them.
+    EXPECT_FALSE(plain.listen.has_value());
+    const CollectCommand listening = ParseCollectCommand({"collect", "--fleet", "f", "--listen", "127.0.0.1:4059",
+                                                          "--wait-for", "1m30s", "--register-timeout", "5s",
+                                                          "--max-peers", "7", "--heartbeat-hex", "fe01"});
+    ASSERT_TRUE(listening.listen.has_value());
+    EXPECT_EQ(listening.listen->address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(listening.listen->port, 4059);
+    EXPECT_EQ(listening.listen->waitForMs, 90000);
+    EXPECT_EQ(listening.listen->registerTimeoutMs, 5000);
+    EXPECT_EQ(listening.listen->maxPeers, 7);
+    EXPECT_EQ(listening.listen->heartbeat, QByteArray("\xfe\x01"));
 }
 
 TEST(CollectCommandTest, ArgumentsThatCannotBeRun)
@@ -56,6 +69,9 @@ TEST(CollectCommandTest, ArgumentsThatCannotBeRun)
          "--max-connections 17: give how many connections one endpoint takes at once, 1 to 16"},
         {{"collect", "--fleet", "f", "--connect-timeout", "50ms"},
          "--connect-timeout 50ms: give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), 100ms to 10min"},
+        {{"collect", "--fleet", "f", "--wait-for", "1min"}, "--wait-for goes with --listen"},
+        {{"collect", "--fleet", "f", "--listen", "70000"},
+         "--listen 70000: give [ADDRESS:]PORT, such as 4059 or 127.0.0.1:4059 ([::1]:4059 for IPv6)"},
         {{"collect", "--fleet", "f", "--retry-wait", "-1"}, "--retry-wait -1: give the seconds, a whole number from 0 to 3600"},
     };
     for (const Case& c : cases) {
