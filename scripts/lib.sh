@@ -1,7 +1,7 @@
 # Shared by scripts/run and scripts/test: the Debian packages the program
 # needs, installed only when missing.
 
-BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev libcups2-dev libfontconfig-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libpq-dev libxlsxwriter-dev libsqlite3-dev libtomlplusplus-dev pkgconf ccache"
+BUILD_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev libcups2-dev libfontconfig-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libpq-dev libxlsxwriter-dev libsqlite3-dev libtomlplusplus-dev pkgconf ccache qt6-l10n-tools"
 TEST_PACKAGES="libgtest-dev faketime cups printer-driver-cups-pdf poppler-utils locales clang libclang-rt-14-dev python3 postgresql python3-openpyxl"
 RUN_PACKAGES="xvfb xauth"
 

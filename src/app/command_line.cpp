@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "cli/cli_text.h"
 #include "cli/usage_error.h"
 
 #include <QCommandLineParser>
@@ -13,7 +14,7 @@ CommandLine Usage(QString problem)
     if (problem.endsWith(QLatin1Char('.')))
         problem.chop(1);
     return {CommandLine::Action::Usage, {},
-            kProgram + QStringLiteral(": ") + problem + QStringLiteral(" (usage: qlm-stat [--port PATH] [--help]; qlm-stat ")
+            kProgram + QStringLiteral(": ") + problem + CliText("usage", " (usage: qlm-stat [--port PATH] [--help]; qlm-stat ")
                 + SubcommandNames() + QStringLiteral(" --help)")};
 }
 
@@ -40,12 +41,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return ParseSubcommand(*subcommand, arguments.mid(1));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Statistics, current readings and reports of the QLM-A water flow meter."));
+        CliText("help", "Statistics, current readings and reports of the QLM-A water flow meter."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  CliText("help", "Show this help and exit."));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Start with the serial port PATH chosen in the port box."),
+                                  CliText("help", "Start with the serial port PATH chosen in the port box."),
                                   QStringLiteral("PATH"));
     parser.addOption(help);
     parser.addOption(port);
@@ -59,12 +60,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram) + QLatin1Char('\n')
                     + SubcommandsHelp()};
     if (!parser.positionalArguments().isEmpty())
-        return Usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return Usage(CliText("usage", "unexpected argument '%1'").arg(parser.positionalArguments().first()));
     if (parser.values(port).size() > 1)
-        return Usage(QStringLiteral("--port given more than once"));
+        return Usage(CliText("usage", "--port given more than once"));
     CommandLine command;
     command.port = parser.value(port);
     if (parser.isSet(port) && command.port.isEmpty())
-        return Usage(QStringLiteral("--port needs a path"));
+        return Usage(CliText("usage", "--port needs a path"));
     return command;
 }

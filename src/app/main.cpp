@@ -1,3 +1,4 @@
+#include "cli/cli_text.h"
 #include "cli/usage_error.h"
 #include "command_line.h"
 #include "form1.h"
@@ -11,6 +12,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("qlm-stat"));
+    // The command line speaks the user's language from its first word on.
+    UseCliLanguage(CliLanguagesFromEnvironment());
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

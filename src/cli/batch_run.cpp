@@ -1,5 +1,6 @@
 #include "batch_run.h"
 
+#include "cli/cli_text.h"
 #include "cli/batch_files.h"
 #include "cli/batch_summary.h"
 #include "export/read_outputs.h"
@@ -107,7 +108,7 @@ QList<BatchTarget> PhoneBookTargets(const ReadCommand& line)
         targets.append({key, line.address, LinkChoiceOf(dial.number), NumberTag(dial.number), {}});
     }
     if (targets.isEmpty())
-        throw UsageError(QStringLiteral("--phonebook: the phone book holds no number"));
+        throw UsageError(CliText("usage", "--phonebook: the phone book holds no number"));
     return targets;
 }
 
@@ -183,9 +184,9 @@ bool Written(Progress& progress, const std::function<void()>& write, QString* fa
 void PrepareFolder(const ReadCommand& line, FolderLock& lock, const QString& summaryPath)
 {
     if (!QDir().mkpath(line.outDir))
-        throw UsageError(QStringLiteral("--out %1: the folder cannot be made").arg(line.outDir));
+        throw UsageError(CliText("usage", "--out %1: the folder cannot be made").arg(line.outDir));
     if (!lock.TryLock())
-        throw UsageError(QStringLiteral("--out %1: another batch is writing into this folder (%2)")
+        throw UsageError(CliText("usage", "--out %1: another batch is writing into this folder (%2)")
                              .arg(line.outDir, QDir::toNativeSeparators(lock.Path())));
     CheckFolderWritable(line.outDir);
     RefuseLink(summaryPath);
@@ -441,7 +442,7 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
     if (severalLines) {
         lineProgress.clear();
         for (int i = 0; i < pool.Lines(); ++i) {
-            taggedProgress.push_back(std::make_unique<Progress>(stderr, LinePool::Tag(i)));
+            taggedProgress.push_back(std::make_unique<Progress>(stderr, LinePool::Tag(i), line.verbosity));
             lineProgress.push_back(taggedProgress.back().get());
         }
     }
@@ -500,6 +501,7 @@ int RunBatch(const ReadCommand& line, LinePool& pool, Progress& progress)
         lineProgress[std::size_t(lineIndex)]->Record(record, asked, label);
     };
     hooks.error = [&](int lineIndex, const QString& text) { Complain(*lineProgress[std::size_t(lineIndex)], text); };
+    hooks.notice = [&](int lineIndex, const QString& text) { lineProgress[std::size_t(lineIndex)]->Notice(text); };
     pool.Run(hooks);
     if (!summaryFailed)
         SayNotReached(line, targets, taken, summary, out, pool, lineEnd, lastLineEnd, lineProgress, progress, tally);

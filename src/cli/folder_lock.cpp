@@ -1,5 +1,6 @@
 #include "folder_lock.h"
 
+#include "cli/cli_text.h"
 #include "output_file.h"
 #include "qlm_error.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 [[noreturn]] void Fail(const QString& path, int error)
 {
-    throw FileError(QStringLiteral("the lock file %1 cannot be made").arg(QDir::toNativeSeparators(path)),
+    throw FileError(CliText("files", "the lock file %1 cannot be made").arg(QDir::toNativeSeparators(path)),
                     qt_error_string(error));
 }
 

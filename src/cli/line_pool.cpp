@@ -63,6 +63,8 @@ void LinePool::Work(int line, const Hooks& hooks)
     LineReader reader([this, line, &hooks](const QString& text) { OnMain([&] { hooks.error(line, text); }); },
                       tickMs_);
     reader.Now = Now;
+    if (hooks.notice)
+        reader.OnNotice = [this, line, &hooks](const QString& text) { OnMain([&] { hooks.notice(line, text); }); };
     reader.OnRecord = [this, line, &hooks](int record, int asked, const QString& label) {
         QMetaObject::invokeMethod(this, [=, &hooks] { hooks.record(line, record, asked, label); },
                                   Qt::QueuedConnection);

@@ -38,6 +38,8 @@ public:
         std::function<void(int line, int record, int asked, const QString& label)> record;
         // An error the user is to read, as it came on `line` (a line of several).
         std::function<void(int line, const QString& text)> error;
+        // A note that is no error (a call dialled again) on `line`; unset, it goes to `error`.
+        std::function<void(int line, const QString& text)> notice;
     };
 
     // `hangUpBetween`: every call ends before the line's next meter is dialled.

@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include "archive/hour_index.h"
+#include "cli/cli_text.h"
 #include "archive/record_cells.h"
 #include "cli/batch_files.h"
 #include "export/statistics_export.h"
@@ -29,8 +30,11 @@ LineReader::LineReader(std::function<void(const QString&)> showError, int tickMs
             [this](int record, int, int hourIndex) { OnRecordPlaced(record, hourIndex); });
     // A dropped call dialled again is said as it comes, with the record the read goes on from.
     connect(engine_.get(), &MeterEngine::Redialling, this, [this](int attempt, int redials, int record) {
-        if (showError_)
-            showError_(RedialText(attempt, redials) + QStringLiteral(", record %1").arg(record + 1));
+        const QString text = RedialText(attempt, redials) + CliText("progress", ", record %1").arg(record + 1);
+        if (OnNotice)
+            OnNotice(text);
+        else if (showError_)
+            showError_(text);
     });
     connect(engine_.get(), &MeterEngine::Connected, this, [this](const ConnectResult& connected) {
         meterSilent_ = connected.failure == ReadFailure::MeterSilent ||

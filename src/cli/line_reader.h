@@ -73,6 +73,9 @@ public:
     // Told when a read positions a record: its number from 0, the records
     // the read is to read, and the record's hour label.
     std::function<void(int record, int asked, const QString& label)> OnRecord;
+    // Told what the user may read but is no error (a call dialled again);
+    // unset, it goes to `showError`.
+    std::function<void(const QString&)> OnNotice;
 
 private:
     void OnRecordPlaced(int record, int hourIndex);

@@ -1,19 +1,38 @@
 #include "progress.h"
 
+#include "cli/cli_text.h"
+
 #include <unistd.h>
 
-Progress::Progress(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)) == 1)
+namespace {
+
+bool IsTerminal(std::FILE* out)
+{
+    return ::isatty(::fileno(out)) == 1;
+}
+
+} // namespace
+
+Progress::Progress(std::FILE* out, Verbosity verbosity)
+    : out_(out), verbosity_(verbosity), terminal_(IsTerminal(out)),
+      recordLines_(verbosity == Verbosity::Verbose || terminal_)
 {
     clock_.start();
 }
 
-Progress::Progress(std::FILE* out, QString tag) : out_(out), terminal_(false), tag_(std::move(tag))
+// Lines read at once interleave: never drawn in place, but a terminal still
+// sees every record.
+Progress::Progress(std::FILE* out, QString tag, Verbosity verbosity)
+    : out_(out), verbosity_(verbosity), terminal_(false),
+      recordLines_(verbosity == Verbosity::Verbose || IsTerminal(out)), tag_(std::move(tag))
 {
     clock_.start();
 }
 
 void Progress::Show(const QString& text)
 {
+    if (verbosity_ == Verbosity::Quiet)
+        return;
     const QString line = tag_.isEmpty() ? text : QLatin1Char('[') + tag_ + QStringLiteral("] ") + text;
     if (terminal_) {
         // Drawn over the last line: carriage return, then clear to its end.
@@ -32,6 +51,15 @@ void Progress::Break()
         std::fflush(out_);
         drawn_ = false;
     }
+}
+
+void Progress::Notice(const QString& text)
+{
+    if (verbosity_ == Verbosity::Quiet)
+        return;
+    Break();
+    std::fprintf(out_, "qlm-stat: %s\n", qUtf8Printable(text));
+    std::fflush(out_);
 }
 
 int Progress::SecondsLeft(double doneMeters) const
@@ -54,12 +82,14 @@ void Progress::MeterStarted(int index, int count, const QString& target)
 
 void Progress::Record(int record, int asked, const QString& label)
 {
-    QString line = QStringLiteral("[%1/%2] %3: record %4/%5 %6")
+    if (!recordLines_)
+        return;
+    QString line = CliText("progress", "[%1/%2] %3: record %4/%5 %6")
                        .arg(index_ + 1).arg(count_).arg(target_).arg(record + 1).arg(asked).arg(label);
     if (terminal_) {
         const int left = SecondsLeft(index_ + double(record) / std::max(asked, 1));
         if (left >= 0)
-            line += QStringLiteral(", %1 left").arg(TimeLeftText(left));
+            line += CliText("progress", ", %1 left").arg(TimeLeftText(left));
     }
     Show(line);
 }
@@ -74,8 +104,8 @@ void Progress::MeterEnded(const MeterOutcome& outcome)
     // A read the present cut short says so, as its table's "по" does.
     const QString present = outcome.readToPresent.isEmpty()
                                 ? QString()
-                                : QStringLiteral(", up to the present hour (%1)").arg(outcome.readToPresent);
-    Show(QStringLiteral("[%1/%2] %3: %4 %5, %6/%7 records")
+                                : CliText("progress", ", up to the present hour (%1)").arg(outcome.readToPresent);
+    Show(CliText("progress", "[%1/%2] %3: %4 %5, %6/%7 records")
              .arg(index_ + 1).arg(count_).arg(target_, outcome.serial.isEmpty() ? QStringLiteral("-") : outcome.serial,
                                                StatusOf(outcome)).arg(outcome.answered).arg(outcome.asked)
          + present + AskedAgainText(outcome));
@@ -90,6 +120,6 @@ void Progress::MeterNotReached(const QString& target, const QString& reason)
 
 void Progress::MeterSkipped(const QString& target, const QString& file)
 {
-    Show(QStringLiteral("[%1/%2] %3: skipped, %4 is there").arg(index_ + 1).arg(count_).arg(target, file));
+    Show(CliText("progress", "[%1/%2] %3: skipped, %4 is there").arg(index_ + 1).arg(count_).arg(target, file));
     Break();
 }

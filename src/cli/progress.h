@@ -1,21 +1,27 @@
 #pragma once
 
 #include "cli/batch_summary.h"
+#include "cli/read_command.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
 #include <cstdio>
 
-// Progress on standard error: a line per record and per meter. A terminal
-// gets one line drawn over and over, with a running count, the meter and
-// the time left; a pipe or a file gets plain lines.
+// Progress on standard error. A terminal gets one line drawn over and over,
+// with a running count, the meter, the record and the time left, and a line
+// kept as each meter ends; a pipe or a file gets only the meters' lines (a
+// line a record too when verbose), as a job's mail is read. Quiet shows
+// nothing: what goes to standard error then is the errors.
 class Progress {
 public:
-    explicit Progress(std::FILE* out = stderr);
+    explicit Progress(std::FILE* out = stderr, Verbosity verbosity = Verbosity::Normal);
     // The progress of one of several lines read at once: plain lines, each
     // after "[tag] ", as the lines' progress interleaves.
-    Progress(std::FILE* out, QString tag);
+    Progress(std::FILE* out, QString tag, Verbosity verbosity = Verbosity::Normal);
+
+    // A note that is no error, such as a call dialled again: said unless quiet.
+    void Notice(const QString& text);
 
     void MeterStarted(int index, int count, const QString& target);
     void Record(int record, int asked, const QString& label);
@@ -31,7 +37,9 @@ private:
     int SecondsLeft(double doneMeters) const;
 
     std::FILE* out_;
-    bool terminal_;
+    Verbosity verbosity_;
+    bool terminal_; // drawn in place
+    bool recordLines_; // a line a record
     bool drawn_ = false;
     QElapsedTimer clock_;
     int index_ = 0;

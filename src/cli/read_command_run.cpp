@@ -80,6 +80,7 @@ std::unique_ptr<LineReader> TerminalReader(Progress& progress)
         std::fflush(stderr);
     });
     reader->OnRecord = [&progress](int record, int asked, const QString& label) { progress.Record(record, asked, label); };
+    reader->OnNotice = [&progress](const QString& text) { progress.Notice(text); };
     return reader;
 }
 
@@ -107,7 +108,7 @@ int RunReadCommand(const ReadCommand& line)
 {
     if (!OutputsUsable(line))
         return UsageExitCode;
-    Progress progress;
+    Progress progress(stderr, line.verbosity);
     std::unique_ptr<ModemListener> listener;
     const std::unique_ptr<LineReader> reader = TerminalReader(progress);
     InterruptWatch interrupt([&reader, &listener](int number) {
@@ -126,7 +127,7 @@ int RunBatchCommand(const ReadCommand& line)
 {
     if (!OutputsUsable(line))
         return UsageExitCode;
-    Progress progress;
+    Progress progress(stderr, line.verbosity);
     // A line alone is read as a read is, by a reader of the run's own;
     // several lines each by a reader of the pool's, in a thread of its own.
     std::unique_ptr<LineReader> reader;

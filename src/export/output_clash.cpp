@@ -1,5 +1,6 @@
 #include "output_clash.h"
 
+#include "cli/cli_text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ std::optional<QString> IdentityOf(const QString& path)
 
 QList<NamedFile> HistoryFilesOf(const QString& historyFile)
 {
-    const QString name = QStringLiteral("the history in use (%1)").arg(QDir::toNativeSeparators(historyFile));
+    const QString name = CliText("files", "the history in use (%1)").arg(QDir::toNativeSeparators(historyFile));
     QList<NamedFile> files{{name, historyFile}};
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         files.append({name, historyFile + QLatin1String(suffix)});
@@ -54,8 +55,8 @@ QString OutputClash(const QList<NamedFile>& outputs, const QList<NamedFile>& gua
                 continue;
             const QString path = QDir::toNativeSeparators(output.path);
             if (i < guardedCount)
-                return QStringLiteral("%1 %2 would be written over %3").arg(output.name, path, seen[i].second->name);
-            return QStringLiteral("%1 %2 and %3 %4 name the same file")
+                return CliText("files", "%1 %2 would be written over %3").arg(output.name, path, seen[i].second->name);
+            return CliText("files", "%1 %2 and %3 %4 name the same file")
                 .arg(seen[i].second->name, QDir::toNativeSeparators(seen[i].second->path), output.name, path);
         }
         seen.append({*identity, &output});

@@ -5,6 +5,7 @@
 
 #include "fixed_present.h"
 #include "own_port.h"
+#include "program_language.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "form_fixture.h"
@@ -319,7 +320,7 @@ TEST_F(BatchFaultsTest, ASecondBatchOnTheSameFolderStopsBeforeTheLine)
     QByteArray secondErrors;
     const int hook = bus_->OnRequest(QByteArray("\x80\xF5" "7010"), [&] {
         QProcess second;
-        second.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
+        second.setProcessEnvironment(InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), "C.UTF-8"));
         second.start(QlmStatPath(), {"batch", "--port", OwnPortPath(bus_->PortPath()), "--day", "2014-10-14",
                                                         "--out", out_, "--addresses", "1-2"});
         ASSERT_TRUE(second.waitForFinished(60000));

@@ -4,6 +4,7 @@
 
 #include "fixed_present.h"
 #include "cli/batch_summary.h"
+#include "program_language.h"
 #include "sim_program.h"
 #include "test_programs.h"
 
@@ -32,7 +33,7 @@ protected:
         const QStringList ports = sim.Start({"--address", meters, "--baud", "0"});
         EXPECT_EQ(ports.size(), 1) << sim.Errors().toStdString();
         QProcess program;
-        program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
+        program.setProcessEnvironment(InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), "C.UTF-8"));
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), QStringList{"batch", "--port", ports.value(0), "--day", "2014-10-14", "--out", "out",
                                                  "--addresses", "1-3", "--no-history"}

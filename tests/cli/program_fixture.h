@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixed_present.h"
+#include "program_language.h"
 #include "test_programs.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ protected:
     // while the test goes on.
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
-        QProcessEnvironment environment = WithPresent(QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment environment = InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), language_);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         program.setProcessEnvironment(environment);
@@ -65,6 +66,9 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
+    // The locale the program runs in (its LANG, the others unset), so a test
+    // knows the language of its messages; empty: the test run's own.
+    QString language_ = QStringLiteral("C.UTF-8");
     QTemporaryDir folder_;
     QTemporaryDir simLinks_;
     QProcess sim_;

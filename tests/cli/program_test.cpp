@@ -1,5 +1,6 @@
 #include "fixed_present.h"
 #include "own_port.h"
+#include "program_language.h"
 #include "batch_run.h"
 #include "cli/batch_summary.h"
 #include "line_reader.h"
@@ -73,7 +74,7 @@ protected:
     void StartStat(QProcess& program, const QStringList& arguments) const
     {
         if (program.processEnvironment().isEmpty())
-            program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
+            program.setProcessEnvironment(InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), "C.UTF-8"));
         program.setWorkingDirectory(folder_.path());
         program.start(QlmStatPath(), arguments);
         ASSERT_TRUE(program.waitForStarted());
@@ -199,9 +200,10 @@ TEST_F(ProgramTest, CtrlCEndsTheReadWithItsTotalsAndHangsUp)
     ASSERT_TRUE(Finishes(program));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 130);
-    // Progress came a line a record through a pipe.
+    // Through a pipe the progress is the meter's line as it ended, no record's.
     const QByteArray progress = program.readAllStandardError();
-    EXPECT_TRUE(progress.contains("record 4/25")) << progress.toStdString();
+    EXPECT_TRUE(progress.startsWith("[1/1] 1: 12345 прервано, 5/25 records")) << progress.toStdString();
+    EXPECT_FALSE(progress.contains(": record ")) << progress.toStdString();
 
     // The read ended after the record under way: a totals row spans it.
     const QList<QByteArray> lines = ReadAll(Path(QStringLiteral("day.csv"))).split('\n');
@@ -440,7 +442,7 @@ TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
         ::setrlimit(RLIMIT_FSIZE, &none);
         std::signal(SIGXFSZ, SIG_IGN);
     });
-    program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
+    program.setProcessEnvironment(InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), "C.UTF-8"));
     program.setWorkingDirectory(folder_.path());
     program.start(QlmStatPath(),
                   {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1"});

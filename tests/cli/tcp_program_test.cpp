@@ -174,7 +174,8 @@ TEST_F(TcpProgramTest, AConnectionTheConverterResetsUnderTheReadIsALostLineWithI
 
     QProcess program;
     program.setReadChannel(QProcess::StandardError);
-    StartStat(program, DayRead(tcp, Path(QStringLiteral("cut.csv"))));
+    // A line a record even through the pipe: the test waits for one.
+    StartStat(program, DayRead(tcp, Path(QStringLiteral("cut.csv"))) << QStringLiteral("--verbose"));
     // Held still after its fourth record, while the converter resets.
     QByteArray progress;
     while (!progress.contains("record 5/25") && program.waitForReadyRead(30000))

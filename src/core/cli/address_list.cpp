@@ -1,5 +1,6 @@
 #include "cli/address_list.h"
 
+#include "cli/cli_text.h"
 #include "cli/usage_error.h"
 
 namespace {
@@ -9,9 +10,9 @@ int AddressIn(const QString& piece, const QString& whole)
     bool ok = false;
     const int address = piece.toInt(&ok);
     if (!ok || piece.startsWith(QLatin1Char('+')))
-        throw UsageError(QStringLiteral("\"%1\" is not an address in \"%2\"").arg(piece, whole));
+        throw UsageError(CliText("usage", "\"%1\" is not an address in \"%2\"").arg(piece, whole));
     if (address < MinMeterAddress || address > MaxMeterAddress)
-        throw UsageError(QStringLiteral("address %1 is outside %2..%3").arg(address).arg(MinMeterAddress).arg(MaxMeterAddress));
+        throw UsageError(CliText("usage", "address %1 is outside %2..%3").arg(address).arg(MinMeterAddress).arg(MaxMeterAddress));
     return address;
 }
 
@@ -24,7 +25,7 @@ QList<int> ParseAddressList(const QString& text)
     for (const QString& raw : pieces) {
         const QString piece = raw.trimmed();
         if (piece.isEmpty())
-            throw UsageError(QStringLiteral("empty item in the address list \"%1\"").arg(text));
+            throw UsageError(CliText("usage", "empty item in the address list \"%1\"").arg(text));
         const qsizetype dash = piece.indexOf(QLatin1Char('-'), 1);
         int first = 0;
         int last = 0;
@@ -34,7 +35,7 @@ QList<int> ParseAddressList(const QString& text)
             first = AddressIn(piece.left(dash).trimmed(), text);
             last = AddressIn(piece.mid(dash + 1).trimmed(), text);
             if (last < first)
-                throw UsageError(QStringLiteral("the range \"%1\" runs backwards").arg(piece));
+                throw UsageError(CliText("usage", "the range \"%1\" runs backwards").arg(piece));
         }
         for (int address = first; address <= last; ++address) {
             if (!addresses.contains(address))

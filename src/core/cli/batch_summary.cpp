@@ -4,6 +4,7 @@
 #include "archive/hour_index.h"
 #include "archive/present_hour.h"
 #include "cli/batch_files.h"
+#include "cli/cli_text.h"
 #include "export/delimited_text.h"
 #include "export/statistics_export.h"
 
@@ -296,8 +297,8 @@ QString AskedAgainText(const MeterOutcome& outcome)
 {
     QString text;
     if (outcome.askedAgain > 0)
-        text += QStringLiteral(", %1 asked again").arg(outcome.askedAgain);
+        text += CliText("progress", ", %1 asked again").arg(outcome.askedAgain);
     if (outcome.recheckedRecords > 0)
-        text += QStringLiteral(", %1 records checked again").arg(outcome.recheckedRecords);
+        text += CliText("progress", ", %1 records checked again").arg(outcome.recheckedRecords);
     return text;
 }

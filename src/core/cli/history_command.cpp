@@ -1,5 +1,6 @@
 #include "cli/history_command.h"
 
+#include "cli/cli_text.h"
 #include "cli/read_command.h"
 #include "cli/usage_error.h"
 
@@ -15,15 +16,15 @@ HourPoint ParseHistoryHour(const QString& option, const QString& value, bool end
     static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:T(\\d{2}))?$"));
     const QRegularExpressionMatch match = form.match(value);
     if (!match.hasMatch())
-        throw UsageError(QStringLiteral("%1 %2: write it as YYYY-MM-DD or YYYY-MM-DDThh").arg(option, value));
+        throw UsageError(CliText("usage", "%1 %2: write it as YYYY-MM-DD or YYYY-MM-DDThh").arg(option, value));
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     if (!date.isValid())
-        throw UsageError(QStringLiteral("%1 %2: there is no such day").arg(option, value));
+        throw UsageError(CliText("usage", "%1 %2: there is no such day").arg(option, value));
     int hour = endOfDay ? 23 : 0;
     if (!match.captured(4).isEmpty()) {
         hour = match.captured(4).toInt();
         if (hour > 23)
-            throw UsageError(QStringLiteral("%1 %2: the hour must lie in 00..23").arg(option, value));
+            throw UsageError(CliText("usage", "%1 %2: the hour must lie in 00..23").arg(option, value));
     }
     return HourPointOf(date, hour);
 }
@@ -31,7 +32,7 @@ HourPoint ParseHistoryHour(const QString& option, const QString& value, bool end
 HistoryCommand ParseHistoryCommand(const QStringList& arguments)
 {
     if (!IsHistoryCommand(arguments))
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+        throw UsageError(CliText("usage", "unknown command \"%1\"").arg(arguments.value(0)));
     HistoryCommand command;
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         command.help = true;
@@ -41,7 +42,7 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
     for (qsizetype next = 1; next < arguments.size();) {
         const QString argument = arguments[next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+            throw UsageError(CliText("usage", "unexpected argument \"%1\"").arg(argument));
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         static const QStringList known{QStringLiteral("--serial"), QStringLiteral("--from"), QStringLiteral("--to"),
@@ -49,20 +50,20 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
                                        QStringLiteral("--database"),
                                        QStringLiteral("--db-timeout")};
         if (!known.contains(option))
-            throw UsageError(QStringLiteral("unknown option %1").arg(option));
+            throw UsageError(CliText("usage", "unknown option %1").arg(option));
         if (seen.contains(option))
-            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+            throw UsageError(CliText("usage", "%1 is given twice").arg(option));
         seen.append(option);
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else {
             if (next >= arguments.size() || arguments[next].startsWith(QLatin1String("--")))
-                throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+                throw UsageError(CliText("usage", "%1 needs a value").arg(option));
             value = arguments[next++];
         }
         if (value.isEmpty())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+            throw UsageError(CliText("usage", "%1 needs a value").arg(option));
 
         if (option == QLatin1String("--serial"))
             command.serial = value.trimmed();
@@ -80,15 +81,15 @@ HistoryCommand ParseHistoryCommand(const QStringList& arguments)
             command.database = value;
     }
     if (command.serial.isEmpty() && (command.from || command.to))
-        throw UsageError(QStringLiteral("--from and --to need --serial"));
+        throw UsageError(CliText("usage", "--from and --to need --serial"));
     if (command.from && command.to && *command.from > *command.to)
-        throw UsageError(QStringLiteral("--from lies after --to"));
+        throw UsageError(CliText("usage", "--from lies after --to"));
     return command;
 }
 
 QString HistoryCommandHelp()
 {
-    return QStringLiteral(
+    return CliText("help",
         "The history of reads (no display needed):\n"
         "\n"
         "  qlm-stat history [--serial S [--from DATE] [--to DATE]] [--csv FILE]\n"

@@ -1,5 +1,6 @@
 #include "cli/read_command.h"
 
+#include "cli/cli_text.h"
 #include "cli/address_list.h"
 #include "cli/duration_option.h"
 #include "cli/batch_files.h"
@@ -23,12 +24,12 @@ constexpr int LastYear = 2100;
 QDate DateOf(const QString& option, const QString& value, int year, int month, int day)
 {
     if (year < FirstYear || year > LastYear)
-        BadValue(option, value, QStringLiteral("the year must lie in %1..%2").arg(FirstYear).arg(LastYear));
+        BadValue(option, value, CliText("usage", "the year must lie in %1..%2").arg(FirstYear).arg(LastYear));
     if (month < 1 || month > 12)
-        BadValue(option, value, QStringLiteral("there is no month %1").arg(month));
+        BadValue(option, value, CliText("usage", "there is no month %1").arg(month));
     const QDate date(year, month, day);
     if (!date.isValid())
-        BadValue(option, value, QStringLiteral("there is no day %1 in that month").arg(day));
+        BadValue(option, value, CliText("usage", "there is no day %1 in that month").arg(day));
     return date;
 }
 
@@ -45,7 +46,7 @@ struct Parser {
         if (hasInline)
             return inlineValue;
         if (AtEnd() || arguments[next].startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+            throw UsageError(CliText("usage", "%1 needs a value").arg(option));
         return arguments[next++];
     }
 };
@@ -63,13 +64,13 @@ ReadPeriod ParseDayPeriod(const QString& value)
     const QRegularExpressionMatch match = form.match(value);
     const QString option = QStringLiteral("--day");
     if (!match.hasMatch())
-        BadValue(option, value, QStringLiteral("write it as YYYY-MM-DD or YYYY-MM-DDThh"));
+        BadValue(option, value, CliText("usage", "write it as YYYY-MM-DD or YYYY-MM-DDThh"));
     ReadPeriod period;
     period.dayMode = true;
     period.start = DateOf(option, value, match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     period.hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
     if (period.hour > 23)
-        BadValue(option, value, QStringLiteral("the hour must lie in 00..23"));
+        BadValue(option, value, CliText("usage", "the hour must lie in 00..23"));
     return period;
 }
 
@@ -79,7 +80,7 @@ ReadPeriod ParseMonthPeriod(const QString& value)
     const QRegularExpressionMatch match = form.match(value);
     const QString option = QStringLiteral("--month");
     if (!match.hasMatch())
-        BadValue(option, value, QStringLiteral("write it as YYYY-MM or YYYY-MM-DD"));
+        BadValue(option, value, CliText("usage", "write it as YYYY-MM or YYYY-MM-DD"));
     ReadPeriod period;
     period.dayMode = false;
     const int day = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
@@ -93,7 +94,7 @@ int ParseWaitMs(const QString& value)
     const int ms = value.toInt(&ok);
     if (!ok || ms < 1 || ms > MaxReplyWaitMs)
         BadValue(QStringLiteral("--wait-ms"), value,
-                 QStringLiteral("give the milliseconds to wait for a reply, 1 to %1").arg(MaxReplyWaitMs));
+                 CliText("usage", "give the milliseconds to wait for a reply, 1 to %1").arg(MaxReplyWaitMs));
     return ms;
 }
 
@@ -102,8 +103,8 @@ int ParseConnectTimeoutMs(const QString& value)
     const std::optional<qint64> ms = DurationMs(value);
     if (!ms || *ms < 100 || *ms > 600'000)
         BadValue(QStringLiteral("--connect-timeout"), value,
-                 QStringLiteral("give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), "
-                                "100ms to 10min"));
+                 CliText("usage", "give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), "
+                                  "100ms to 10min"));
     return int(*ms);
 }
 
@@ -113,7 +114,7 @@ int ParseMaxConnections(const QString& value)
     const int count = value.toInt(&ok);
     if (!ok || count < 1 || count > 16)
         BadValue(QStringLiteral("--max-connections"), value,
-                 QStringLiteral("give how many connections one endpoint takes at once, 1 to 16"));
+                 CliText("usage", "give how many connections one endpoint takes at once, 1 to 16"));
     return count;
 }
 
@@ -122,7 +123,7 @@ int ParseRedials(const QString& value)
     bool ok = false;
     const int redials = value.toInt(&ok);
     if (!ok || redials < 0 || redials > 9)
-        BadValue(QStringLiteral("--redial"), value, QStringLiteral("give how many times to dial again, 0 to 9"));
+        BadValue(QStringLiteral("--redial"), value, CliText("usage", "give how many times to dial again, 0 to 9"));
     return redials;
 }
 
@@ -131,7 +132,7 @@ CsvDialect ParseCsvDialectOption(const QString& value)
     const std::optional<CsvDialect> dialect = CsvDialectNamed(value);
     if (!dialect)
         BadValue(QStringLiteral("--csv-dialect"), value,
-                 QStringLiteral("give rfc4180 (for programs) or ru (for spreadsheets in Russian)"));
+                 CliText("usage", "give rfc4180 (for programs) or ru (for spreadsheets in Russian)"));
     return *dialect;
 }
 
@@ -140,7 +141,7 @@ ListenOptions ParseListenOption(const QString& value)
     const std::optional<ListenOptions> at = ParseListenAt(value);
     if (!at)
         BadValue(QStringLiteral("--listen"), value,
-                 QStringLiteral("give [ADDRESS:]PORT, such as 4059 or 127.0.0.1:4059 ([::1]:4059 for IPv6)"));
+                 CliText("usage", "give [ADDRESS:]PORT, such as 4059 or 127.0.0.1:4059 ([::1]:4059 for IPv6)"));
     return *at;
 }
 
@@ -149,7 +150,7 @@ QRegularExpression ParseIdPattern(const QString& value)
     QRegularExpression pattern(value);
     if (value.isEmpty() || !pattern.isValid())
         BadValue(QStringLiteral("--id-pattern"), value,
-                 QStringLiteral("give a regular expression (%1)").arg(value.isEmpty() ? QStringLiteral("empty")
+                 CliText("usage", "give a regular expression (%1)").arg(value.isEmpty() ? CliText("usage", "empty")
                                                                                        : pattern.errorString()));
     return pattern;
 }
@@ -159,7 +160,7 @@ QByteArray ParseHeartbeatHex(const QString& value)
     const std::optional<QByteArray> bytes = ParseHexBytes(value);
     if (!bytes || bytes->size() > HeartbeatFilter::kMaxBeatBytes)
         BadValue(QStringLiteral("--heartbeat-hex"), value,
-                 QStringLiteral("give the heartbeat's bytes as hex, such as fe01fe, at most %1 bytes")
+                 CliText("usage", "give the heartbeat's bytes as hex, such as fe01fe, at most %1 bytes")
                      .arg(HeartbeatFilter::kMaxBeatBytes));
     return *bytes;
 }
@@ -175,7 +176,7 @@ int ParseDurationOption(const QString& option, const QString& value)
             ms = *compound;
     }
     if (!ms || *ms < 1000 || *ms > qint64(kMaxSeconds) * 1000)
-        BadValue(option, value, QStringLiteral("give a duration such as 30s, 10min (or 10m), 1m30s or 1h (1 s to 24 h)"));
+        BadValue(option, value, CliText("usage", "give a duration such as 30s, 10min (or 10m), 1m30s or 1h (1 s to 24 h)"));
     return int(*ms);
 }
 
@@ -184,7 +185,7 @@ int ParseMaxPeers(const QString& value)
     bool ok = false;
     const int peers = value.toInt(&ok);
     if (!ok || peers < 1 || peers > 100000)
-        BadValue(QStringLiteral("--max-peers"), value, QStringLiteral("give how many connections at once, 1 to 100000"));
+        BadValue(QStringLiteral("--max-peers"), value, CliText("usage", "give how many connections at once, 1 to 100000"));
     return peers;
 }
 
@@ -220,7 +221,7 @@ std::optional<ListenOptions> ListenerOf(const ListenOptions& listen, const QStri
     const bool listening = seen.contains(QStringLiteral("--listen"));
     for (const QString& name : ListenOptionNames())
         if (!listening && seen.contains(name))
-            throw UsageError(QStringLiteral("%1 goes with --listen").arg(name));
+            throw UsageError(CliText("usage", "%1 goes with --listen").arg(name));
     if (!listening)
         return std::nullopt;
     return listen;
@@ -240,14 +241,14 @@ LinkChoice ParseLinkOption(const QString& value)
     link.text = value;
     link.dial = ParseDialText(value);
     if (const std::optional<QString> refused = link.Refusal())
-        BadValue(QStringLiteral("--link"), value, QStringLiteral("give direct, gprs or a telephone number (%1)").arg(*refused));
+        BadValue(QStringLiteral("--link"), value, CliText("usage", "give direct, gprs or a telephone number (%1)").arg(*refused));
     return link;
 }
 
 ReadCommand ParseReadCommand(const QStringList& arguments)
 {
     if (!IsReadCommand(arguments))
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+        throw UsageError(CliText("usage", "unknown command \"%1\"").arg(arguments.value(0)));
     ReadCommand line;
     line.command = arguments[0] == QLatin1String("read") ? ReadCommand::Command::Read : ReadCommand::Command::Batch;
     const bool batch = line.command == ReadCommand::Command::Batch;
@@ -265,7 +266,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
     while (!parser.AtEnd()) {
         const QString argument = parser.arguments[parser.next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+            throw UsageError(CliText("usage", "unexpected argument \"%1\"").arg(argument));
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         const QString inlineValue = equals < 0 ? QString() : argument.mid(equals + 1);
@@ -273,26 +274,26 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         // A batch reads several lines at once, one --port each.
         const bool repeatable = batch && option == QLatin1String("--port");
         if (parser.seen.contains(option) && !repeatable)
-            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+            throw UsageError(CliText("usage", "%1 is given twice").arg(option));
         parser.seen.append(option);
         const auto value = [&] { return parser.Value(option, inlineValue, hasInline); };
         const auto flag = [&] {
             if (hasInline)
-                throw UsageError(QStringLiteral("%1 takes no value").arg(option));
+                throw UsageError(CliText("usage", "%1 takes no value").arg(option));
         };
 
         if (option == QLatin1String("--port")) {
             const QString port = value();
             if (port.isEmpty())
-                throw UsageError(QStringLiteral("--port needs a device path"));
+                throw UsageError(CliText("usage", "--port needs a device path"));
             const LineAddress address = ParseLineAddress(port);
             if (line.ports.contains(address))
-                throw UsageError(QStringLiteral("--port %1 is given twice").arg(port));
+                throw UsageError(CliText("usage", "--port %1 is given twice").arg(port));
             line.ports.append(address);
             line.port = line.ports.first();
         } else if (option == QLatin1String("--day") || option == QLatin1String("--month")) {
             if (havePeriod)
-                throw UsageError(QStringLiteral("give either --day or --month, not both"));
+                throw UsageError(CliText("usage", "give either --day or --month, not both"));
             havePeriod = true;
             line.period = option == QLatin1String("--day") ? ParseDayPeriod(value()) : ParseMonthPeriod(value());
         } else if (option == QLatin1String("--address")) {
@@ -314,20 +315,25 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
         } else if (option == QLatin1String("--serial")) {
             line.serial = SerialShown(value());
             if (line.serial.isEmpty())
-                throw UsageError(QStringLiteral("--serial needs the meter's serial number"));
+                throw UsageError(CliText("usage", "--serial needs the meter's serial number"));
         } else if (option == QLatin1String("--reverse")) {
             flag();
             line.reverse = true;
         } else if (option == QLatin1String("--verify")) {
             flag();
             line.verify = true;
+        } else if (option == QLatin1String("--quiet") || option == QLatin1String("--verbose")) {
+            flag();
+            if (parser.seen.contains(QStringLiteral("--quiet")) && parser.seen.contains(QStringLiteral("--verbose")))
+                throw UsageError(CliText("usage", "give either --quiet or --verbose, not both"));
+            line.verbosity = option == QLatin1String("--quiet") ? Verbosity::Quiet : Verbosity::Verbose;
         } else if (option == QLatin1String("--no-history")) {
             flag();
             line.noHistory = true;
         } else if (option == QLatin1String("--database")) {
             line.database = value();
             if (line.database.isEmpty())
-                throw UsageError(QStringLiteral("--database needs a PostgreSQL URI or a file"));
+                throw UsageError(CliText("usage", "--database needs a PostgreSQL URI or a file"));
         } else if (option == QLatin1String("--db-timeout")) {
             line.dbTimeoutSeconds = ParseDbTimeout(value());
         } else if (option == QLatin1String("--csv-dialect")) {
@@ -345,11 +351,11 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             else if (format == QLatin1String("xlsx"))
                 line.format = TableFormat::Xlsx;
             else
-                BadValue(option, format, QStringLiteral("give csv or xlsx"));
+                BadValue(option, format, CliText("usage", "give csv or xlsx"));
         } else if (batch && option == QLatin1String("--out")) {
             line.outDir = value();
             if (line.outDir.isEmpty())
-                throw UsageError(QStringLiteral("--out needs a folder"));
+                throw UsageError(CliText("usage", "--out needs a folder"));
         } else if (batch && option == QLatin1String("--addresses")) {
             line.addresses = ParseAddressList(value());
         } else if (batch && option == QLatin1String("--phonebook")) {
@@ -363,51 +369,51 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
             flag();
             line.resume = true;
         } else {
-            throw UsageError(QStringLiteral("unknown option %1 for %2").arg(option, arguments[0]));
+            throw UsageError(CliText("usage", "unknown option %1 for %2").arg(option, arguments[0]));
         }
     }
 
     if (line.port.IsEmpty())
-        throw UsageError(QStringLiteral("--port is missing"));
+        throw UsageError(CliText("usage", "--port is missing"));
     // A listener is there for the modem-id ports, and they need one.
     for (const LineAddress& port : std::as_const(line.ports))
         if (port.kind == LineAddress::Kind::ModemId)
             listen.expectedIds.append(port.modemId);
     const bool listening = parser.seen.contains(QStringLiteral("--listen"));
     if (!listen.expectedIds.isEmpty() && !listening)
-        throw UsageError(QStringLiteral("--port modem-id:%1 needs --listen [ADDRESS:]PORT").arg(listen.expectedIds.first()));
+        throw UsageError(CliText("usage", "--port modem-id:%1 needs --listen [ADDRESS:]PORT").arg(listen.expectedIds.first()));
     if (listening && listen.expectedIds.isEmpty())
-        throw UsageError(QStringLiteral("--listen needs a --port modem-id:ID to wait for"));
+        throw UsageError(CliText("usage", "--listen needs a --port modem-id:ID to wait for"));
     line.listen = ListenerOf(listen, parser.seen);
     if (!havePeriod)
-        throw UsageError(QStringLiteral("--day or --month is missing"));
+        throw UsageError(CliText("usage", "--day or --month is missing"));
     if (line.noHistory && parser.seen.contains(QStringLiteral("--database")))
-        throw UsageError(QStringLiteral("--database does not go with --no-history"));
+        throw UsageError(CliText("usage", "--database does not go with --no-history"));
     if (line.noHistory && parser.seen.contains(QStringLiteral("--db-timeout")))
-        throw UsageError(QStringLiteral("--db-timeout does not go with --no-history"));
+        throw UsageError(CliText("usage", "--db-timeout does not go with --no-history"));
     if (batch) {
         if (line.outDir.isEmpty())
-            throw UsageError(QStringLiteral("--out is missing"));
+            throw UsageError(CliText("usage", "--out is missing"));
         const bool haveList = parser.seen.contains(QStringLiteral("--addresses"));
         if (haveList == line.phoneBook)
-            throw UsageError(QStringLiteral("give either --addresses or --phonebook"));
+            throw UsageError(CliText("usage", "give either --addresses or --phonebook"));
         if (haveList && haveAddress)
-            throw UsageError(QStringLiteral("--address does not go with --addresses"));
+            throw UsageError(CliText("usage", "--address does not go with --addresses"));
         if (line.phoneBook && haveLink)
-            throw UsageError(QStringLiteral("--link does not go with --phonebook: every number is dialled"));
+            throw UsageError(CliText("usage", "--link does not go with --phonebook: every number is dialled"));
         if (!line.serial.isEmpty() && (line.ports.size() > 1 || line.phoneBook || line.addresses.size() != 1))
-            throw UsageError(QStringLiteral("--serial names one meter: give one --port and one address in --addresses"));
+            throw UsageError(CliText("usage", "--serial names one meter: give one --port and one address in --addresses"));
         if (line.phoneBook && line.listen)
-            throw UsageError(QStringLiteral("--phonebook does not go with --listen: a modem that calls in is not dialled"));
+            throw UsageError(CliText("usage", "--phonebook does not go with --listen: a modem that calls in is not dialled"));
         if (line.format == TableFormat::Xlsx && parser.seen.contains(QStringLiteral("--csv-dialect")))
-            throw UsageError(QStringLiteral("--csv-dialect does not go with --format xlsx"));
+            throw UsageError(CliText("usage", "--csv-dialect does not go with --format xlsx"));
     }
     return line;
 }
 
 QString ReadCommandHelp()
 {
-    return QStringLiteral(
+    return CliText("help",
         "Reads without the window (no display needed):\n"
         "\n"
         "  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])\n"
@@ -417,6 +423,7 @@ QString ReadCommandHelp()
         "                [--listen [ADDRESS:]PORT --port modem-id:ID\n"
         "                 [--id-pattern REGEX] [--heartbeat-hex HEX] [--wait-for D]\n"
         "                 [--register-timeout D] [--max-peers N]]\n"
+        "                [--quiet | --verbose]\n"
         "                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]\n"
         "                [--database URI | --no-history] [--db-timeout S]\n"
         "      Connects as Connect does, reads one day (25 hourly records from hour hh,\n"
@@ -449,6 +456,9 @@ QString ReadCommandHelp()
         "                     Russian (both UTF-8 with a byte-order mark, CR LF)\n"
         "      --pdf FILE     the report as a PDF file\n"
         "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
+        "      --quiet        nothing on standard error but errors\n"
+        "      --verbose      a progress line a record even when standard error is no\n"
+        "                     terminal (otherwise a line a meter as it ends)\n"
         "\n"
         "  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
@@ -457,6 +467,7 @@ QString ReadCommandHelp()
         "                 [--wait-ms MS] [--verify] [--redial N]\n"
         "                 [--connect-timeout DURATION] [--max-connections N]\n"
         "                 [--serial S] [--listen ...]\n"
+        "                 [--quiet | --verbose]\n"
         "      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one\n"
         "      line, or every number of the phone book (Telekniga.txt by default) one\n"
         "      call after another, hanging up between calls. Each table goes to\n"
@@ -480,8 +491,8 @@ QString ReadCommandHelp()
         "                     direction ended by itself and left its table in DIR\n"
         "      --format       the tables as csv (default) or as xlsx workbooks\n"
         "      --csv-dialect  the tables' CSV as for read; the summary stays rfc4180\n"
-        "      --wait-ms MS, --verify, --redial N, --connect-timeout DURATION\n"
-        "                     as for read\n"
+        "      --wait-ms MS, --verify, --redial N, --connect-timeout DURATION,\n"
+        "      --quiet, --verbose  as for read\n"
         "      --max-connections N  lines naming one tcp:// endpoint (the same host,\n"
         "                     without regard to case, and port) take turns on it, N\n"
         "                     at a time (1 to 16; default 1: most converters take one\n"
@@ -527,7 +538,8 @@ QString ReadCommandHelp()
         "  again, up to 3 times; the meter's line on standard error says how many\n"
         "  requests were asked again.\n"
         "  A period whose first hour is not over yet is not read (exit 2).\n"
-        "  Progress goes to standard error. Ctrl+C, SIGTERM or SIGHUP end the read\n"
+        "  Progress goes to standard error: on a terminal one line drawn over and over,\n"
+        "  otherwise a line a meter as it ends. Ctrl+C, SIGTERM or SIGHUP end the read\n"
         "  after its current record (a modem dial at once), write what was read, hang\n"
         "  up and exit with 130, 143 or 129; a second signal while it ends cuts the\n"
         "  hang-up pause and the tries short, and what was read is still written.\n"

@@ -25,6 +25,14 @@ enum class TableFormat { Csv, Xlsx };
 
 inline constexpr int DefaultConnectTimeoutMs = 10'000;
 
+// How much progress goes to standard error (--quiet, --verbose). Errors
+// always do; a terminal always gets its line drawn in place unless quiet.
+enum class Verbosity {
+    Quiet,   // errors alone
+    Normal,  // not on a terminal: a line a meter as it ends
+    Verbose, // not on a terminal: a line a record too
+};
+
 struct ReadCommand {
     enum class Command { Read, Batch };
     Command command = Command::Read;
@@ -55,6 +63,8 @@ struct ReadCommand {
     // The serial number the meter must answer before its read is kept
     // (--serial); empty: any.
     QString serial;
+
+    Verbosity verbosity = Verbosity::Normal;
 
     // Every read is kept in the history: the user's own file, or --database
     // (a PostgreSQL URI or an SQLite file, checked when the command runs).

@@ -1,12 +1,13 @@
 #include "cli/scan_command.h"
 
+#include "cli/cli_text.h"
 #include "cli/read_command.h"
 #include "cli/usage_error.h"
 
 ScanCommand ParseScanCommand(const QStringList& arguments)
 {
     if (arguments.value(0) != QLatin1String("scan"))
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+        throw UsageError(CliText("usage", "unknown command \"%1\"").arg(arguments.value(0)));
     ScanCommand scan;
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         scan.help = true;
@@ -16,26 +17,26 @@ ScanCommand ParseScanCommand(const QStringList& arguments)
     for (qsizetype next = 1; next < arguments.size();) {
         const QString argument = arguments[next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+            throw UsageError(CliText("usage", "unexpected argument \"%1\"").arg(argument));
         // "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         if (option != QLatin1String("--port") && option != QLatin1String("--link") && option != QLatin1String("--wait-ms"))
-            throw UsageError(QStringLiteral("unknown option %1 for scan").arg(option));
+            throw UsageError(CliText("usage", "unknown option %1 for scan").arg(option));
         if (seen.contains(option))
-            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+            throw UsageError(CliText("usage", "%1 is given twice").arg(option));
         seen.append(option);
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else {
             if (next >= arguments.size() || arguments[next].startsWith(QLatin1String("--")))
-                throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+                throw UsageError(CliText("usage", "%1 needs a value").arg(option));
             value = arguments[next++];
         }
         if (option == QLatin1String("--port")) {
             if (value.isEmpty())
-                throw UsageError(QStringLiteral("--port needs a device path"));
+                throw UsageError(CliText("usage", "--port needs a device path"));
             scan.port = ParseLineAddress(value);
         } else if (option == QLatin1String("--link")) {
             scan.link = ParseLinkOption(value);
@@ -44,7 +45,7 @@ ScanCommand ParseScanCommand(const QStringList& arguments)
         }
     }
     if (scan.port.IsEmpty())
-        throw UsageError(QStringLiteral("--port is missing"));
+        throw UsageError(CliText("usage", "--port is missing"));
     return scan;
 }
 
@@ -55,7 +56,7 @@ QString ScanLine(int address, const QString& serialText, const QString& diameter
 
 QString ScanCommandHelp()
 {
-    return QStringLiteral(
+    return CliText("help",
         "Finds the meters on a line (no display needed):\n"
         "\n"
         "  qlm-stat scan --port PATH [--link direct|gprs|PHONE] [--wait-ms MS]\n"

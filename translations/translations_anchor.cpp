@@ -1,0 +1,1 @@
+// The library only carries the translations as resources.
