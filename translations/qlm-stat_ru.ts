@@ -42,7 +42,71 @@
   Exit codes: 0 written; 1 no such meter, or FILE could not be written;
   2 usage error; 5 the history could not be opened or read.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Журнал чтений (без экрана):
+
+  qlm-stat history [--serial S [--from DATE] [--to DATE]] [--csv FILE]
+                   [--csv-dialect rfc4180|ru]
+                   [--database URI] [--db-timeout S]
+      С --serial: каждый час, который журнал хранит для этого счётчика, по
+      строке CSV на час и направление (период, объём и время наработки,
+      чтение, из которого они взяты). Без него: счётчики в журнале.
+      --from, --to   ГГГГ-ММ-ДД (весь день) или ГГГГ-ММ-ДДTчч (этот час)
+      --csv FILE     записать в FILE (по умолчанию: на стандартный вывод)
+      --csv-dialect  rfc4180 (по умолчанию) или ru, как у read
+      --database     URI PostgreSQL (postgresql://user@host/db, без пароля:
+                     libpq берёт его из ~/.pgpass или PGPASSWORD) или файл
+                     SQLite (по умолчанию ~/.local/share/qlm-stat/history.sqlite)
+      --db-timeout S ждать не дольше S секунд (по умолчанию 30), пока другая
+                     программа держит журнал
+  Коды выхода: 0 записано; 1 такого счётчика нет или FILE не записан;
+  2 ошибка в командной строке; 5 журнал не открылся или не прочитался.
+</translation>
+    </message>
+    <message>
+        <source>Finds the meters on a line (no display needed):
+
+  qlm-stat scan --port PATH [--link direct|gprs|PHONE] [--wait-ms MS]
+      Asks every address from 1 to 31 for its serial number, once each, and
+      each meter that answered for its diameter, and lists those meters on
+      standard output, a line each: address;serial number;diameter (empty
+      when it gave none). A meter whose answer comes late, while a later
+      address is asked, is still listed at its own address. Each address waits
+      the link&apos;s own wait (60 ms direct, 900 ms through a modem, or --wait-ms),
+      longer when the answers show the line is slower.
+      --link, --wait-ms  as for read
+  Ctrl+C, SIGTERM or SIGHUP end the scan at once; the meters found so far are
+  listed (exit 130, 143 or 129).
+  Exit codes: 0 a meter answered; 1 none answered, or the modem did not
+  connect; 2 usage error; 3 the line could not be opened or was lost.
+</source>
+        <translation>Поиск счётчиков на линии (без экрана):
+
+  qlm-stat scan --port PATH [--link direct|gprs|PHONE] [--wait-ms MS]
+      Спрашивает у каждого адреса от 1 до 31 серийный номер, по разу, а у
+      каждого ответившего счётчика ещё и диаметр, и выводит эти счётчики на
+      стандартный вывод, по строке: адрес;серийный номер;диаметр (пусто,
+      если диаметра он не дал). Счётчик, чей ответ пришёл поздно, когда уже
+      спрошен следующий адрес, всё равно выводится под своим адресом. Каждый
+      адрес ждёт столько, сколько ждёт связь (60 мс напрямую, 900 мс через
+      модем или --wait-ms), дольше, если ответы показывают, что линия медленнее.
+      --link, --wait-ms  как у read
+  Ctrl+C, SIGTERM или SIGHUP сразу заканчивают поиск; найденные к этому
+  времени счётчики выводятся (выход 130, 143 или 129).
+  Коды выхода: 0 счётчик ответил; 1 никто не ответил или модем не
+  соединился; 2 ошибка в командной строке; 3 линия не открылась или потеряна.
+</translation>
+    </message>
+    <message>
+        <source>Statistics, current readings and reports of the QLM-A water flow meter.</source>
+        <translation>Статистика, текущие показания и отчёты расходомера QLM-A.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Start with the serial port PATH chosen in the port box.</source>
+        <translation>Запустить с последовательным портом ПУТЬ, выбранным в поле порта.</translation>
     </message>
     <message>
         <source>Reads without the window (no display needed):
@@ -79,7 +143,46 @@
       --quiet        nothing on standard error but errors
       --verbose      a progress line a record even when standard error is no
                      terminal (otherwise a line a meter as it ends)
+</source>
+        <translation>Чтение без окна (экран не нужен):
 
+  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
+                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
+                [--verify] [--redial N] [--quiet | --verbose]
+                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
+                [--database URI | --no-history] [--db-timeout S]
+      Соединяется, как окно, читает один день (25 часовых записей с часа hh,
+      по умолчанию 00) или один месяц (по записи на день с дня DD, по
+      умолчанию 01), как кнопки чтения, и пишет таблицу в CSV в FILE или на
+      стандартный вывод. Чтение, в котором счётчик не ответил ни на одну
+      запись, не пишет файлов (выход 1).
+      --address N    адрес счётчика, от 1 до 31 (по умолчанию 1)
+      --link         direct (по умолчанию), gprs или номер телефона для набора
+      --reverse      обратный поток (по умолчанию: прямой)
+      --wait-ms MS   ждать каждого ответа не меньше MS миллисекунд (линия
+                     узнаёт свою задержку по ответам; это наименьшее ожидание:
+                     не меньше собственных 60 мс связи или 900 мс через модем;
+                     по умолчанию: настройка link/replyWaitMs)
+      --verify       спрашивать объём и время наработки каждой записи дважды:
+                     два одинаковых ответа принимаются, иначе решает третий
+      --redial N     через набранный модем: звонок, прервавшийся во время
+                     чтения, набирается снова до N раз (от 0 до 9; по
+                     умолчанию: настройка link/redials, 1); чтение идёт дальше
+                     с той записи, на которой было, одним чтением и одной таблицей
+      --csv FILE     таблица в CSV (по умолчанию: стандартный вывод)
+      --csv-dialect  rfc4180 (по умолчанию): &quot;,&quot; между полями, &quot;.&quot; в числах,
+                     даты ISO, для программ; ru: &quot;;&quot; между полями, &quot;,&quot; в
+                     числах, даты как dd.MM.yyyy HH:mm, для русских
+                     электронных таблиц (оба UTF-8 с меткой порядка байтов, CR LF)
+      --pdf FILE     отчёт в файл PDF
+      --xlsx FILE    таблица в книгу электронной таблицы (.xlsx)
+      --quiet        на стандартный поток ошибок только ошибки
+      --verbose      строка хода на каждую запись, даже когда поток ошибок не
+                     терминал (иначе строка на счётчик, когда он закончен)
+</translation>
+    </message>
+    <message>
+        <source>
   qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
                  (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
                  [--format csv|xlsx] [--csv-dialect rfc4180|ru]
@@ -109,7 +212,42 @@
       --format       the tables as csv (default) or as xlsx workbooks
       --csv-dialect  the tables&apos; CSV as for read; the summary stays rfc4180
       --wait-ms MS, --verify, --redial N, --quiet, --verbose  as for read
-
+</source>
+        <translation>
+  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
+                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
+                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]
+                 [--database URI | --no-history] [--db-timeout S]
+                 [--wait-ms MS] [--verify] [--redial N] [--quiet | --verbose]
+      Читает счётчики по очереди: адреса из LIST (например, 1-5,7,12) на одной
+      линии или все номера телефонной книги (по умолчанию Telekniga.txt)
+      звонок за звонком, кладя трубку между звонками. Каждая таблица идёт в
+      DIR/&lt;serial&gt;_&lt;start&gt;.csv (&lt;start&gt; как ГГГГ-ММ-ДД, с Tчч для дня;
+      _reverse перед .csv для обратного потока). Счётчик, чей серийный номер
+      не целое число до 8 цифр, называется по адресу (addr07_...) или номеру
+      (tel_89161234567_...); второй счётчик с тем же серийным номером
+      получает &lt;serial&gt;_addr07_&lt;start&gt;.csv. В DIR/summary_&lt;start&gt;.csv
+      (и с _reverse) пишется строка на счётчик, когда он закончен. В DIR пишет
+      только один опрос сразу; файлы никогда не пишутся через символическую ссылку.
+      --port PATH    заданный несколько раз, линии читаются одновременно:
+                     модемы делят телефонную книгу (каждый набирает следующий
+                     номер, который никто не взял), или каждый порт — своя
+                     шина, на каждой читается LIST (счётчик зовётся PATH:N,
+                     файлы по адресу несут номер порта: p2_addr07_...);
+                     одна сводка, её строки в порядке окончания счётчиков;
+                     строки хода начинаются с [line N]
+      --address N    с --phonebook: адрес счётчика за каждым модемом
+      --link         с --addresses: как достигается шина (по умолчанию direct)
+      --resume       пропустить счётчики, чьё собственное чтение этого
+                     периода и направления закончилось само и оставило
+                     таблицу в DIR
+      --format       таблицы в csv (по умолчанию) или в книгах xlsx
+      --csv-dialect  CSV таблиц, как у read; сводка остаётся rfc4180
+      --wait-ms MS, --verify, --redial N, --quiet, --verbose  как у read
+</translation>
+    </message>
+    <message>
+        <source>
   Both keep every read in the history of reads as it ends, whole, stopped
   or cut short (a read in which no meter answered anything leaves nothing):
       --database URI a PostgreSQL URI (postgresql://user@host/db, no password:
@@ -121,7 +259,24 @@
       --no-history   keep nothing
   A read the history cannot keep is said on standard error (and in the
   meter&apos;s summary note); the files are written all the same (exit 4).
-
+</source>
+        <translation>
+  Обе команды сохраняют каждое чтение в журнале чтений, когда оно
+  закончено, целым, остановленным или прерванным (чтение, в котором ни один
+  счётчик ничего не ответил, ничего не оставляет):
+      --database URI URI PostgreSQL (postgresql://user@host/db, без пароля:
+                     libpq читает ~/.pgpass) или файл SQLite вместо
+                     ~/.local/share/qlm-stat/history.sqlite
+                     (и ключевые слова &quot;host=... dbname=...&quot;, как их берёт libpq)
+      --db-timeout S ждать не дольше S секунд (по умолчанию 30), пока другая
+                     программа держит журнал; потом чтение не сохраняется
+      --no-history   ничего не сохранять
+  Чтение, которое журнал не может сохранить, сообщается на стандартный
+  поток ошибок (и в примечании сводки); файлы всё равно пишутся (выход 4).
+</translation>
+    </message>
+    <message>
+        <source>
   A reply that does not come, or holds no number where one is needed, is asked
   again, up to 3 times; the meter&apos;s line on standard error says how many
   requests were asked again.
@@ -138,38 +293,65 @@
   written; 130, 143, 129 interrupted. When several apply, the first of
   130/143/129, 3, 5, 4, 1 wins.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+  Ответ, который не пришёл или не содержит числа там, где оно нужно,
+  запрашивается снова, всего до 3 раз; строка счётчика на потоке ошибок
+  говорит, сколько запросов переспрошено.
+  Период, чей первый час ещё не прошёл, не читается (выход 2).
+  Ход чтения идёт на стандартный поток ошибок: на терминале одна строка,
+  рисуемая заново, иначе строка на счётчик, когда он закончен. Ctrl+C,
+  SIGTERM или SIGHUP заканчивают чтение после текущей записи (набор модема
+  сразу), пишут прочитанное, кладут трубку и выходят с 130, 143 или 129;
+  второй сигнал во время окончания сокращает паузу перед отбоем и повторы,
+  а прочитанное всё равно пишется.
+  Коды выхода: 0 всё прочитано; 1 часть счётчиков или записей без ответа;
+  2 ошибка в командной строке, период ещё не начался или --out нельзя
+  использовать (нет записи, туда пишет другой опрос); 3 линия не открылась
+  или потеряна; 4 прочитано, не сохранено: журнал не сохранил чтение; 5 файл
+  не записан; 130, 143, 129 прерван. Если подходят несколько, побеждает
+  первый из 130/143/129, 3, 5, 4, 1.
+</translation>
     </message>
     <message>
-        <source>Finds the meters on a line (no display needed):
+        <source>Keeps every hour of every meter of a fleet in the history (no display needed):
 
-  qlm-stat scan --port PATH [--link direct|gprs|PHONE] [--wait-ms MS]
-      Asks every address from 1 to 31 for its serial number, once each, and
-      each meter that answered for its diameter, and lists those meters on
-      standard output, a line each: address;serial number;diameter (empty
-      when it gave none). A meter whose answer comes late, while a later
-      address is asked, is still listed at its own address. Each address waits
-      the link&apos;s own wait (60 ms direct, 900 ms through a modem, or --wait-ms),
-      longer when the answers show the line is slower.
-      --link, --wait-ms  as for read
-  Ctrl+C, SIGTERM or SIGHUP end the scan at once; the meters found so far are
-  listed (exit 130, 143 or 129).
-  Exit codes: 0 a meter answered; 1 none answered, or the modem did not
-  connect; 2 usage error; 3 the line could not be opened or was lost.
+  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
+                   [--lines N] [--report FILE] [--metrics FILE]
+
+  --fleet FILE     the meters, one [[meter]] table each (TOML)
+  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user&apos;s own)
+  --since DATE     a meter new to the history is read from this day, YYYY-MM-DD
+                   (default: 7 days back; never before the archive&apos;s year)
+  --until HH:MM    end the run the next time the clock shows this time
+  --lines N        at most N lines at once (default 8)
+  --report FILE    the run&apos;s report as CSV, besides standard output
+  --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
+
+Each meter is asked the hours from its newest hour held up to the present hour
+that the history does not hold; a meter that stays silent or loses its line is
+tried again after a wait that grows; one outside its window is counted, not failed.
+Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Statistics, current readings and reports of the QLM-A water flow meter.</source>
-        <translation>Статистика, текущие показания и отчёты расходомера QLM-A.</translation>
-    </message>
-    <message>
-        <source>Show this help and exit.</source>
-        <translation>Показать эту справку и выйти.</translation>
-    </message>
-    <message>
-        <source>Start with the serial port PATH chosen in the port box.</source>
-        <translation>Запустить с последовательным портом ПУТЬ, выбранным в поле порта.</translation>
+        <translation>Держит в журнале каждый час каждого счётчика парка (экран не нужен):
+
+  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
+                   [--lines N] [--report FILE] [--metrics FILE]
+
+  --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
+  --database URI   журнал: URI PostgreSQL или файл SQLite (по умолчанию: свой журнал пользователя)
+  --since DATE     счётчик, которого нет в журнале, читается с этого дня, ГГГГ-ММ-ДД
+                   (по умолчанию: 7 дней назад; не раньше года архива)
+  --until HH:MM    закончить работу, когда часы в следующий раз покажут это время
+  --lines N        не больше N линий сразу (по умолчанию 8)
+  --report FILE    отчёт о работе в CSV, кроме стандартного вывода
+  --metrics FILE   текст Prometheus для textfile collector в node exporter
+
+У каждого счётчика запрашиваются часы от его последнего часа в журнале до
+текущего, которых журнал не хранит; счётчик, который молчит или теряет линию,
+пробуется снова после растущей паузы; счётчик вне своего окна считается, а не
+проваливается.
+Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя прочитанное.
+</translation>
     </message>
 </context>
 <context>
@@ -412,6 +594,26 @@
     <message>
         <source>--db-timeout %1: give the seconds a statement of the history may wait, 1 to %2</source>
         <translation>--db-timeout %1: укажите, сколько секунд запрос к журналу может ждать, от 1 до %2</translation>
+    </message>
+    <message>
+        <source>unknown option %1 for collect</source>
+        <translation>неизвестный параметр %1 для collect</translation>
+    </message>
+    <message>
+        <source>give a date as YYYY-MM-DD</source>
+        <translation>укажите дату как ГГГГ-ММ-ДД</translation>
+    </message>
+    <message>
+        <source>give a time of day as HH:MM</source>
+        <translation>укажите время суток как ЧЧ:ММ</translation>
+    </message>
+    <message>
+        <source>give a whole number from 1 to %1</source>
+        <translation>укажите целое число от 1 до %1</translation>
+    </message>
+    <message>
+        <source>--fleet is missing</source>
+        <translation>не задан --fleet</translation>
     </message>
 </context>
 </TS>

@@ -110,9 +110,11 @@ TEST_F(LanguageProgramTest, ProgressFollowsTheLanguageAndTheFilesStayByteForByte
         const char* locale;
         const char* meterLine;
         const char* usage;
+        const char* help;
     } languages[] = {
-        {"C.UTF-8", "[2/3] 2: 20002 ok, 25/25 records", "--day 2014-13-01: there is no month 13"},
-        {"ru_RU.UTF-8", "[2/3] 2: 20002 ok, записей: 25/25", "--day 2014-13-01: месяца 13 нет"},
+        {"C.UTF-8", "[2/3] 2: 20002 ok, 25/25 records", "--day 2014-13-01: there is no month 13",
+         "Reads without the window"},
+        {"ru_RU.UTF-8", "[2/3] 2: 20002 ok, записей: 25/25", "--day 2014-13-01: месяца 13 нет", "Чтение без окна"},
     };
     QList<QMap<QString, QByteArray>> written;
     for (const auto& language : languages) {
@@ -128,6 +130,11 @@ TEST_F(LanguageProgramTest, ProgressFollowsTheLanguageAndTheFilesStayByteForByte
 
         EXPECT_EQ(RunStat({"read", "--port", port, "--day", "2014-13-01"}, &errors), UsageExitCode);
         EXPECT_TRUE(QString::fromUtf8(errors).contains(QString::fromUtf8(language.usage))) << errors.toStdString();
+
+        QProcess help;
+        StartStat(help, {"batch", "--help"});
+        ASSERT_TRUE(help.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(help.readAllStandardOutput()).startsWith(QString::fromUtf8(language.help)));
     }
     ASSERT_EQ(written.size(), 2);
     EXPECT_EQ(written[0].keys(), (QStringList{"20001_2014-10-14T00.csv", "20002_2014-10-14T00.csv", "summary_2014-10-14T00.csv"}));

@@ -413,6 +413,7 @@ ReadCommand ParseReadCommand(const QStringList& arguments)
 
 QString ReadCommandHelp()
 {
+    // A part a block, so a change to one leaves the others' translations.
     return CliText("help",
         "Reads without the window (no display needed):\n"
         "\n"
@@ -458,7 +459,8 @@ QString ReadCommandHelp()
         "      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)\n"
         "      --quiet        nothing on standard error but errors\n"
         "      --verbose      a progress line a record even when standard error is no\n"
-        "                     terminal (otherwise a line a meter as it ends)\n"
+        "                     terminal (otherwise a line a meter as it ends)\n")
+           + CliText("help",
         "\n"
         "  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR\n"
         "                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]\n"
@@ -498,7 +500,8 @@ QString ReadCommandHelp()
         "                     at a time (1 to 16; default 1: most converters take one\n"
         "                     client); each line reads its meters over one connection\n"
         "      --serial S     as for read, with one --port and one address\n"
-        "      --listen ...   as for read, with a --port modem-id:ID for each modem\n"
+        "      --listen ...   as for read, with a --port modem-id:ID for each modem\n")
+           + CliText("help",
         "\n"
         "  Modems that call in (GPRS/LTE modems in client mode):\n"
         "      --listen [ADDRESS:]PORT  listen for them on PORT (every interface unless\n"
@@ -520,7 +523,8 @@ QString ReadCommandHelp()
         "      A connection that registers too long a text, one that does not match,\n"
         "      or an identifier no --port waits for is closed; each is said with its\n"
         "      address on standard error. A registration is no proof of who the meter\n"
-        "      is: --serial S names the one it must be.\n"
+        "      is: --serial S names the one it must be.\n")
+           + CliText("help",
         "\n"
         "  Both keep every read in the history of reads as it ends, whole, stopped\n"
         "  or cut short (a read in which no meter answered anything leaves nothing):\n"
@@ -532,7 +536,8 @@ QString ReadCommandHelp()
         "                     lock on the history; then the read is not kept\n"
         "      --no-history   keep nothing\n"
         "  A read the history cannot keep is said on standard error (and in the\n"
-        "  meter's summary note); the files are written all the same (exit 4).\n"
+        "  meter's summary note); the files are written all the same (exit 4).\n")
+           + CliText("help",
         "\n"
         "  A reply that does not come, or holds no number where one is needed, is asked\n"
         "  again, up to 3 times; the meter's line on standard error says how many\n"

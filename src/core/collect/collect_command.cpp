@@ -1,6 +1,7 @@
 #include "collect/collect_command.h"
 
 #include "collect/call_window.h"
+#include "cli/cli_text.h"
 #include "cli/usage_error.h"
 
 namespace {
@@ -22,7 +23,7 @@ const QStringList kOptions = {
 CollectCommand ParseCollectCommand(const QStringList& arguments)
 {
     if (arguments.value(0) != QLatin1String("collect"))
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments.value(0)));
+        throw UsageError(CliText("usage", "unknown command \"%1\"").arg(arguments.value(0)));
     CollectCommand collect;
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         collect.help = true;
@@ -33,25 +34,25 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
     for (qsizetype next = 1; next < arguments.size();) {
         const QString argument = arguments[next++];
         if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2)
-            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+            throw UsageError(CliText("usage", "unexpected argument \"%1\"").arg(argument));
         // "--name value" or "--name=value".
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         if (!kOptions.contains(option) && !ListenOptionNames().contains(option))
-            throw UsageError(QStringLiteral("unknown option %1 for collect").arg(option));
+            throw UsageError(CliText("usage", "unknown option %1 for collect").arg(option));
         if (seen.contains(option))
-            throw UsageError(QStringLiteral("%1 is given twice").arg(option));
+            throw UsageError(CliText("usage", "%1 is given twice").arg(option));
         seen.append(option);
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else {
             if (next >= arguments.size() || arguments[next].startsWith(QLatin1String("--")))
-                throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+                throw UsageError(CliText("usage", "%1 needs a value").arg(option));
             value = arguments[next++];
         }
         if (value.isEmpty())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
+            throw UsageError(CliText("usage", "%1 needs a value").arg(option));
         if (option == QLatin1String("--fleet")) {
             collect.fleetFile = value;
         } else if (option == QLatin1String("--database")) {
@@ -59,32 +60,32 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
         } else if (option == QLatin1String("--since")) {
             const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
             if (!date.isValid())
-                BadValue(option, value, QStringLiteral("give a date as YYYY-MM-DD"));
+                BadValue(option, value, CliText("usage", "give a date as YYYY-MM-DD"));
             collect.since = date;
         } else if (option == QLatin1String("--until")) {
             collect.until = ParseClockTime(value);
             if (!collect.until)
-                BadValue(option, value, QStringLiteral("give a time of day as HH:MM"));
+                BadValue(option, value, CliText("usage", "give a time of day as HH:MM"));
         } else if (option == QLatin1String("--lines")) {
             bool ok = false;
             collect.lines = value.toInt(&ok);
             if (!ok || collect.lines < 1 || collect.lines > MaxCollectLines)
-                BadValue(option, value, QStringLiteral("give a whole number from 1 to %1").arg(MaxCollectLines));
+                BadValue(option, value, CliText("usage", "give a whole number from 1 to %1").arg(MaxCollectLines));
         } else if (option == QLatin1String("--tries")) {
             bool ok = false;
             collect.tries = value.toInt(&ok);
             if (!ok || collect.tries < 1 || collect.tries > 20)
-                BadValue(option, value, QStringLiteral("give a whole number from 1 to 20"));
+                BadValue(option, value, CliText("usage", "give a whole number from 1 to 20"));
         } else if (option == QLatin1String("--retry-wait")) {
             bool ok = false;
             collect.retryWaitSeconds = value.toInt(&ok);
             if (!ok || collect.retryWaitSeconds < 0 || collect.retryWaitSeconds > 3600)
-                BadValue(option, value, QStringLiteral("give the seconds, a whole number from 0 to 3600"));
+                BadValue(option, value, CliText("usage", "give the seconds, a whole number from 0 to 3600"));
         } else if (option == QLatin1String("--lease")) {
             bool ok = false;
             collect.leaseSeconds = value.toInt(&ok);
             if (!ok || collect.leaseSeconds < 4 || collect.leaseSeconds > 3600)
-                BadValue(option, value, QStringLiteral("give the seconds, a whole number from 4 to 3600"));
+                BadValue(option, value, CliText("usage", "give the seconds, a whole number from 4 to 3600"));
         } else if (option == QLatin1String("--connect-timeout")) {
             collect.connectTimeoutMs = ParseConnectTimeoutMs(value);
         } else if (option == QLatin1String("--max-connections")) {
@@ -98,14 +99,14 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
         }
     }
     if (collect.fleetFile.isEmpty())
-        throw UsageError(QStringLiteral("--fleet is missing"));
+        throw UsageError(CliText("usage", "--fleet is missing"));
     collect.listen = ListenerOf(listen, seen);
     return collect;
 }
 
 QString CollectCommandHelp()
 {
-    return QStringLiteral(
+    return CliText("help",
         "Keeps every hour of every meter of a fleet in the history (no display needed):\n"
         "\n"
         "  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]\n"
