@@ -316,7 +316,8 @@
         <source>Keeps every hour of every meter of a fleet in the history (no display needed):
 
   qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--report FILE] [--metrics FILE]
+                   [--lines N] [--tries N] [--retry-wait SECONDS]
+                   [--report FILE] [--metrics FILE]
 
   --fleet FILE     the meters, one [[meter]] table each (TOML)
   --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user&apos;s own)
@@ -324,6 +325,8 @@
                    (default: 7 days back; never before the archive&apos;s year)
   --until HH:MM    end the run the next time the clock shows this time
   --lines N        at most N lines at once (default 8)
+  --tries N        tries of a meter that stays silent or loses its line (default 4)
+  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)
   --report FILE    the run&apos;s report as CSV, besides standard output
   --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
 
@@ -335,7 +338,8 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
         <translation>Держит в журнале каждый час каждого счётчика парка (экран не нужен):
 
   qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--report FILE] [--metrics FILE]
+                   [--lines N] [--tries N] [--retry-wait SECONDS]
+                   [--report FILE] [--metrics FILE]
 
   --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
   --database URI   журнал: URI PostgreSQL или файл SQLite (по умолчанию: свой журнал пользователя)
@@ -343,6 +347,8 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
                    (по умолчанию: 7 дней назад; не раньше года архива)
   --until HH:MM    закончить работу, когда часы в следующий раз покажут это время
   --lines N        не больше N линий сразу (по умолчанию 8)
+  --tries N        попыток для счётчика, который молчит или теряет линию (по умолчанию 4)
+  --retry-wait S   секунд до второй попытки, вдвое больше каждый раз, до 15 минут (по умолчанию 60)
   --report FILE    отчёт о работе в CSV, кроме стандартного вывода
   --metrics FILE   текст Prometheus для textfile collector в node exporter
 
@@ -387,6 +393,14 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
     <message>
         <source>, %1 records checked again</source>
         <translation>, записей перепроверено: %1</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>прочитан</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 records asked, try %4</source>
+        <translation>%1: %2, запрошено записей: %3, попытка %4</translation>
     </message>
 </context>
 <context>
@@ -614,6 +628,18 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
     <message>
         <source>--fleet is missing</source>
         <translation>не задан --fleet</translation>
+    </message>
+    <message>
+        <source>--since %1: the day is still to come</source>
+        <translation>--since %1: этот день ещё не наступил</translation>
+    </message>
+    <message>
+        <source>give a whole number from 1 to 20</source>
+        <translation>укажите целое число от 1 до 20</translation>
+    </message>
+    <message>
+        <source>give the seconds, a whole number from 0 to 3600</source>
+        <translation>укажите секунды, целое число от 0 до 3600</translation>
     </message>
 </context>
 </TS>

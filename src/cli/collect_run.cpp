@@ -1,6 +1,7 @@
 #include "collect_run.h"
 
 #include "cli/batch_summary.h"
+#include "cli/cli_text.h"
 #include "cli/usage_error.h"
 #include "collect/collect_report.h"
 #include "collect/collect_schedule.h"
@@ -247,13 +248,13 @@ private:
         schedule_.Ended(index, result.stopped ? TryEnd::Read : result.end, Now());
         const FleetMeter& meter = fleet_.meters[index];
         QString said = result.stopped ? OutcomeText(CollectOutcome::Stopped)
-                     : result.end == TryEnd::Read ? QStringLiteral("read")
+                     : result.end == TryEnd::Read ? CliText("progress", "read")
                                                   : OutcomeText(result.end == TryEnd::Silent        ? CollectOutcome::Silent
                                                                 : result.end == TryEnd::LineLost    ? CollectOutcome::LineLost
                                                                                                     : CollectOutcome::WrongSerial);
         if (!result.note.isEmpty())
             said += QStringLiteral(" (%1)").arg(result.note);
-        Complain(QStringLiteral("%1: %2, %3 records asked, try %4").arg(meter.name, said).arg(result.recordsAsked).arg(schedule_.Tries(index)));
+        Complain(CliText("progress", "%1: %2, %3 records asked, try %4").arg(meter.name, said).arg(result.recordsAsked).arg(schedule_.Tries(index)));
         if (!result.notKept.isEmpty())
             Complain(NotKeptMessage(result.notKept));
         Dispatch();
@@ -438,7 +439,7 @@ int RunCollectCommand(const CollectCommand& command)
         fleet = ReadFleetFile(command.fleetFile);
         settings.history = command.database.isEmpty() ? DefaultHistoryLocation() : ParseDatabaseOption(command.database);
         if (command.since && *command.since > settings.now.date())
-            throw UsageError(QStringLiteral("--since %1: the day is still to come").arg(command.since->toString(Qt::ISODate)));
+            throw UsageError(CliText("usage", "--since %1: the day is still to come").arg(command.since->toString(Qt::ISODate)));
         listen = ListenerForFleet(command, fleet);
     } catch (const QlmError& error) {
         Complain(ErrorText(error));

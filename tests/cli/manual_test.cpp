@@ -83,7 +83,7 @@ TEST(ManualPage, NamesEveryOptionTheHelpLists)
 TEST(BashCompletion, OffersTheSubcommandsAndEachOnesOwnOptions)
 {
     const QString program = QlmStatPath();
-    EXPECT_EQ(Offered({program, QString()}), (QStringList{"read", "batch", "history", "scan"}));
+    EXPECT_EQ(Offered({program, QString()}), (QStringList{"read", "batch", "history", "scan", "collect"}));
     EXPECT_EQ(Offered({program, QStringLiteral("ba")}), QStringList{"batch"});
     EXPECT_EQ(Offered({program, QStringLiteral("--")}), (QStringList{"--help", "--port"}));
 
