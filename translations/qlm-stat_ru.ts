@@ -316,7 +316,7 @@
         <source>Keeps every hour of every meter of a fleet in the history (no display needed):
 
   qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--tries N] [--retry-wait SECONDS]
+                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
                    [--report FILE] [--metrics FILE]
 
   --fleet FILE     the meters, one [[meter]] table each (TOML)
@@ -327,6 +327,8 @@
   --lines N        at most N lines at once (default 8)
   --tries N        tries of a meter that stays silent or loses its line (default 4)
   --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)
+  --lease S        with PostgreSQL, collectors share the fleet: a meter&apos;s lease lasts
+                   S seconds unrenewed before another may take it (default 120)
   --report FILE    the run&apos;s report as CSV, besides standard output
   --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
 
@@ -338,7 +340,7 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
         <translation>Держит в журнале каждый час каждого счётчика парка (экран не нужен):
 
   qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--tries N] [--retry-wait SECONDS]
+                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
                    [--report FILE] [--metrics FILE]
 
   --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
@@ -349,6 +351,8 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
   --lines N        не больше N линий сразу (по умолчанию 8)
   --tries N        попыток для счётчика, который молчит или теряет линию (по умолчанию 4)
   --retry-wait S   секунд до второй попытки, вдвое больше каждый раз, до 15 минут (по умолчанию 60)
+  --lease S        с PostgreSQL сборщики делят парк: аренда счётчика длится
+                   S секунд без продления, потом его может взять другой (по умолчанию 120)
   --report FILE    отчёт о работе в CSV, кроме стандартного вывода
   --metrics FILE   текст Prometheus для textfile collector в node exporter
 
@@ -640,6 +644,10 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
     <message>
         <source>give the seconds, a whole number from 0 to 3600</source>
         <translation>укажите секунды, целое число от 0 до 3600</translation>
+    </message>
+    <message>
+        <source>give the seconds, a whole number from 4 to 3600</source>
+        <translation>укажите секунды, целое число от 4 до 3600</translation>
     </message>
 </context>
 </TS>
