@@ -109,144 +109,6 @@
         <translation>Запустить с последовательным портом ПУТЬ, выбранным в поле порта.</translation>
     </message>
     <message>
-        <source>Reads without the window (no display needed):
-
-  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
-                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
-                [--verify] [--redial N] [--quiet | --verbose]
-                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
-                [--database URI | --no-history] [--db-timeout S]
-      Connects as Connect does, reads one day (25 hourly records from hour hh,
-      default 00) or one month (a record a day from day DD, default 01) as the
-      read buttons do, and writes the table as CSV to FILE or to standard output.
-      A read the meter answered no record of writes no file (exit 1).
-      --address N    the meter&apos;s address, 1 to 31 (default 1)
-      --link         direct (default), gprs, or a telephone number to dial
-      --reverse      the reverse flow (default: forward)
-      --wait-ms MS   wait at least MS milliseconds for each reply (the line
-                     learns its delay from its answers; this is the least wait:
-                     never less than the link&apos;s own 60 ms, or 900 ms through
-                     a modem; default: the setting link/replyWaitMs)
-      --verify       ask every record&apos;s volume and operating time twice: two
-                     equal answers stand, otherwise a third decides
-      --redial N     through a dialled modem: a call that drops under the read
-                     is dialled again up to N times (0 to 9; default: the
-                     setting link/redials, 1); the read goes on from the
-                     record it was at, as one read and one table
-      --csv FILE     the table as CSV (default: standard output)
-      --csv-dialect  rfc4180 (default): &quot;,&quot; between fields, &quot;.&quot; in numbers,
-                     ISO dates, for programs; ru: &quot;;&quot; between fields, &quot;,&quot; in
-                     numbers, dates as dd.MM.yyyy HH:mm, for spreadsheets in
-                     Russian (both UTF-8 with a byte-order mark, CR LF)
-      --pdf FILE     the report as a PDF file
-      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)
-      --quiet        nothing on standard error but errors
-      --verbose      a progress line a record even when standard error is no
-                     terminal (otherwise a line a meter as it ends)
-</source>
-        <translation>Чтение без окна (экран не нужен):
-
-  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
-                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
-                [--verify] [--redial N] [--quiet | --verbose]
-                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
-                [--database URI | --no-history] [--db-timeout S]
-      Соединяется, как окно, читает один день (25 часовых записей с часа hh,
-      по умолчанию 00) или один месяц (по записи на день с дня DD, по
-      умолчанию 01), как кнопки чтения, и пишет таблицу в CSV в FILE или на
-      стандартный вывод. Чтение, в котором счётчик не ответил ни на одну
-      запись, не пишет файлов (выход 1).
-      --address N    адрес счётчика, от 1 до 31 (по умолчанию 1)
-      --link         direct (по умолчанию), gprs или номер телефона для набора
-      --reverse      обратный поток (по умолчанию: прямой)
-      --wait-ms MS   ждать каждого ответа не меньше MS миллисекунд (линия
-                     узнаёт свою задержку по ответам; это наименьшее ожидание:
-                     не меньше собственных 60 мс связи или 900 мс через модем;
-                     по умолчанию: настройка link/replyWaitMs)
-      --verify       спрашивать объём и время наработки каждой записи дважды:
-                     два одинаковых ответа принимаются, иначе решает третий
-      --redial N     через набранный модем: звонок, прервавшийся во время
-                     чтения, набирается снова до N раз (от 0 до 9; по
-                     умолчанию: настройка link/redials, 1); чтение идёт дальше
-                     с той записи, на которой было, одним чтением и одной таблицей
-      --csv FILE     таблица в CSV (по умолчанию: стандартный вывод)
-      --csv-dialect  rfc4180 (по умолчанию): &quot;,&quot; между полями, &quot;.&quot; в числах,
-                     даты ISO, для программ; ru: &quot;;&quot; между полями, &quot;,&quot; в
-                     числах, даты как dd.MM.yyyy HH:mm, для русских
-                     электронных таблиц (оба UTF-8 с меткой порядка байтов, CR LF)
-      --pdf FILE     отчёт в файл PDF
-      --xlsx FILE    таблица в книгу электронной таблицы (.xlsx)
-      --quiet        на стандартный поток ошибок только ошибки
-      --verbose      строка хода на каждую запись, даже когда поток ошибок не
-                     терминал (иначе строка на счётчик, когда он закончен)
-</translation>
-    </message>
-    <message>
-        <source>
-  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
-                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
-                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]
-                 [--database URI | --no-history] [--db-timeout S]
-                 [--wait-ms MS] [--verify] [--redial N] [--quiet | --verbose]
-      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one
-      line, or every number of the phone book (Telekniga.txt by default) one
-      call after another, hanging up between calls. Each table goes to
-      DIR/&lt;serial&gt;_&lt;start&gt;.csv (&lt;start&gt; as YYYY-MM-DD, with Thh for a day;
-      _reverse before .csv for the reverse flow). A meter whose serial number
-      is no whole number of up to 8 digits is named by its address (addr07_...)
-      or number (tel_89161234567_...) instead; a second meter with the same
-      serial number gets &lt;serial&gt;_addr07_&lt;start&gt;.csv. DIR/summary_&lt;start&gt;.csv
-      (_reverse too) gets a line per meter as it ends. One batch at a time
-      writes into DIR; files are never written through a symbolic link.
-      --port PATH    given more than once, the lines are read at once: the
-                     modems share the phone book (each dials the next number
-                     nobody has taken), or every port is a bus of its own with
-                     LIST read on each (a meter known as PATH:N, files named
-                     by address carry the port&apos;s position: p2_addr07_...);
-                     one summary, its lines in the order meters end; progress
-                     lines start with [line N]
-      --address N    with --phonebook: the meter&apos;s address behind each modem
-      --link         with --addresses: how the bus is reached (default direct)
-      --resume       skip the meters whose own read of this period and
-                     direction ended by itself and left its table in DIR
-      --format       the tables as csv (default) or as xlsx workbooks
-      --csv-dialect  the tables&apos; CSV as for read; the summary stays rfc4180
-      --wait-ms MS, --verify, --redial N, --quiet, --verbose  as for read
-</source>
-        <translation>
-  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
-                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
-                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]
-                 [--database URI | --no-history] [--db-timeout S]
-                 [--wait-ms MS] [--verify] [--redial N] [--quiet | --verbose]
-      Читает счётчики по очереди: адреса из LIST (например, 1-5,7,12) на одной
-      линии или все номера телефонной книги (по умолчанию Telekniga.txt)
-      звонок за звонком, кладя трубку между звонками. Каждая таблица идёт в
-      DIR/&lt;serial&gt;_&lt;start&gt;.csv (&lt;start&gt; как ГГГГ-ММ-ДД, с Tчч для дня;
-      _reverse перед .csv для обратного потока). Счётчик, чей серийный номер
-      не целое число до 8 цифр, называется по адресу (addr07_...) или номеру
-      (tel_89161234567_...); второй счётчик с тем же серийным номером
-      получает &lt;serial&gt;_addr07_&lt;start&gt;.csv. В DIR/summary_&lt;start&gt;.csv
-      (и с _reverse) пишется строка на счётчик, когда он закончен. В DIR пишет
-      только один опрос сразу; файлы никогда не пишутся через символическую ссылку.
-      --port PATH    заданный несколько раз, линии читаются одновременно:
-                     модемы делят телефонную книгу (каждый набирает следующий
-                     номер, который никто не взял), или каждый порт — своя
-                     шина, на каждой читается LIST (счётчик зовётся PATH:N,
-                     файлы по адресу несут номер порта: p2_addr07_...);
-                     одна сводка, её строки в порядке окончания счётчиков;
-                     строки хода начинаются с [line N]
-      --address N    с --phonebook: адрес счётчика за каждым модемом
-      --link         с --addresses: как достигается шина (по умолчанию direct)
-      --resume       пропустить счётчики, чьё собственное чтение этого
-                     периода и направления закончилось само и оставило
-                     таблицу в DIR
-      --format       таблицы в csv (по умолчанию) или в книгах xlsx
-      --csv-dialect  CSV таблиц, как у read; сводка остаётся rfc4180
-      --wait-ms MS, --verify, --redial N, --quiet, --verbose  как у read
-</translation>
-    </message>
-    <message>
         <source>
   Both keep every read in the history of reads as it ends, whole, stopped
   or cut short (a read in which no meter answered anything leaves nothing):
@@ -361,6 +223,169 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
 пробуется снова после растущей паузы; счётчик вне своего окна считается, а не
 проваливается.
 Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя прочитанное.
+</translation>
+    </message>
+    <message>
+        <source>Reads without the window (no display needed):
+
+  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
+                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
+                [--verify] [--redial N] [--connect-timeout DURATION]
+                [--quiet | --verbose]
+                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
+                [--database URI | --no-history] [--db-timeout S]
+      Connects as Connect does, reads one day (25 hourly records from hour hh,
+      default 00) or one month (a record a day from day DD, default 01) as the
+      read buttons do, and writes the table as CSV to FILE or to standard output.
+      A read the meter answered no record of writes no file (exit 1).
+      --address N    the meter&apos;s address, 1 to 31 (default 1)
+      --link         direct (default), gprs, or a telephone number to dial
+      --reverse      the reverse flow (default: forward)
+      --wait-ms MS   wait at least MS milliseconds for each reply (the line
+                     learns its delay from its answers; this is the least wait:
+                     never less than the link&apos;s own 60 ms, or 900 ms through
+                     a modem; default: the setting link/replyWaitMs)
+      --verify       ask every record&apos;s volume and operating time twice: two
+                     equal answers stand, otherwise a third decides
+      --redial N     through a dialled modem: a call that drops under the read
+                     is dialled again up to N times (0 to 9; default: the
+                     setting link/redials, 1); the read goes on from the
+                     record it was at, as one read and one table
+      --connect-timeout DURATION
+                     a tcp:// line: how long the connection may take, in
+                     seconds or with a unit (10, 2.5, 500ms, 1min; 100ms to
+                     10min; default 10)
+      --csv FILE     the table as CSV (default: standard output)
+      --csv-dialect  rfc4180 (default): &quot;,&quot; between fields, &quot;.&quot; in numbers,
+                     ISO dates, for programs; ru: &quot;;&quot; between fields, &quot;,&quot; in
+                     numbers, dates as dd.MM.yyyy HH:mm, for spreadsheets in
+                     Russian (both UTF-8 with a byte-order mark, CR LF)
+      --pdf FILE     the report as a PDF file
+      --xlsx FILE    the table as a spreadsheet workbook (.xlsx)
+      --quiet        nothing on standard error but errors
+      --verbose      a progress line a record even when standard error is no
+                     terminal (otherwise a line a meter as it ends)
+</source>
+        <translation>Чтение без окна (экран не нужен):
+
+  qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
+                [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
+                [--verify] [--redial N] [--connect-timeout DURATION]
+                [--quiet | --verbose]
+                [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
+                [--database URI | --no-history] [--db-timeout S]
+      Соединяется, как окно, читает один день (25 часовых записей с часа hh,
+      по умолчанию 00) или один месяц (по записи на день с дня DD, по
+      умолчанию 01), как кнопки чтения, и пишет таблицу в CSV в FILE или на
+      стандартный вывод. Чтение, в котором счётчик не ответил ни на одну
+      запись, не пишет файлов (выход 1).
+      --address N    адрес счётчика, от 1 до 31 (по умолчанию 1)
+      --link         direct (по умолчанию), gprs или номер телефона для набора
+      --reverse      обратный поток (по умолчанию: прямой)
+      --wait-ms MS   ждать каждого ответа не меньше MS миллисекунд (линия
+                     узнаёт свою задержку по ответам; это наименьшее ожидание:
+                     не меньше собственных 60 мс связи или 900 мс через модем;
+                     по умолчанию: настройка link/replyWaitMs)
+      --verify       спрашивать объём и время наработки каждой записи дважды:
+                     два одинаковых ответа принимаются, иначе решает третий
+      --redial N     через набранный модем: звонок, прервавшийся во время
+                     чтения, набирается снова до N раз (от 0 до 9; по
+                     умолчанию: настройка link/redials, 1); чтение идёт дальше
+                     с той записи, на которой было, одним чтением и одной таблицей
+      --connect-timeout DURATION
+                     линия tcp://: сколько может длиться соединение, в
+                     секундах или с единицей (10, 2.5, 500ms, 1min; от 100ms до
+                     10min; по умолчанию 10)
+      --csv FILE     таблица в CSV (по умолчанию: стандартный вывод)
+      --csv-dialect  rfc4180 (по умолчанию): &quot;,&quot; между полями, &quot;.&quot; в числах,
+                     даты ISO, для программ; ru: &quot;;&quot; между полями, &quot;,&quot; в
+                     числах, даты как dd.MM.yyyy HH:mm, для русских
+                     электронных таблиц (оба UTF-8 с меткой порядка байтов, CR LF)
+      --pdf FILE     отчёт в файл PDF
+      --xlsx FILE    таблица в книгу электронной таблицы (.xlsx)
+      --quiet        на стандартный поток ошибок только ошибки
+      --verbose      строка хода на каждую запись, даже когда поток ошибок не
+                     терминал (иначе строка на счётчик, когда он закончен)
+</translation>
+    </message>
+    <message>
+        <source>
+  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
+                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
+                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]
+                 [--database URI | --no-history] [--db-timeout S]
+                 [--wait-ms MS] [--verify] [--redial N]
+                 [--connect-timeout DURATION] [--max-connections N]
+                 [--quiet | --verbose]
+      Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one
+      line, or every number of the phone book (Telekniga.txt by default) one
+      call after another, hanging up between calls. Each table goes to
+      DIR/&lt;serial&gt;_&lt;start&gt;.csv (&lt;start&gt; as YYYY-MM-DD, with Thh for a day;
+      _reverse before .csv for the reverse flow). A meter whose serial number
+      is no whole number of up to 8 digits is named by its address (addr07_...)
+      or number (tel_89161234567_...) instead; a second meter with the same
+      serial number gets &lt;serial&gt;_addr07_&lt;start&gt;.csv. DIR/summary_&lt;start&gt;.csv
+      (_reverse too) gets a line per meter as it ends. One batch at a time
+      writes into DIR; files are never written through a symbolic link.
+      --port PATH    given more than once, the lines are read at once: the
+                     modems share the phone book (each dials the next number
+                     nobody has taken), or every port is a bus of its own with
+                     LIST read on each (a meter known as PATH:N, files named
+                     by address carry the port&apos;s position: p2_addr07_...);
+                     one summary, its lines in the order meters end; progress
+                     lines start with [line N]
+      --address N    with --phonebook: the meter&apos;s address behind each modem
+      --link         with --addresses: how the bus is reached (default direct)
+      --resume       skip the meters whose own read of this period and
+                     direction ended by itself and left its table in DIR
+      --format       the tables as csv (default) or as xlsx workbooks
+      --csv-dialect  the tables&apos; CSV as for read; the summary stays rfc4180
+      --wait-ms MS, --verify, --redial N, --connect-timeout DURATION,
+      --quiet, --verbose  as for read
+      --max-connections N  lines naming one tcp:// endpoint (the same host,
+                     without regard to case, and port) take turns on it, N
+                     at a time (1 to 16; default 1: most converters take one
+                     client); each line reads its meters over one connection
+</source>
+        <translation>
+  qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
+                 (--addresses LIST | --phonebook [FILE]) [--reverse] [--resume]
+                 [--format csv|xlsx] [--csv-dialect rfc4180|ru]
+                 [--database URI | --no-history] [--db-timeout S]
+                 [--wait-ms MS] [--verify] [--redial N]
+                 [--connect-timeout DURATION] [--max-connections N]
+                 [--quiet | --verbose]
+      Читает счётчики по очереди: адреса из LIST (например, 1-5,7,12) на одной
+      линии или все номера телефонной книги (по умолчанию Telekniga.txt)
+      звонок за звонком, кладя трубку между звонками. Каждая таблица идёт в
+      DIR/&lt;serial&gt;_&lt;start&gt;.csv (&lt;start&gt; как ГГГГ-ММ-ДД, с Tчч для дня;
+      _reverse перед .csv для обратного потока). Счётчик, чей серийный номер
+      не целое число до 8 цифр, называется по адресу (addr07_...) или номеру
+      (tel_89161234567_...); второй счётчик с тем же серийным номером
+      получает &lt;serial&gt;_addr07_&lt;start&gt;.csv. В DIR/summary_&lt;start&gt;.csv
+      (и с _reverse) пишется строка на счётчик, когда он закончен. В DIR пишет
+      только один опрос сразу; файлы никогда не пишутся через символическую ссылку.
+      --port PATH    заданный несколько раз, линии читаются одновременно:
+                     модемы делят телефонную книгу (каждый набирает следующий
+                     номер, который никто не взял), или каждый порт — своя
+                     шина, на каждой читается LIST (счётчик зовётся PATH:N,
+                     файлы по адресу несут номер порта: p2_addr07_...);
+                     одна сводка, её строки в порядке окончания счётчиков;
+                     строки хода начинаются с [line N]
+      --address N    с --phonebook: адрес счётчика за каждым модемом
+      --link         с --addresses: как достигается шина (по умолчанию direct)
+      --resume       пропустить счётчики, чьё собственное чтение этого
+                     периода и направления закончилось само и оставило
+                     таблицу в DIR
+      --format       таблицы в csv (по умолчанию) или в книгах xlsx
+      --csv-dialect  CSV таблиц, как у read; сводка остаётся rfc4180
+      --wait-ms MS, --verify, --redial N, --connect-timeout DURATION,
+      --quiet, --verbose  как у read
+      --max-connections N  линии, называющие одну точку tcp:// (тот же узел,
+                     без учёта регистра, и порт), занимают её по очереди, по N
+                     сразу (от 1 до 16; по умолчанию 1: большинство
+                     преобразователей принимает одного клиента); каждая линия
+                     читает свои счётчики через одно соединение
 </translation>
     </message>
 </context>
@@ -648,6 +673,14 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
     <message>
         <source>give the seconds, a whole number from 4 to 3600</source>
         <translation>укажите секунды, целое число от 4 до 3600</translation>
+    </message>
+    <message>
+        <source>give the seconds to wait for a connection (such as 10, 2.5, 500ms, 1min), 100ms to 10min</source>
+        <translation>укажите, сколько секунд ждать соединения (например, 10, 2.5, 500ms, 1min), от 100ms до 10min</translation>
+    </message>
+    <message>
+        <source>give how many connections one endpoint takes at once, 1 to 16</source>
+        <translation>укажите, сколько соединений одна точка принимает сразу, от 1 до 16</translation>
     </message>
 </context>
 </TS>
