@@ -231,6 +231,10 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
   qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
                 [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
                 [--verify] [--redial N] [--connect-timeout DURATION]
+                [--serial S]
+                [--listen [ADDRESS:]PORT --port modem-id:ID
+                 [--id-pattern REGEX] [--heartbeat-hex HEX] [--wait-for D]
+                 [--register-timeout D] [--max-peers N]]
                 [--quiet | --verbose]
                 [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
                 [--database URI | --no-history] [--db-timeout S]
@@ -255,6 +259,8 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                      a tcp:// line: how long the connection may take, in
                      seconds or with a unit (10, 2.5, 500ms, 1min; 100ms to
                      10min; default 10)
+      --serial S     the serial number the meter must answer: another one
+                     fails the meter, and nothing is kept or written
       --csv FILE     the table as CSV (default: standard output)
       --csv-dialect  rfc4180 (default): &quot;,&quot; between fields, &quot;.&quot; in numbers,
                      ISO dates, for programs; ru: &quot;;&quot; between fields, &quot;,&quot; in
@@ -271,6 +277,10 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
   qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
                 [--address N] [--link direct|gprs|PHONE] [--reverse] [--wait-ms MS]
                 [--verify] [--redial N] [--connect-timeout DURATION]
+                [--serial S]
+                [--listen [ADDRESS:]PORT --port modem-id:ID
+                 [--id-pattern REGEX] [--heartbeat-hex HEX] [--wait-for D]
+                 [--register-timeout D] [--max-peers N]]
                 [--quiet | --verbose]
                 [--csv FILE] [--csv-dialect rfc4180|ru] [--pdf FILE] [--xlsx FILE]
                 [--database URI | --no-history] [--db-timeout S]
@@ -296,6 +306,8 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                      линия tcp://: сколько может длиться соединение, в
                      секундах или с единицей (10, 2.5, 500ms, 1min; от 100ms до
                      10min; по умолчанию 10)
+      --serial S     серийный номер, которым должен ответить счётчик: другой
+                     считается отказом счётчика, и ничего не сохраняется и не пишется
       --csv FILE     таблица в CSV (по умолчанию: стандартный вывод)
       --csv-dialect  rfc4180 (по умолчанию): &quot;,&quot; между полями, &quot;.&quot; в числах,
                      даты ISO, для программ; ru: &quot;;&quot; между полями, &quot;,&quot; в
@@ -316,6 +328,7 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                  [--database URI | --no-history] [--db-timeout S]
                  [--wait-ms MS] [--verify] [--redial N]
                  [--connect-timeout DURATION] [--max-connections N]
+                 [--serial S] [--listen ...]
                  [--quiet | --verbose]
       Reads every meter in turn: the addresses of LIST (such as 1-5,7,12) on one
       line, or every number of the phone book (Telekniga.txt by default) one
@@ -346,6 +359,8 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                      without regard to case, and port) take turns on it, N
                      at a time (1 to 16; default 1: most converters take one
                      client); each line reads its meters over one connection
+      --serial S     as for read, with one --port and one address
+      --listen ...   as for read, with a --port modem-id:ID for each modem
 </source>
         <translation>
   qlm-stat batch --port PATH [--port PATH ...] (--day ... | --month ...) --out DIR
@@ -354,6 +369,7 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                  [--database URI | --no-history] [--db-timeout S]
                  [--wait-ms MS] [--verify] [--redial N]
                  [--connect-timeout DURATION] [--max-connections N]
+                 [--serial S] [--listen ...]
                  [--quiet | --verbose]
       Читает счётчики по очереди: адреса из LIST (например, 1-5,7,12) на одной
       линии или все номера телефонной книги (по умолчанию Telekniga.txt)
@@ -386,6 +402,57 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
                      сразу (от 1 до 16; по умолчанию 1: большинство
                      преобразователей принимает одного клиента); каждая линия
                      читает свои счётчики через одно соединение
+      --serial S     как у read, с одним --port и одним адресом
+      --listen ...   как у read, с --port modem-id:ID для каждого модема
+</translation>
+    </message>
+    <message>
+        <source>
+  Modems that call in (GPRS/LTE modems in client mode):
+      --listen [ADDRESS:]PORT  listen for them on PORT (every interface unless
+                     ADDRESS, such as 127.0.0.1 or [::1]); the bound port is
+                     said on standard error. A modem is known by its
+                     registration, the first packet it sends (up to a line
+                     end or 64 bytes); --port modem-id:ID reads through the
+                     modem that registered as ID as soon as it has called
+                     (a batch reads each such --port as its modem calls)
+      --id-pattern REGEX  the identifier is what REGEX captures of the
+                     registration (its first group, else its whole match)
+      --heartbeat-hex HEX  the modem&apos;s heartbeat packet, taken out of the
+                     meter&apos;s bytes as the registration sent again is
+      --wait-for D   wait for the modem to call at most D (default 10min;
+                     durations as 30s, 10min or 10m, 1m30s, 1h)
+      --register-timeout D  close a connection that sends no registration
+                     within D (default 30s)
+      --max-peers N  at most N connections at once (default 200)
+      A connection that registers too long a text, one that does not match,
+      or an identifier no --port waits for is closed; each is said with its
+      address on standard error. A registration is no proof of who the meter
+      is: --serial S names the one it must be.
+</source>
+        <translation>
+  Модемы, которые звонят сами (модемы GPRS/LTE в режиме клиента):
+      --listen [ADDRESS:]PORT  ждать их на PORT (на всех интерфейсах, если не
+                     задан ADDRESS, например 127.0.0.1 или [::1]); занятый порт
+                     сообщается на стандартный поток ошибок. Модем узнаётся по
+                     регистрации, первому пакету, который он шлёт (до конца
+                     строки или 64 байт); --port modem-id:ID читает через
+                     модем, зарегистрировавшийся как ID, как только он позвонил
+                     (опрос читает каждый такой --port, когда звонит его модем)
+      --id-pattern REGEX  идентификатор — то, что REGEX захватывает в
+                     регистрации (первая группа, иначе всё совпадение)
+      --heartbeat-hex HEX  пакет «сердцебиения» модема, убираемый из байтов
+                     счётчика, как и повторная регистрация
+      --wait-for D   ждать звонка модема не дольше D (по умолчанию 10min;
+                     длительности как 30s, 10min или 10m, 1m30s, 1h)
+      --register-timeout D  закрыть соединение, не приславшее регистрацию
+                     за D (по умолчанию 30s)
+      --max-peers N  не больше N соединений сразу (по умолчанию 200)
+      Соединение, зарегистрировавшее слишком длинный текст, не совпавшее с
+      шаблоном или с идентификатором, которого не ждёт ни один --port,
+      закрывается; каждое сообщается со своим адресом на поток ошибок.
+      Регистрация не доказывает, какой это счётчик: --serial S называет тот,
+      которым он должен быть.
 </translation>
     </message>
 </context>
@@ -681,6 +748,54 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
     <message>
         <source>give how many connections one endpoint takes at once, 1 to 16</source>
         <translation>укажите, сколько соединений одна точка принимает сразу, от 1 до 16</translation>
+    </message>
+    <message>
+        <source>give [ADDRESS:]PORT, such as 4059 or 127.0.0.1:4059 ([::1]:4059 for IPv6)</source>
+        <translation>укажите [АДРЕС:]ПОРТ, например 4059 или 127.0.0.1:4059 ([::1]:4059 для IPv6)</translation>
+    </message>
+    <message>
+        <source>give a regular expression (%1)</source>
+        <translation>укажите регулярное выражение (%1)</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>пусто</translation>
+    </message>
+    <message>
+        <source>give the heartbeat&apos;s bytes as hex, such as fe01fe, at most %1 bytes</source>
+        <translation>укажите байты «сердцебиения» в шестнадцатеричном виде, например fe01fe, не больше %1 байт</translation>
+    </message>
+    <message>
+        <source>give a duration such as 30s, 10min (or 10m), 1m30s or 1h (1 s to 24 h)</source>
+        <translation>укажите длительность, например 30s, 10min (или 10m), 1m30s или 1h (от 1 с до 24 ч)</translation>
+    </message>
+    <message>
+        <source>give how many connections at once, 1 to 100000</source>
+        <translation>укажите, сколько соединений сразу, от 1 до 100000</translation>
+    </message>
+    <message>
+        <source>--serial needs the meter&apos;s serial number</source>
+        <translation>--serial: укажите серийный номер счётчика</translation>
+    </message>
+    <message>
+        <source>--port modem-id:%1 needs --listen [ADDRESS:]PORT</source>
+        <translation>--port modem-id:%1 требует --listen [АДРЕС:]ПОРТ</translation>
+    </message>
+    <message>
+        <source>--listen needs a --port modem-id:ID to wait for</source>
+        <translation>--listen требует --port modem-id:ID, которого ждать</translation>
+    </message>
+    <message>
+        <source>%1 goes with --listen</source>
+        <translation>%1 задаётся только с --listen</translation>
+    </message>
+    <message>
+        <source>--serial names one meter: give one --port and one address in --addresses</source>
+        <translation>--serial называет один счётчик: укажите один --port и один адрес в --addresses</translation>
+    </message>
+    <message>
+        <source>--phonebook does not go with --listen: a modem that calls in is not dialled</source>
+        <translation>--phonebook несовместим с --listen: модем, который звонит сам, не набирается</translation>
     </message>
 </context>
 </TS>
