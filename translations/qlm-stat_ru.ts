@@ -175,57 +175,6 @@
 </translation>
     </message>
     <message>
-        <source>Keeps every hour of every meter of a fleet in the history (no display needed):
-
-  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
-                   [--report FILE] [--metrics FILE]
-
-  --fleet FILE     the meters, one [[meter]] table each (TOML)
-  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user&apos;s own)
-  --since DATE     a meter new to the history is read from this day, YYYY-MM-DD
-                   (default: 7 days back; never before the archive&apos;s year)
-  --until HH:MM    end the run the next time the clock shows this time
-  --lines N        at most N lines at once (default 8)
-  --tries N        tries of a meter that stays silent or loses its line (default 4)
-  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)
-  --lease S        with PostgreSQL, collectors share the fleet: a meter&apos;s lease lasts
-                   S seconds unrenewed before another may take it (default 120)
-  --report FILE    the run&apos;s report as CSV, besides standard output
-  --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
-
-Each meter is asked the hours from its newest hour held up to the present hour
-that the history does not hold; a meter that stays silent or loses its line is
-tried again after a wait that grows; one outside its window is counted, not failed.
-Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
-</source>
-        <translation>Держит в журнале каждый час каждого счётчика парка (экран не нужен):
-
-  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
-                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
-                   [--report FILE] [--metrics FILE]
-
-  --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
-  --database URI   журнал: URI PostgreSQL или файл SQLite (по умолчанию: свой журнал пользователя)
-  --since DATE     счётчик, которого нет в журнале, читается с этого дня, ГГГГ-ММ-ДД
-                   (по умолчанию: 7 дней назад; не раньше года архива)
-  --until HH:MM    закончить работу, когда часы в следующий раз покажут это время
-  --lines N        не больше N линий сразу (по умолчанию 8)
-  --tries N        попыток для счётчика, который молчит или теряет линию (по умолчанию 4)
-  --retry-wait S   секунд до второй попытки, вдвое больше каждый раз, до 15 минут (по умолчанию 60)
-  --lease S        с PostgreSQL сборщики делят парк: аренда счётчика длится
-                   S секунд без продления, потом его может взять другой (по умолчанию 120)
-  --report FILE    отчёт о работе в CSV, кроме стандартного вывода
-  --metrics FILE   текст Prometheus для textfile collector в node exporter
-
-У каждого счётчика запрашиваются часы от его последнего часа в журнале до
-текущего, которых журнал не хранит; счётчик, который молчит или теряет линию,
-пробуется снова после растущей паузы; счётчик вне своего окна считается, а не
-проваливается.
-Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя прочитанное.
-</translation>
-    </message>
-    <message>
         <source>Reads without the window (no display needed):
 
   qlm-stat read --port PATH (--day YYYY-MM-DD[Thh] | --month YYYY-MM[-DD])
@@ -454,6 +403,46 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
       Регистрация не доказывает, какой это счётчик: --serial S называет тот,
       которым он должен быть.
 </translation>
+    </message>
+    <message>
+        <source>Keeps every hour of every meter of a fleet in the history (no display needed):
+
+  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
+                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
+                   [--connect-timeout DURATION] [--max-connections N]
+                   [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]
+                    [--wait-for D] [--register-timeout D] [--max-peers N]]
+                   [--report FILE] [--metrics FILE]
+
+  --fleet FILE     the meters, one [[meter]] table each (TOML)
+  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user&apos;s own)
+  --since DATE     a meter new to the history is read from this day, YYYY-MM-DD
+                   (default: 7 days back; never before the archive&apos;s year)
+  --until HH:MM    end the run the next time the clock shows this time
+  --lines N        at most N lines at once (default 8)
+  --tries N        tries of a meter that stays silent or loses its line (default 4)
+  --retry-wait S   seconds before its second try, doubling up to 15 minutes (default 60)
+  --lease S        with PostgreSQL, collectors share the fleet: a meter&apos;s lease lasts
+                   S seconds unrenewed before another may take it (default 120)
+  --connect-timeout DURATION
+                   how long a connection to a tcp:// line may take (default 10s)
+  --max-connections N
+                   connections at once to one tcp:// endpoint (the same host and
+                   port), 1 to 16 (default 1: most converters take one client)
+  --listen [ADDRESS:]PORT, --id-pattern REGEX, --heartbeat-hex HEX, --wait-for D,
+  --register-timeout D, --max-peers N
+                   listen for the modems that call in, as batch does: a meter whose
+                   port is &quot;modem-id:ID&quot; is read as the modem that registered as ID
+                   calls; a modem with an id the fleet does not name is closed
+  --report FILE    the run&apos;s report as CSV, besides standard output
+  --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
+
+Each meter is asked the hours from its newest hour held up to the present hour
+that the history does not hold; a meter that stays silent or loses its line is
+tried again after a wait that grows; one outside its window is counted, not failed.
+Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
+</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
