@@ -411,13 +411,13 @@ std::optional<ListenOptions> ListenerForFleet(const CollectCommand& command, con
         if (meter.port.kind != LineAddress::Kind::ModemId)
             continue;
         if (!command.listen)
-            throw UsageError(QStringLiteral("meter \"%1\": port modem-id:%2 needs --listen [ADDRESS:]PORT")
+            throw UsageError(CliText("usage", "meter \"%1\": port modem-id:%2 needs --listen [ADDRESS:]PORT")
                                  .arg(meter.name, meter.port.modemId));
         if (!ids.contains(meter.port.modemId))
             ids.append(meter.port.modemId);
     }
     if (command.listen && ids.isEmpty())
-        throw UsageError(QStringLiteral("--listen needs a meter whose port is modem-id:ID to wait for"));
+        throw UsageError(CliText("usage", "--listen needs a meter whose port is modem-id:ID to wait for"));
     std::optional<ListenOptions> listen = command.listen;
     if (listen)
         listen->expectedIds = ids;
