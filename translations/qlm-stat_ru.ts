@@ -442,7 +442,45 @@ that the history does not hold; a meter that stays silent or loses its line is
 tried again after a wait that grows; one outside its window is counted, not failed.
 Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Держит в журнале каждый час каждого счётчика парка (экран не нужен):
+
+  qlm-stat collect --fleet FILE [--database URI] [--since DATE] [--until HH:MM]
+                   [--lines N] [--tries N] [--retry-wait SECONDS] [--lease SECONDS]
+                   [--connect-timeout DURATION] [--max-connections N]
+                   [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]
+                    [--wait-for D] [--register-timeout D] [--max-peers N]]
+                   [--report FILE] [--metrics FILE]
+
+  --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
+  --database URI   журнал: URI PostgreSQL или файл SQLite (по умолчанию: свой журнал пользователя)
+  --since DATE     счётчик, которого нет в журнале, читается с этого дня, ГГГГ-ММ-ДД
+                   (по умолчанию: 7 дней назад; не раньше года архива)
+  --until HH:MM    закончить работу, когда часы в следующий раз покажут это время
+  --lines N        не больше N линий сразу (по умолчанию 8)
+  --tries N        попыток для счётчика, который молчит или теряет линию (по умолчанию 4)
+  --retry-wait S   секунд до второй попытки, вдвое больше каждый раз, до 15 минут (по умолчанию 60)
+  --lease S        с PostgreSQL сборщики делят парк: аренда счётчика длится
+                   S секунд без продления, потом его может взять другой (по умолчанию 120)
+  --connect-timeout DURATION
+                   сколько может длиться соединение с линией tcp:// (по умолчанию 10s)
+  --max-connections N
+                   соединений сразу с одной точкой tcp:// (тот же узел и порт),
+                   от 1 до 16 (по умолчанию 1: большинство преобразователей
+                   принимает одного клиента)
+  --listen [ADDRESS:]PORT, --id-pattern REGEX, --heartbeat-hex HEX, --wait-for D,
+  --register-timeout D, --max-peers N
+                   ждать модемы, которые звонят сами, как batch: счётчик с портом
+                   &quot;modem-id:ID&quot; читается, когда звонит модем, зарегистрировавшийся
+                   как ID; модем с идентификатором, которого нет в парке, закрывается
+  --report FILE    отчёт о работе в CSV, кроме стандартного вывода
+  --metrics FILE   текст Prometheus для textfile collector в node exporter
+
+У каждого счётчика запрашиваются часы от его последнего часа в журнале до
+текущего, которых журнал не хранит; счётчик, который молчит или теряет линию,
+пробуется снова после растущей паузы; счётчик вне своего окна считается, а не
+проваливается.
+Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя прочитанное.
+</translation>
     </message>
 </context>
 <context>

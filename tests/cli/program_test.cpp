@@ -442,7 +442,8 @@ TEST_F(ProgramTest, AnOutFolderThatCannotTakeAFileStopsBeforeTheLine)
         ::setrlimit(RLIMIT_FSIZE, &none);
         std::signal(SIGXFSZ, SIG_IGN);
     });
-    program.setProcessEnvironment(InLanguage(WithPresent(QProcessEnvironment::systemEnvironment()), "C.UTF-8"));
+    // The system's reason is in the run's own language, as the test's is.
+    program.setProcessEnvironment(WithPresent(QProcessEnvironment::systemEnvironment()));
     program.setWorkingDirectory(folder_.path());
     program.start(QlmStatPath(),
                   {"batch", "--port", port, "--day", "2014-10-14", "--out", "out", "--addresses", "1"});

@@ -3,6 +3,7 @@
 // usage line that lists every row.
 
 #include "subcommands.h"
+#include "program_language.h"
 #include "test_programs.h"
 
 #include <QProcess>
@@ -22,7 +23,8 @@ struct Ran {
 Ran RunStat(const QStringList& arguments)
 {
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Its help in English, as the rows give it in this process.
+    QProcessEnvironment environment = InLanguage(QProcessEnvironment::systemEnvironment(), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     program.setProcessEnvironment(environment);
     program.start(QlmStatPath(), arguments);
