@@ -813,6 +813,14 @@ Ctrl+C, SIGTERM и SIGHUP заканчивают работу, сохраняя 
         <translation>--listen требует --port modem-id:ID, которого ждать</translation>
     </message>
     <message>
+        <source>meter &quot;%1&quot;: port modem-id:%2 needs --listen [ADDRESS:]PORT</source>
+        <translation>счётчик &quot;%1&quot;: порт modem-id:%2 требует --listen [АДРЕС:]ПОРТ</translation>
+    </message>
+    <message>
+        <source>--listen needs a meter whose port is modem-id:ID to wait for</source>
+        <translation>--listen требует счётчика с портом modem-id:ID, которого ждать</translation>
+    </message>
+    <message>
         <source>%1 goes with --listen</source>
         <translation>%1 задаётся только с --listen</translation>
     </message>
