@@ -200,11 +200,11 @@ std::vector<MeterSim::BusMeter> MeterSim::MakeBus(const QList<int>& addresses, i
     return bus;
 }
 
-void MeterSim::SetBus(const QList<int>& addresses)
+void MeterSim::SetBus(const QList<int>& addresses, int seedOffset)
 {
     if (addresses.isEmpty())
         return;
-    LoadBus(MakeBus(addresses, 0));
+    LoadBus(MakeBus(addresses, seedOffset));
 }
 
 void MeterSim::SetNumbers(const QList<int>& addresses, const QStringList& numbers)
@@ -245,6 +245,7 @@ void MeterSim::SwapActive(BusMeter& meter)
     std::swap(model_, meter.model);
     std::swap(values_, meter.values);
     std::swap(selectedRecord_, meter.selectedRecord);
+    std::swap(ownRequests_, meter.ownRequests);
 }
 
 bool MeterSim::SelectMeter(int addressByte)
@@ -270,7 +271,7 @@ void MeterSim::LoadBus(std::vector<BusMeter> bus)
 
 std::vector<MeterSim::BusMeter> MeterSim::TakeBus()
 {
-    std::vector<BusMeter> bus{BusMeter{address_, model_, values_, selectedRecord_}};
+    std::vector<BusMeter> bus{BusMeter{address_, model_, values_, selectedRecord_, ownRequests_}};
     for (BusMeter& meter : parked_)
         bus.push_back(std::move(meter));
     parked_.clear();
@@ -441,6 +442,11 @@ void MeterSim::Answer(const QByteArray& request)
     if (!SelectMeter(static_cast<unsigned char>(request[0])))
         return;
     ++meterRequests_;
+    if (++ownRequests_ <= silentFirst_ && (silentFirstAt_.isEmpty() || silentFirstAt_.contains(address_))) {
+        LogLine("# silent to " + request.toHex(' ') + ": request " + QByteArray::number(ownRequests_) + " of "
+                + QByteArray::number(silentFirst_));
+        return;
+    }
     if (silent_ || (silentFrom_ > 0 && meterRequests_ >= silentFrom_))
         return;
     const QByteArray command = request.mid(1);

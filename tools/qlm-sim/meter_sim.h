@@ -73,8 +73,8 @@ public:
 
     // A bus: meters at these addresses share the line, each with its own
     // archive seeded by its address and its own serial number
-    // (BusSerialNumber). Replaces the single meter.
-    void SetBus(const QList<int>& addresses);
+    // (BusSerialNumber), `seedOffset` + address. Replaces the single meter.
+    void SetBus(const QList<int>& addresses, int seedOffset = 0);
     // Behind the modem: one such bus behind each of these numbers; the bus
     // behind the i-th number (from 0) is seeded 100 * i + address. A dial of
     // any other number gets "NO CARRIER". Without numbers every dial reaches
@@ -142,6 +142,16 @@ public:
     // The n-th meter request from now on (1: the next one) and every later
     // one get no answer; 0 switches it off.
     void SetSilentFrom(int n);
+    // Each meter on the line answers none of the first n requests to its
+    // address (a meter slow to wake, a converter still settling): its first
+    // read fails, a later one is answered. Each request so left is logged
+    // as a line starting with "#". 0 switches it off. `addresses` names the
+    // meters it applies to; empty: every meter on the line.
+    void SetSilentFirst(int n, const QSet<int>& addresses = {})
+    {
+        silentFirst_ = n;
+        silentFirstAt_ = addresses;
+    }
     // Every answer is held back and sent when the next request comes, so it
     // lands in the next read.
     void SetLateReplies(bool on);
@@ -217,6 +227,7 @@ private:
         ArchiveModel model;
         MeterValues values;
         int selectedRecord = 0;
+        int ownRequests = 0;
     };
     static std::vector<BusMeter> MakeBus(const QList<int>& addresses, int seedOffset);
     // Makes the meter at this address byte the one that answers; false
@@ -276,6 +287,9 @@ private:
     int meterRequests_ = 0;
     bool silent_ = false;
     int silentFrom_ = 0;     // meterRequests_ from which on nothing is answered; 0 off
+    int silentFirst_ = 0;    // each meter's first requests left unanswered; 0 off
+    QSet<int> silentFirstAt_; // the meters silentFirst_ applies to; empty: all
+    int ownRequests_ = 0;    // requests to the answering meter's address so far
     bool late_ = false;
     QByteArray held_;
     QByteArray noise_;

@@ -73,7 +73,7 @@ void SetUpPace(MeterSim& sim, const QCommandLineParser& parser)
     }
 }
 
-void SetUpMeters(MeterSim& sim, const QCommandLineParser& parser, const QList<int>& addresses)
+void SetUpMeters(MeterSim& sim, const QCommandLineParser& parser, const QList<int>& addresses, int index)
 {
     if (parser.isSet(QStringLiteral("numbers"))) {
         if (!parser.isSet(QStringLiteral("modem")))
@@ -82,6 +82,11 @@ void SetUpMeters(MeterSim& sim, const QCommandLineParser& parser, const QList<in
         if (numbers.isEmpty())
             throw UsageError(QStringLiteral("--numbers takes telephone numbers such as 101,102"));
         sim.SetNumbers(addresses, numbers);
+    } else if (parser.isSet(QStringLiteral("bus-seed"))) {
+        const int base = IntegerOption(parser, QStringLiteral("bus-seed"));
+        if (base < 0 || base > 900000)
+            throw UsageError(QStringLiteral("--bus-seed takes a number from 0 to 900000"));
+        sim.SetBus(addresses, base + 100 * index);
     } else if (addresses.size() > 1) {
         sim.SetBus(addresses);
     }
@@ -100,6 +105,23 @@ void SetUpFaults(MeterSim& sim, const QCommandLineParser& parser, int index)
     sim.SetSilent(parser.isSet(QStringLiteral("silent")));
     if (parser.isSet(QStringLiteral("silent-from")))
         sim.SetSilentFrom(IntegerOption(parser, QStringLiteral("silent-from")));
+    if (parser.isSet(QStringLiteral("silent-first"))) {
+        const int first = IntegerOption(parser, QStringLiteral("silent-first"));
+        if (first < 0)
+            throw UsageError(QStringLiteral("--silent-first takes a number of at least 0"));
+        QSet<int> at;
+        if (parser.isSet(QStringLiteral("silent-first-at"))) {
+            try {
+                const QList<int> addresses = ParseAddressList(parser.value(QStringLiteral("silent-first-at")));
+                at = QSet<int>(addresses.cbegin(), addresses.cend());
+            } catch (const UsageError& error) {
+                throw UsageError(QStringLiteral("--silent-first-at: ") + error.message());
+            }
+        }
+        sim.SetSilentFirst(first, at);
+    } else if (parser.isSet(QStringLiteral("silent-first-at"))) {
+        throw UsageError(QStringLiteral("--silent-first-at needs --silent-first"));
+    }
     sim.SetLateReplies(parser.isSet(QStringLiteral("late")));
     if (parser.isSet(QStringLiteral("noise")))
         sim.SetNoise(QByteArray::fromHex(parser.value(QStringLiteral("noise")).toLatin1()));
@@ -153,6 +175,10 @@ QList<QCommandLineOption> SimOptions()
         {QStringLiteral("address"), QStringLiteral("The meter's address, 1 to 31 (default 1); a list such as 1-5,7 makes a bus of\n"
                                                   "meters, each with its own archive seeded by its address and the serial number\n"
                                                   "20000 + that seed."), QStringLiteral("list"), QStringLiteral("1")},
+        {QStringLiteral("bus-seed"), QStringLiteral("Seed the meters of line i (from 0) n + 100 * i + address, serial number\n"
+                                                    "20000 + that seed, even a lone one, so no two meters on the lines, or\n"
+                                                    "on two simulators given seeds far enough apart, share a serial number."),
+         QStringLiteral("n")},
         {QStringLiteral("numbers"), QStringLiteral("With --modem: one such bus behind each of these numbers (comma-separated),\n"
                                                    "seeded 100 * i + address for the i-th number from 0; any other number gets\n"
                                                    "NO CARRIER."), QStringLiteral("list")},
@@ -175,6 +201,11 @@ QList<QCommandLineOption> SimOptions()
         {QStringLiteral("diameter"), QStringLiteral("The pipe diameter in mm (default 50)."), QStringLiteral("number")},
         {QStringLiteral("silent"), QStringLiteral("Fault: the meter never answers.")},
         {QStringLiteral("silent-from"), QStringLiteral("Fault: no answer from the n-th meter request on."), QStringLiteral("n")},
+        {QStringLiteral("silent-first"), QStringLiteral("Fault: each meter on the line leaves the first n requests to its address\n"
+                                                        "unanswered, each logged to --log as a line starting with \"#\"."), QStringLiteral("n")},
+        {QStringLiteral("silent-first-at"), QStringLiteral("With --silent-first: only the meters at these addresses (such as 1 or\n"
+                                                           "1-3,7) on every line; the others answer from the first request."),
+         QStringLiteral("list")},
         {QStringLiteral("late"), QStringLiteral("Fault: every answer comes with the next request.")},
         {QStringLiteral("noise"), QStringLiteral("Fault: these bytes (hex) before every answer."), QStringLiteral("hex")},
         {QStringLiteral("short"), QStringLiteral("Fault: only the first n characters of every answer."), QStringLiteral("n")},
@@ -209,7 +240,7 @@ std::unique_ptr<MeterSim> MakeLine(const QCommandLineParser& parser, int index)
     SetUpModem(*sim, parser);
     sim->SetLiveReadings(parser.isSet(QStringLiteral("live")));
     SetUpPace(*sim, parser);
-    SetUpMeters(*sim, parser, addresses);
+    SetUpMeters(*sim, parser, addresses, index);
     SetUpFaults(*sim, parser, index);
     return sim;
 }

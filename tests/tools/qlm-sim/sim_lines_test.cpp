@@ -241,3 +241,50 @@ TEST(SimLines, TheFlowRateGivenIsTheMetersOnABusToo)
     Write(*ports[0], QByteArray(1, char(1 + 127)) + "\xfa" "4");
     EXPECT_EQ(ReceiveEndingWith(*ports[0], "\r\n"), QByteArray("\x01" "   7.500\r\n"));
 }
+
+// --bus-seed gives the meters of line i seeds of their own (n + 100 * i +
+// address), so many buses share no serial number and no archive; with
+// --silent-first each meter on a bus leaves its own first requests
+// unanswered, whatever its neighbours were asked, and answers after them;
+// --silent-first-at keeps the fault to the meters it names.
+TEST(SimLines, BusSeedsPerLineAndEachMeterSilentForItsFirstRequests)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("requests.log"));
+    SimProgram sim(QlmSimPath());
+    const QStringList paths = sim.Start({"--lines", "2", "--address", "1-3", "--bus-seed", "500", "--silent-first", "2",
+                                         "--silent-first-at", "1-2", "--baud", "0", "--reply-delay", "0", "--log", log},
+                                        2);
+    ASSERT_EQ(paths.size(), 2) << sim.Errors().toStdString();
+    auto ports = OpenPorts(paths);
+
+    // Interleaved: 3 answers at once; 1, 2 and 1 again go unanswered, then
+    // 1 answers, 2 is left once more, then 2 answers.
+    const QByteArray requests = SerialRequest(3) + SerialRequest(1) + SerialRequest(2) + SerialRequest(1)
+                                + SerialRequest(1) + SerialRequest(2) + SerialRequest(2);
+    for (int line = 0; line < 2; ++line) {
+        Write(*ports[line], requests);
+        const int seed = 500 + 100 * line;
+        const QByteArray answers = SerialAnswer(3, 20000 + seed + 3) + SerialAnswer(1, 20000 + seed + 1)
+                                   + SerialAnswer(2, 20000 + seed + 2);
+        EXPECT_EQ(ReceiveEndingWith(*ports[line], answers), answers) << "line " << line;
+    }
+
+    // Each meter's archive is its seed's: the forward volume of an hour at
+    // address 2 on line 1 is that of a model seeded 602.
+    const ArchiveModel model(602);
+    Write(*ports[1], "\x81\xf5" "7008");
+    EXPECT_EQ(ReceiveEndingWith(*ports[1], "\r\n"), QByteArray("\x02     0.0\r\n"));
+    Write(*ports[1], "\x81\xfa" "Q");
+    const QByteArray volume = '\x02' + model.VolumeField(7008, true) + "\r\n";
+    EXPECT_EQ(ReceiveEndingWith(*ports[1], volume), volume);
+
+    // Every request left unanswered is in the log, marked, four a line.
+    for (int line = 0; line < 2; ++line) {
+        const QByteArray tag = '[' + QByteArray::number(line) + "] # silent to ";
+        EXPECT_EQ(ReadAll(log).count(tag), 4) << "line " << line;
+    }
+    for (auto& port : ports)
+        port->Close();
+    EXPECT_TRUE(sim.Stop()) << sim.Errors().toStdString();
+}
