@@ -412,7 +412,7 @@
                    [--connect-timeout DURATION] [--max-connections N]
                    [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]
                     [--wait-for D] [--register-timeout D] [--max-peers N]]
-                   [--report FILE] [--metrics FILE]
+                   [--report FILE] [--metrics FILE] [--quiet]
 
   --fleet FILE     the meters, one [[meter]] table each (TOML)
   --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user&apos;s own)
@@ -436,6 +436,7 @@
                    calls; a modem with an id the fleet does not name is closed
   --report FILE    the run&apos;s report as CSV, besides standard output
   --metrics FILE   Prometheus text for the node exporter&apos;s textfile collector
+  --quiet          nothing on standard error but errors (no line a try)
 
 Each meter is asked the hours from its newest hour held up to the present hour
 that the history does not hold; a meter that stays silent or loses its line is
@@ -449,7 +450,7 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
                    [--connect-timeout DURATION] [--max-connections N]
                    [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]
                     [--wait-for D] [--register-timeout D] [--max-peers N]]
-                   [--report FILE] [--metrics FILE]
+                   [--report FILE] [--metrics FILE] [--quiet]
 
   --fleet FILE     счётчики, по таблице [[meter]] на каждый (TOML)
   --database URI   журнал: URI PostgreSQL или файл SQLite (по умолчанию: свой журнал пользователя)
@@ -474,6 +475,7 @@ Ctrl+C, SIGTERM and SIGHUP end the run, keeping what was read.
                    как ID; модем с идентификатором, которого нет в парке, закрывается
   --report FILE    отчёт о работе в CSV, кроме стандартного вывода
   --metrics FILE   текст Prometheus для textfile collector в node exporter
+  --quiet          на стандартный вывод ошибок только ошибки (без строки на попытку)
 
 У каждого счётчика запрашиваются часы от его последнего часа в журнале до
 текущего, которых журнал не хранит; счётчик, который молчит или теряет линию,

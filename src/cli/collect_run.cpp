@@ -254,7 +254,8 @@ private:
                                                                                                     : CollectOutcome::WrongSerial);
         if (!result.note.isEmpty())
             said += QStringLiteral(" (%1)").arg(result.note);
-        Complain(CliText("progress", "%1: %2, %3 records asked, try %4").arg(meter.name, said).arg(result.recordsAsked).arg(schedule_.Tries(index)));
+        if (!command_.quiet)
+            Complain(CliText("progress", "%1: %2, %3 records asked, try %4").arg(meter.name, said).arg(result.recordsAsked).arg(schedule_.Tries(index)));
         if (!result.notKept.isEmpty())
             Complain(NotKeptMessage(result.notKept));
         Dispatch();

@@ -328,6 +328,30 @@ TEST_F(CollectProgramTest, AMeterSilentSinceLongerThanAWeekIsMissingEveryHourFro
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",2015-02-24T02:59,%1,").arg(14 * 24 + 9))) << lines[1].toStdString();
 }
 
+// --quiet leaves only errors on standard error: the report on standard
+// output and what is kept are the same.
+TEST_F(CollectProgramTest, QuietLeavesNoLineATryAndTheSameReport)
+{
+    WriteFleet(QStringLiteral("[[meter]]\nname = \"a\"\nserial = \"12345\"\nport = \"%1\"\n").arg(SimLink()).toUtf8());
+    ASSERT_FALSE(RestartSim({}).isEmpty());
+    auto run = [&](const QString& history, bool quiet) {
+        QStringList collect{"collect", "--fleet", "fleet.toml", "--database", history, "--since", "2015-03-10"};
+        if (quiet)
+            collect << "--quiet";
+        QProcess stat;
+        StartStat(stat, collect);
+        EXPECT_TRUE(stat.waitForFinished(180000));
+        EXPECT_EQ(stat.exitCode(), 0);
+        return std::pair{stat.readAllStandardOutput(), stat.readAllStandardError()};
+    };
+    const auto [said, progress] = run(QStringLiteral("told.sqlite"), false);
+    EXPECT_TRUE(progress.contains("a: read, 13 records asked, try 1")) << progress.toStdString();
+    const auto [quietSaid, quietProgress] = run(QStringLiteral("quiet.sqlite"), true);
+    EXPECT_EQ(quietProgress, QByteArray());
+    EXPECT_EQ(quietSaid, said);
+    EXPECT_FALSE(said.isEmpty());
+}
+
 TEST_F(CollectProgramTest, MetersBehindAOneClientConverterAreReadOneConnectionAtATime)
 {
     // Two meters on the converter's bus by one spelling of its line, a third

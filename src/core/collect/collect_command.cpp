@@ -15,7 +15,7 @@ const QStringList kOptions = {
     QStringLiteral("--fleet"), QStringLiteral("--database"), QStringLiteral("--since"),   QStringLiteral("--until"),
     QStringLiteral("--lines"), QStringLiteral("--report"),   QStringLiteral("--metrics"), QStringLiteral("--tries"),
     QStringLiteral("--retry-wait"), QStringLiteral("--lease"), QStringLiteral("--connect-timeout"),
-    QStringLiteral("--max-connections"),
+    QStringLiteral("--max-connections"), QStringLiteral("--quiet"),
 };
 
 } // namespace
@@ -43,6 +43,12 @@ CollectCommand ParseCollectCommand(const QStringList& arguments)
         if (seen.contains(option))
             throw UsageError(CliText("usage", "%1 is given twice").arg(option));
         seen.append(option);
+        if (option == QLatin1String("--quiet")) {
+            if (equals >= 0)
+                throw UsageError(CliText("usage", "%1 takes no value").arg(option));
+            collect.quiet = true;
+            continue;
+        }
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);
@@ -114,7 +120,7 @@ QString CollectCommandHelp()
         "                   [--connect-timeout DURATION] [--max-connections N]\n"
         "                   [--listen [ADDRESS:]PORT [--id-pattern REGEX] [--heartbeat-hex HEX]\n"
         "                    [--wait-for D] [--register-timeout D] [--max-peers N]]\n"
-        "                   [--report FILE] [--metrics FILE]\n"
+        "                   [--report FILE] [--metrics FILE] [--quiet]\n"
         "\n"
         "  --fleet FILE     the meters, one [[meter]] table each (TOML)\n"
         "  --database URI   the history: a PostgreSQL URI or an SQLite file (default: the user's own)\n"
@@ -138,6 +144,7 @@ QString CollectCommandHelp()
         "                   calls; a modem with an id the fleet does not name is closed\n"
         "  --report FILE    the run's report as CSV, besides standard output\n"
         "  --metrics FILE   Prometheus text for the node exporter's textfile collector\n"
+        "  --quiet          nothing on standard error but errors (no line a try)\n"
         "\n"
         "Each meter is asked the hours from its newest hour held up to the present hour\n"
         "that the history does not hold; a meter that stays silent or loses its line is\n"

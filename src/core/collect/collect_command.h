@@ -29,6 +29,7 @@ struct CollectCommand {
     std::optional<ListenOptions> listen;
     QString reportFile;          // the report as CSV, besides standard output
     QString metricsFile;         // Prometheus text, for the node exporter's textfile collector
+    bool quiet = false;          // nothing on standard error but errors: no line a try
 };
 
 inline constexpr int MaxCollectLines = 256;
