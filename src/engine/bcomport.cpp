@@ -1,12 +1,12 @@
 #include "bcomport.h"
 
+#include "line_trace.h"
 #include "port_access.h"
 #include "qlm_error.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPortInfo>
-#include <QTime>
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -23,22 +23,8 @@ const QString kSetupComm = QStringLiteral("Ошибка функции SetupComm
 const QString kSetCommState = QStringLiteral("Ошибка функции SetCommState");
 const QString kEscapeCommFunction = QStringLiteral("Ошибка функции EscapeCommFunction");
 const QString kPurgeComm = QStringLiteral("Ошибка функции PurgeComm");
-const QString kWriteFailed = QStringLiteral("Ошибка записи в порт");
-const QString kReadFailed = QStringLiteral("Ошибка чтения из порта");
-const QString kPortOpen = QStringLiteral("Нельзя менять свойство, пока порт открыт");
 
 constexpr qint64 kBufferSize = 2048;
-constexpr int kWriteMsPerByte = 100;
-constexpr int kWriteMsConstant = 1000;
-
-void Trace(const char* what, const char* bytes, qint64 count)
-{
-    if (!lcLink().isDebugEnabled())
-        return;
-    const QByteArray hex = count > 0 ? QByteArray(bytes, count).toHex(' ') : QByteArrayLiteral("-");
-    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << what
-                              << QString::number(count).rightJustified(3) << QString::fromLatin1(hex);
-}
 
 } // namespace
 
@@ -60,7 +46,7 @@ TBComPort::~TBComPort()
 void TBComPort::SetPort(const QString& port)
 {
     if (serial_.isOpen() && port != port_)
-        throw QlmError(kPortOpen);
+        throw QlmError(kLineOpenRefusal);
     port_ = port;
 }
 
@@ -101,7 +87,7 @@ void TBComPort::OnError(QSerialPort::SerialPortError error)
     if (!serial_.isOpen())
         return;
     lostReason_ = serial_.errorString();
-    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "lost" << port_
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "lost" << port_
                               << lostReason_;
     serial_.close();
     emit LineLost();
@@ -192,7 +178,7 @@ bool TBComPort::Open()
     if (!serial_.clear(QSerialPort::AllDirections))
         FailOpen(kPurgeComm);
     ++session_;
-    qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "open" << port_;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "open" << port_;
     return true;
 }
 
@@ -217,7 +203,7 @@ bool TBComPort::Close()
         if (!vanished)
             serial_.close();
         lostReason_.clear();
-        qCDebug(lcLink).noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "close" << port_;
+        qCDebug(lcLink).noquote() << LineTraceStamp() << "close" << port_;
         if (!vanished && !lowered)
             throw QlmError(kEscapeCommFunction, reason);
         if (!vanished && !cleared)
@@ -230,18 +216,18 @@ bool TBComPort::Close()
 int TBComPort::Write(const void* buffer, int count)
 {
     if (!serial_.isOpen())
-        throw QlmError(kWriteFailed, lostReason_);
+        throw QlmError(kLineWriteFailed, lostReason_);
     const auto* bytes = static_cast<const char*>(buffer);
-    Trace("write", bytes, count);
+    TraceLineBytes("write", bytes, count);
     if (count <= 0)
         return 0;
     serial_.clearError();
     if (serial_.write(bytes, count) != count) {
         const QString reason = Reason();
         serial_.close();
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
-    const int limit = kWriteMsPerByte * count + kWriteMsConstant;
+    const int limit = LineWriteLimitMs(count);
     QElapsedTimer clock;
     clock.start();
     while (serial_.isOpen() && serial_.bytesToWrite() > 0) {
@@ -250,13 +236,13 @@ int TBComPort::Write(const void* buffer, int count)
             break;
     }
     if (!serial_.isOpen())
-        throw QlmError(kWriteFailed, lostReason_);
+        throw QlmError(kLineWriteFailed, lostReason_);
     if (serial_.bytesToWrite() > 0) {
         // Out of time: what is still queued would reach the meter in the
         // middle of a later request.
         const QString reason = Reason();
         serial_.clear(QSerialPort::Output);
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
     return count;
 }
@@ -264,22 +250,22 @@ int TBComPort::Write(const void* buffer, int count)
 int TBComPort::Read(void* buffer, int count)
 {
     if (!serial_.isOpen())
-        throw QlmError(kReadFailed, lostReason_);
+        throw QlmError(kLineReadFailed, lostReason_);
     // Bytes the system holds that no event pass has fetched yet have
     // arrived all the same.
     if (serial_.bytesAvailable() < count)
         serial_.waitForReadyRead(0);
     if (!serial_.isOpen())
-        throw QlmError(kReadFailed, lostReason_);
+        throw QlmError(kLineReadFailed, lostReason_);
     serial_.clearError();
     auto* bytes = static_cast<char*>(buffer);
     const qint64 read = count > 0 ? serial_.read(bytes, count) : 0;
     if (read < 0) {
         const QString reason = Reason();
         serial_.close();
-        throw QlmError(kReadFailed, reason);
+        throw QlmError(kLineReadFailed, reason);
     }
-    Trace("read ", bytes, read);
+    TraceLineBytes("read ", bytes, read);
     return int(read);
 }
 
@@ -300,7 +286,7 @@ QByteArray TBComPort::TakeStale()
         return {};
     const QByteArray stale = serial_.readAll();
     if (!stale.isEmpty())
-        Trace("stale", stale.constData(), stale.size());
+        TraceLineBytes("stale", stale.constData(), stale.size());
     return stale;
 }
 

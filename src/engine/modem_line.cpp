@@ -1,37 +1,12 @@
 #include "modem_line.h"
 
+#include "line_trace.h"
 #include "listen_setting.h"
 #include "modem_listener.h"
 #include "qlm_error.h"
 
 #include <QEventLoop>
 #include <QMutexLocker>
-#include <QTime>
-
-namespace {
-
-const QString kWriteFailed = QStringLiteral("Ошибка записи в порт");
-const QString kReadFailed = QStringLiteral("Ошибка чтения из порта");
-const QString kLineOpen = QStringLiteral("Нельзя менять свойство, пока порт открыт");
-
-constexpr int kWriteMsPerByte = 100;
-constexpr int kWriteMsConstant = 1000;
-
-QString Stamp()
-{
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-}
-
-void Trace(const char* what, const char* bytes, qint64 count)
-{
-    if (!lcLink().isDebugEnabled())
-        return;
-    const QByteArray hex = count > 0 ? QByteArray(bytes, count).toHex(' ') : QByteArrayLiteral("-");
-    qCDebug(lcLink).noquote() << Stamp() << what << QString::number(count).rightJustified(3)
-                              << QString::fromLatin1(hex);
-}
-
-} // namespace
 
 ModemLine::ModemLine(QObject* parent) : ByteLine(parent)
 {
@@ -68,7 +43,7 @@ bool ModemLine::OpenLine(const LineAddress& line)
 {
     if (Connected()) {
         if (line.path != name_)
-            throw QlmError(kLineOpen);
+            throw QlmError(kLineOpenRefusal);
         return true;
     }
     Let(false);
@@ -101,7 +76,7 @@ bool ModemLine::OpenLine(const LineAddress& line)
     const int waitMs = listener_->Options().waitForMs;
     deadline.start(waitMs);
     listener_->Want(wish_);
-    qCDebug(lcLink).noquote() << Stamp() << "waiting for modem" << id;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "waiting for modem" << id;
     if (!connection_)
         loop.exec();
     {
@@ -142,7 +117,7 @@ void ModemLine::Take(const std::shared_ptr<ModemConnection>& connection)
         if (connection_ && connection_->socket->state() != QAbstractSocket::ConnectedState)
             OnGone();
     });
-    qCDebug(lcLink).noquote() << Stamp() << "open" << name_ << "from" << connection_->where;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "open" << name_ << "from" << connection_->where;
     if (socket->state() != QAbstractSocket::ConnectedState) {
         OnGone();
         return;
@@ -188,7 +163,7 @@ void ModemLine::OnGone()
                       : socket.errorString();
     Pull();
     ReleaseHeld();
-    qCDebug(lcLink).noquote() << Stamp() << "lost" << name_ << lostReason_;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "lost" << name_ << lostReason_;
     emit LineLost();
 }
 
@@ -219,7 +194,7 @@ void ModemLine::Let(bool giveBack)
 bool ModemLine::Close()
 {
     if (connection_)
-        qCDebug(lcLink).noquote() << Stamp() << "close" << name_;
+        qCDebug(lcLink).noquote() << LineTraceStamp() << "close" << name_;
     Let(true);
     lostReason_.clear();
     return true;
@@ -228,9 +203,9 @@ bool ModemLine::Close()
 int ModemLine::Write(const void* buffer, int count)
 {
     if (!Connected())
-        throw QlmError(kWriteFailed, lostReason_);
+        throw QlmError(kLineWriteFailed, lostReason_);
     const auto* bytes = static_cast<const char*>(buffer);
-    Trace("write", bytes, count);
+    TraceLineBytes("write", bytes, count);
     if (count <= 0)
         return 0;
     QTcpSocket& socket = *connection_->socket;
@@ -238,9 +213,9 @@ int ModemLine::Write(const void* buffer, int count)
         const QString reason = socket.errorString();
         socket.abort();
         open_ = false;
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
-    const int limit = kWriteMsPerByte * count + kWriteMsConstant;
+    const int limit = LineWriteLimitMs(count);
     QElapsedTimer clock;
     clock.start();
     while (Connected() && socket.bytesToWrite() > 0) {
@@ -249,12 +224,12 @@ int ModemLine::Write(const void* buffer, int count)
             break;
     }
     if (!Connected())
-        throw QlmError(kWriteFailed, lostReason_);
+        throw QlmError(kLineWriteFailed, lostReason_);
     if (socket.bytesToWrite() > 0) {
         const QString reason = socket.errorString();
         socket.abort();
         open_ = false;
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
     return count;
 }
@@ -262,15 +237,15 @@ int ModemLine::Write(const void* buffer, int count)
 int ModemLine::Read(void* buffer, int count)
 {
     if (!connection_ || (!open_ && connection_->arrived.isEmpty()))
-        throw QlmError(kReadFailed, lostReason_);
+        throw QlmError(kLineReadFailed, lostReason_);
     Pull();
     QByteArray& arrived = connection_->arrived;
     const int read = std::max(0, std::min(count, int(arrived.size())));
     std::memcpy(buffer, arrived.constData(), size_t(read));
     arrived.remove(0, read);
-    Trace("read ", static_cast<const char*>(buffer), read);
+    TraceLineBytes("read ", static_cast<const char*>(buffer), read);
     if (!open_ && read == 0)
-        throw QlmError(kReadFailed, lostReason_);
+        throw QlmError(kLineReadFailed, lostReason_);
     return read;
 }
 
@@ -291,6 +266,6 @@ QByteArray ModemLine::TakeStale()
     QByteArray stale;
     stale.swap(connection_->arrived);
     if (!stale.isEmpty())
-        Trace("stale", stale.constData(), stale.size());
+        TraceLineBytes("stale", stale.constData(), stale.size());
     return stale;
 }

@@ -1,37 +1,16 @@
 #include "tcp_line.h"
 
+#include "line_trace.h"
 #include "qlm_error.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <sys/socket.h>
 
 namespace {
-
-const QString kWriteFailed = QStringLiteral("Ошибка записи в порт");
-const QString kReadFailed = QStringLiteral("Ошибка чтения из порта");
-const QString kLineOpen = QStringLiteral("Нельзя менять свойство, пока порт открыт");
-
-constexpr int kWriteMsPerByte = 100;
-constexpr int kWriteMsConstant = 1000;
-
-QString Stamp()
-{
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-}
-
-void Trace(const char* what, const char* bytes, qint64 count)
-{
-    if (!lcLink().isDebugEnabled())
-        return;
-    const QByteArray hex = count > 0 ? QByteArray(bytes, count).toHex(' ') : QByteArrayLiteral("-");
-    qCDebug(lcLink).noquote() << Stamp() << what << QString::number(count).rightJustified(3)
-                              << QString::fromLatin1(hex);
-}
 
 QString HostPortText(const LineAddress& line)
 {
@@ -80,7 +59,7 @@ void TcpLine::OnGone()
         refusal_ = QStringLiteral("Соединение с %1 закрыто сразу после подключения: "
                                   "вероятно, преобразователь занят другим клиентом")
                        .arg(HostPortText(address_));
-    qCDebug(lcLink).noquote() << Stamp() << "lost" << name_ << lostReason_;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "lost" << name_ << lostReason_;
     // What arrived before the close stays readable until the line is closed.
     emit LineLost();
 }
@@ -89,7 +68,7 @@ bool TcpLine::OpenLine(const LineAddress& line)
 {
     if (Connected()) {
         if (line.path != name_)
-            throw QlmError(kLineOpen);
+            throw QlmError(kLineOpenRefusal);
         return true;
     }
     if (line.kind != LineAddress::Kind::Tcp)
@@ -115,7 +94,7 @@ bool TcpLine::OpenLine(const LineAddress& line)
     connectedAt_.start();
     open_ = true;
     ++session_;
-    qCDebug(lcLink).noquote() << Stamp() << "open" << name_;
+    qCDebug(lcLink).noquote() << LineTraceStamp() << "open" << name_;
     return true;
 }
 
@@ -131,10 +110,10 @@ bool TcpLine::Close()
         QElapsedTimer clock;
         clock.start();
         while (socket_.state() == QAbstractSocket::ConnectedState && socket_.bytesToWrite() > 0 &&
-               socket_.waitForBytesWritten(std::max(1, kWriteMsConstant - int(clock.elapsed())))) {
+               socket_.waitForBytesWritten(std::max(1, kLineWriteMsConstant - int(clock.elapsed())))) {
         }
         if (socket_.state() == QAbstractSocket::ConnectedState && socket_.socketDescriptor() >= 0 &&
-            clock.elapsed() < kWriteMsConstant) {
+            clock.elapsed() < kLineWriteMsConstant) {
             ::shutdown(int(socket_.socketDescriptor()), SHUT_WR);
             // Waits as the line's other waits do, taking the thread's events.
             QEventLoop loop;
@@ -143,13 +122,13 @@ bool TcpLine::Close()
             connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
             connect(&socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
             connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-            limit.start(kWriteMsConstant - int(clock.elapsed()));
+            limit.start(kLineWriteMsConstant - int(clock.elapsed()));
             if (socket_.state() == QAbstractSocket::ConnectedState)
                 loop.exec();
         }
         socket_.abort();
         if (wasOpen)
-            qCDebug(lcLink).noquote() << Stamp() << "close" << name_;
+            qCDebug(lcLink).noquote() << LineTraceStamp() << "close" << name_;
     }
     open_ = false;
     lostReason_.clear();
@@ -167,18 +146,18 @@ void TcpLine::RaiseGone(const QString& what) const
 int TcpLine::Write(const void* buffer, int count)
 {
     if (!Connected())
-        RaiseGone(kWriteFailed);
+        RaiseGone(kLineWriteFailed);
     const auto* bytes = static_cast<const char*>(buffer);
-    Trace("write", bytes, count);
+    TraceLineBytes("write", bytes, count);
     if (count <= 0)
         return 0;
     if (socket_.write(bytes, count) != count) {
         const QString reason = socket_.errorString();
         socket_.abort();
         open_ = false;
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
-    const int limit = kWriteMsPerByte * count + kWriteMsConstant;
+    const int limit = LineWriteLimitMs(count);
     QElapsedTimer clock;
     clock.start();
     while (Connected() && socket_.bytesToWrite() > 0) {
@@ -187,12 +166,12 @@ int TcpLine::Write(const void* buffer, int count)
             break;
     }
     if (!Connected())
-        RaiseGone(kWriteFailed);
+        RaiseGone(kLineWriteFailed);
     if (socket_.bytesToWrite() > 0) {
         const QString reason = socket_.errorString();
         socket_.abort();
         open_ = false;
-        throw QlmError(kWriteFailed, reason);
+        throw QlmError(kLineWriteFailed, reason);
     }
     return count;
 }
@@ -200,20 +179,20 @@ int TcpLine::Write(const void* buffer, int count)
 int TcpLine::Read(void* buffer, int count)
 {
     if (!Connected())
-        RaiseGone(kReadFailed);
+        RaiseGone(kLineReadFailed);
     if (socket_.bytesAvailable() < count)
         socket_.waitForReadyRead(0);
     if (!Connected())
-        RaiseGone(kReadFailed);
+        RaiseGone(kLineReadFailed);
     auto* bytes = static_cast<char*>(buffer);
     const qint64 read = count > 0 ? socket_.read(bytes, count) : 0;
     if (read < 0) {
         const QString reason = socket_.errorString();
         socket_.abort();
         open_ = false;
-        throw QlmError(kReadFailed, reason);
+        throw QlmError(kLineReadFailed, reason);
     }
-    Trace("read ", bytes, read);
+    TraceLineBytes("read ", bytes, read);
     return int(read);
 }
 
@@ -233,6 +212,6 @@ QByteArray TcpLine::TakeStale()
         return {};
     const QByteArray stale = socket_.readAll();
     if (!stale.isEmpty())
-        Trace("stale", stale.constData(), stale.size());
+        TraceLineBytes("stale", stale.constData(), stale.size());
     return stale;
 }
