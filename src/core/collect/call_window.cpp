@@ -57,7 +57,7 @@ std::optional<CallWindow> ParseCallWindow(const QString& text)
 QDateTime NextClockTime(const QDateTime& now, QTime time)
 {
     const QTime minute(time.hour(), time.minute());
-    // Copies of `now` keep its time spec: local time stays local time.
+    // A copy of `now` stays in its own time zone: local time stays local time.
     QDateTime next = now;
     next.setTime(minute);
     if (next <= now) {
